@@ -1,0 +1,262 @@
+#include "SdkFixture.h"
+
+#include <cfloat>
+#include <cmath>
+
+using sds::CQuaternion;
+using sds::CVector;
+
+namespace {
+
+sdk::CJointDesc MakeJoint(sdk::EJointType type, sdk::IActor* first, sdk::IActor* second)
+{
+    sdk::CJointDesc desc(type);
+    desc.m_Actors[0] = first;
+    desc.m_Actors[1] = second;
+    return desc;
+}
+
+// The angle of `q` about the y axis.
+float YawOf(const CQuaternion& q) { return 2.0f * std::atan2(q.y, q.w); }
+
+} // namespace
+
+// A canopy cell is a light box held to the heavy body by a fixed joint; the
+// lift on the cell carries the body.
+TEST_F(SdkTest, FixedJointHoldsUnderFiveKilonewtons)
+{
+    m_Scene->SetGravity(CVector::ZERO);
+    sdk::IActor* body = Box({0, 100, 0}, {0.15f, 0.75f, 0.25f}, 80.0f);
+    sdk::IActor* cell = Box({0, 103, 0}, {0.5f, 0.1f, 1.0f}, 1.0f);
+    ASSERT_TRUE(m_Scene->CreateJoint(MakeJoint(sdk::JOINT_FIXED, body, cell)));
+    // A cell held to the world, pushed sideways off its centre.
+    sdk::IActor* held = Box({10, 3, 0}, {0.5f, 0.1f, 1.0f}, 1.0f);
+    ASSERT_TRUE(m_Scene->CreateJoint(MakeJoint(sdk::JOINT_FIXED, nullptr, held)));
+    float worst = 0.0f;
+    for (int i = 0; i < 120; ++i)
+    {
+        cell->AddForceAtLocalPos({0.0f, 5000.0f, 0.0f}, CVector::ZERO);
+        held->AddForceAtLocalPos({5000.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.5f});
+        Step();
+        const CVector offset = body->GetGlobalOrientation().Inverse() * (cell->GetGlobalPosition() - body->GetGlobalPosition());
+        worst = std::max(worst, Distance({0, 3, 0}, offset));
+        worst = std::max(worst, Distance({10, 3, 0}, held->GetGlobalPosition()));
+    }
+    EXPECT_LT(worst, 0.01f);
+    EXPECT_GT(body->GetLinearVelocity().y, 100.0f); // the cell carried the body
+}
+
+// The pilot chute hangs from the canopy by a ball joint whose twist is locked
+// and whose limit plane keeps it above the canopy.
+TEST_F(SdkTest, SphericalJointWithTwistLockAndLimitPlane)
+{
+    sdk::IActor* canopy = Box({0, 10, 0}, {1, 0.1f, 1});
+    auto hang = [&](bool plane) {
+        sdk::IActor* chute = Box({0, 11, 0}, {0.1f, 0.1f, 0.1f}, 0.5f);
+        sdk::CJointDesc desc = MakeJoint(sdk::JOINT_SPHERICAL, canopy, chute);
+        desc.SetGlobalAnchor({0, 10, 0});
+        desc.SetGlobalAxis(CVector::UNIT_Y);
+        desc.m_Flags = sdk::SPHERICAL_TWIST_LIMIT_ENABLED | sdk::SPHERICAL_TWIST_SPRING_ENABLED;
+        desc.m_Spring = {500.0f, 0.5f, 0.0f};
+        sdk::IJoint* joint = m_Scene->CreateJoint(desc);
+        EXPECT_TRUE(joint);
+        if (plane)
+        {
+            EXPECT_TRUE(joint->AddLimitPlane(CVector::UNIT_Y, {0, 10, 0}));
+            EXPECT_EQ(1u, joint->GetLimitPlaneCount());
+        }
+        chute->SetLinearVelocity({1.0f, 0.0f, 0.0f});
+        chute->SetAngularVelocity({0.0f, 5.0f, 0.0f});
+        return chute;
+    };
+    auto lowest = [this](sdk::IActor* chute) {
+        float y = chute->GetGlobalPosition().y;
+        for (int i = 0; i < 180; ++i, Step())
+            y = std::min(y, chute->GetGlobalPosition().y);
+        return y;
+    };
+    sdk::IActor* limited = hang(true);
+    EXPECT_GT(lowest(limited), 9.98f); // never below the plane
+    const CVector p = limited->GetGlobalPosition();
+    EXPECT_NEAR(1.0f, Distance(p, {0, 10, 0}), 0.02f); // still on the joint
+    EXPECT_GT(p.x, 0.9f);                               // fallen over onto the plane
+    EXPECT_NEAR(0.0f, YawOf(limited->GetGlobalOrientation()), 0.05f); // the twist held
+
+    m_Scene->ReleaseActor(*limited);
+    sdk::IActor* free = hang(false);
+    EXPECT_LT(lowest(free), 9.1f); // swings down below without the plane
+}
+
+TEST_F(SdkTest, DistanceJointKeepsItsLimits)
+{
+    m_Scene->SetGravity(CVector::ZERO);
+    sdk::IActor* a = Box({0, 0, 0}, {0.2f, 0.2f, 0.2f}, 1.0f);
+    sdk::IActor* b = Box({0, 2, 0}, {0.2f, 0.2f, 0.2f}, 1.0f);
+    sdk::CJointDesc desc = MakeJoint(sdk::JOINT_DISTANCE, a, b);
+    desc.m_MinDistance = 1.0f;
+    desc.m_MaxDistance = 3.0f;
+    desc.m_Flags = sdk::DISTANCE_MIN_ENABLED | sdk::DISTANCE_MAX_ENABLED;
+    ASSERT_TRUE(m_Scene->CreateJoint(desc));
+
+    b->SetLinearVelocity({0, 5, 0});
+    Step(60);
+    EXPECT_NEAR(3.0f, Distance(a->GetGlobalPosition(), b->GetGlobalPosition()), 0.05f);
+    b->SetLinearVelocity({0, -10, 0});
+    a->SetLinearVelocity(CVector::ZERO);
+    Step(60);
+    EXPECT_NEAR(1.0f, Distance(a->GetGlobalPosition(), b->GetGlobalPosition()), 0.05f);
+
+    // With the spring, the limits are soft: a 1 kg weight on a 1 m line of
+    // spring 100 N/m hangs 9.8 cm lower.
+    m_Scene->SetGravity({0, -9.8f, 0});
+    sdk::IActor* hook = Box({10, 10, 0}, {0.1f, 0.1f, 0.1f});
+    sdk::IActor* weight = Box({10, 9, 0}, {0.1f, 0.1f, 0.1f}, 1.0f);
+    sdk::CJointDesc line = MakeJoint(sdk::JOINT_DISTANCE, hook, weight);
+    line.m_MaxDistance = 1.0f;
+    line.m_Flags = sdk::DISTANCE_MAX_ENABLED | sdk::DISTANCE_SPRING_ENABLED;
+    line.m_Spring = {100.0f, 5.0f, 0.0f};
+    ASSERT_TRUE(m_Scene->CreateJoint(line));
+    Step(600);
+    EXPECT_NEAR(1.098f, Distance(hook->GetGlobalPosition(), weight->GetGlobalPosition()), 0.01f);
+}
+
+TEST_F(SdkTest, RevolutePrismaticAndBreakableJoints)
+{
+    m_Scene->SetGravity(CVector::ZERO);
+
+    // A motor turns a wheel about the joint axis only.
+    sdk::IActor* wheel = Box({0, 0, 0}, {0.5f, 0.5f, 0.1f}, 1.0f);
+    sdk::CJointDesc revolute = MakeJoint(sdk::JOINT_REVOLUTE, nullptr, wheel);
+    revolute.SetGlobalAnchor(CVector::ZERO);
+    revolute.SetGlobalAxis(CVector::UNIT_Z);
+    revolute.m_Flags = sdk::REVOLUTE_MOTOR_ENABLED;
+    revolute.m_Motor = {3.0f, 100.0f};
+    ASSERT_TRUE(m_Scene->CreateJoint(revolute));
+    wheel->AddForceAtLocalPos({10, 0, 0}, {0, 0, 0.5f}); // tries to tip it over
+    Step(60);
+    EXPECT_VECTOR_NEAR(CVector(0, 0, 3), wheel->GetAngularVelocity(), 0.05f);
+    EXPECT_VECTOR_NEAR(CVector::ZERO, wheel->GetGlobalPosition(), 0.01f);
+
+    // A prismatic joint lets a body slide along its axis only.
+    sdk::IActor* slider = Box({5, 0, 0}, {0.2f, 0.2f, 0.2f}, 1.0f);
+    sdk::CJointDesc prismatic = MakeJoint(sdk::JOINT_PRISMATIC, nullptr, slider);
+    prismatic.SetGlobalAnchor({5, 0, 0});
+    prismatic.SetGlobalAxis(CVector::UNIT_X);
+    ASSERT_TRUE(m_Scene->CreateJoint(prismatic));
+    slider->SetLinearVelocity({1, 1, 1});
+    Step(60);
+    EXPECT_VECTOR_NEAR(CVector(6, 0, 0), slider->GetGlobalPosition(), 0.02f);
+
+    // Break limits: what the joint had to hold against passes them.
+    sdk::IActor* anchor = Box({-5, 0, 0}, {0.2f, 0.2f, 0.2f});
+    sdk::IActor* weak = Box({-5, 1, 0}, {0.2f, 0.2f, 0.2f}, 1.0f);
+    sdk::IActor* strong = Box({-5, -1, 0}, {0.2f, 0.2f, 0.2f}, 1.0f);
+    sdk::CJointDesc fixed = MakeJoint(sdk::JOINT_FIXED, anchor, weak);
+    fixed.m_MaxForce = 100.0f;
+    sdk::IJoint* breaks = m_Scene->CreateJoint(fixed);
+    fixed.m_Actors[1] = strong;
+    fixed.m_MaxForce = 1000.0f;
+    sdk::IJoint* holds = m_Scene->CreateJoint(fixed);
+    float maxForce = 0, maxTorque = 0;
+    breaks->GetBreakable(maxForce, maxTorque);
+    EXPECT_EQ(100.0f, maxForce);
+    EXPECT_EQ(FLT_MAX, maxTorque);
+    for (int i = 0; i < 10; ++i)
+    {
+        weak->AddForceAtLocalPos({0, 500, 0}, CVector::ZERO);
+        strong->AddForceAtLocalPos({0, -500, 0}, CVector::ZERO);
+        Step();
+    }
+    EXPECT_EQ(sdk::JS_BROKEN, breaks->GetState());
+    EXPECT_EQ(sdk::JS_SIMULATING, holds->GetState());
+    EXPECT_GT(weak->GetGlobalPosition().y, 1.5f);
+    EXPECT_NEAR(-1.0f, strong->GetGlobalPosition().y, 0.01f);
+}
+
+// Joined actors do not collide unless asked; an actor released under a joint
+// leaves it unbound, and pairs can ignore each other.
+TEST_F(SdkTest, JointAndPairCollisionRules)
+{
+    Ground();
+    sdk::IActor* lower = Box({0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, 1.0f);
+    sdk::IActor* upper = Box({0, 1.5f, 0}, {0.5f, 0.5f, 0.5f}, 1.0f);
+    sdk::CJointDesc desc = MakeJoint(sdk::JOINT_DISTANCE, lower, upper);
+    desc.m_MaxDistance = 5.0f;
+    desc.m_Flags = sdk::DISTANCE_MAX_ENABLED;
+    sdk::IJoint* joint = m_Scene->CreateJoint(desc);
+    Step(120);
+    EXPECT_LT(upper->GetGlobalPosition().y, 1.0f); // fell into the lower box
+
+    m_Scene->ReleaseActor(*lower);
+    EXPECT_EQ(sdk::JS_UNBOUND, joint->GetState());
+    EXPECT_EQ(nullptr, joint->GetActor(0));
+    Step(10);
+    m_Scene->ReleaseJoint(*joint);
+
+    sdk::IActor* table = Box({5, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, 1.0f);
+    sdk::IActor* ghost = Box({5, 1.6f, 0}, {0.5f, 0.5f, 0.5f}, 1.0f);
+    m_Scene->SetActorPairFlags(*table, *ghost, sdk::PAIR_IGNORE);
+    EXPECT_EQ(sdk::PAIR_IGNORE, m_Scene->GetActorPairFlags(*ghost, *table));
+    Step(120);
+    EXPECT_LT(ghost->GetGlobalPosition().y, 1.0f);
+    EXPECT_NEAR(0.5f, table->GetGlobalPosition().y, 0.05f);
+
+    sdk::CJointDesc bad = MakeJoint(sdk::JOINT_FIXED, nullptr, nullptr);
+    EXPECT_FALSE(m_Scene->CreateJoint(bad));
+    EXPECT_TRUE(m_Output.HasContaining("CreateJoint: a joint needs a dynamic actor"));
+}
+
+// The remaining kinds and options: what each frees and what each holds.
+TEST_F(SdkTest, JointKindsAndOptions)
+{
+    m_Scene->SetGravity(CVector::ZERO);
+    auto joined = [&](sdk::EJointType type, const CVector& at, std::uint32_t flags) {
+        sdk::IActor* body = Box(at, {0.2f, 0.2f, 0.2f}, 1.0f);
+        sdk::CJointDesc desc = MakeJoint(type, nullptr, body);
+        desc.SetGlobalAnchor(at);
+        desc.SetGlobalAxis(CVector::UNIT_X);
+        desc.m_Flags = flags;
+        desc.m_Limit.m_Low.m_Value = -0.1f;
+        desc.m_Limit.m_High.m_Value = 0.3f;
+        desc.m_SwingLimit.m_Value = 0.4f;
+        desc.m_Spring = {50.0f, 5.0f, 0.2f};
+        desc.m_JointSpring = {100.0f, 10.0f, 0.0f};
+        EXPECT_TRUE(m_Scene->CreateJoint(desc));
+        return body;
+    };
+    // About the x axis: a revolute limit stops a spin; a revolute spring turns to its target.
+    sdk::IActor* limited = joined(sdk::JOINT_REVOLUTE, {0, 0, 0}, sdk::REVOLUTE_LIMIT_ENABLED);
+    sdk::IActor* sprung = joined(sdk::JOINT_REVOLUTE, {2, 0, 0}, sdk::REVOLUTE_SPRING_ENABLED);
+    // A cylindrical joint slides and turns along its axis; a point-on-line one also turns freely.
+    sdk::IActor* cylinder = joined(sdk::JOINT_CYLINDRICAL, {4, 0, 0}, 0);
+    sdk::IActor* line = joined(sdk::JOINT_POINT_ON_LINE, {6, 0, 0}, 0);
+    // A ball joint's swing limit; its joint spring lets the anchors part under a pull.
+    sdk::IActor* swing = joined(sdk::JOINT_SPHERICAL, {8, 0, 0}, sdk::SPHERICAL_SWING_LIMIT_ENABLED);
+    sdk::IActor* soft = joined(sdk::JOINT_SPHERICAL, {10, 0, 0}, sdk::SPHERICAL_JOINT_SPRING_ENABLED);
+
+    limited->SetAngularVelocity({4, 0, 0});
+    cylinder->SetLinearVelocity({1, 1, 0});
+    cylinder->SetAngularVelocity({2, 2, 0});
+    line->SetLinearVelocity({1, 1, 0});
+    line->SetAngularVelocity({0, 0, 2});
+    swing->SetAngularVelocity({0, 0, 4});
+    auto angleAbout = [](const sds::CQuaternion& q, float component) { return 2.0f * std::atan2(component, q.w); };
+    float highest = 0.0f;
+    for (int i = 0; i < 60; ++i)
+    {
+        soft->AddForceAtLocalPos({0, 20, 0}, CVector::ZERO);
+        Step();
+        highest = std::max(highest, angleAbout(limited->GetGlobalOrientation(), limited->GetGlobalOrientation().x));
+    }
+    EXPECT_LE(highest, 0.31f); // stopped at the high limit, not the low one
+    EXPECT_GT(highest, 0.25f);
+    EXPECT_NEAR(0.2f, angleAbout(sprung->GetGlobalOrientation(), sprung->GetGlobalOrientation().x), 0.03f);
+
+    EXPECT_VECTOR_NEAR(CVector(5, 0, 0), cylinder->GetGlobalPosition(), 0.02f);
+    EXPECT_VECTOR_NEAR(CVector(2, 0, 0), cylinder->GetAngularVelocity(), 0.02f);
+    EXPECT_VECTOR_NEAR(CVector(7, 0, 0), line->GetGlobalPosition(), 0.02f);
+    EXPECT_VECTOR_NEAR(CVector(0, 0, 2), line->GetAngularVelocity(), 0.02f);
+
+    EXPECT_NEAR(0.4f, angleAbout(swing->GetGlobalOrientation(), swing->GetGlobalOrientation().z), 0.03f);
+    EXPECT_NEAR(0.2f, soft->GetGlobalPosition().y, 0.03f); // 20 N on 100 N/m
+}
