@@ -1,5 +1,6 @@
 #include "SdkFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -365,4 +366,30 @@ TEST_F(SdkTest, StaticFrictionHoldsWhatDoesNotSlide)
     Step(60);
     EXPECT_LT(Distance(restingAt, resting->GetGlobalPosition()), 0.02f);
     EXPECT_GT(Distance(pushedAt, pushed->GetGlobalPosition()), 3.0f);
+}
+
+// A swept body that collides with nothing for a while sweeps again once it
+// collides: thrown at a thin floor at 60 m/s, a metre a step, it stays on top.
+TEST_F(SdkTest, ASweptBodySweepsAgainWhenItCollidesAgain)
+{
+    Box({0, -0.05f, 0}, {50, 0.05f, 50});
+    sdk::CActorDesc desc;
+    desc.m_Shapes.push_back(sdk::CShapeDesc::Box({0.15f, 0.15f, 0.15f}));
+    desc.m_Body = sdk::CBodyDesc();
+    desc.m_Body->m_Mass = 80.0f;
+    desc.m_Body->m_Flags = sdk::BF_CONTINUOUS_COLLISION | sdk::BF_DISABLE_GRAVITY;
+    desc.m_Flags = sdk::AF_DISABLE_COLLISION;
+    desc.m_GlobalPosition = {0, 10.3f, 0};
+    sdk::IActor* body = m_Scene->CreateActor(desc);
+    ASSERT_TRUE(body);
+
+    body->SetLinearVelocity({0, -60, 0});
+    Step(30);
+    EXPECT_LT(body->GetGlobalPosition().y, -10.0f); // through the floor
+
+    body->ClearActorFlag(sdk::AF_DISABLE_COLLISION);
+    body->SetGlobalPosition({0, 10.3f, 0});
+    body->SetLinearVelocity({0, -60, 0});
+    Step(30);
+    EXPECT_GT(body->GetGlobalPosition().y, 0.0f);
 }

@@ -580,7 +580,9 @@ void CBulletActor::ApplyBodyFlags(std::uint32_t oldFlags)
 
 void CBulletActor::ApplyContinuousCollision()
 {
-    if (!(m_BodyFlags & BF_CONTINUOUS_COLLISION))
+    // A body that collides with nothing has nothing to sweep for: its sweeps
+    // would cost two searches of the world each fast step and find nothing.
+    if (!(m_BodyFlags & BF_CONTINUOUS_COLLISION) || (m_ActorFlags & AF_DISABLE_COLLISION))
     {
         m_Body->setCcdMotionThreshold(0);
         return;
@@ -603,7 +605,7 @@ void CBulletActor::RaiseActorFlag(std::uint32_t flags)
     if ((old ^ m_ActorFlags) & AF_DISABLE_RESPONSE)
         ApplyResponseFlags();
     if ((old ^ m_ActorFlags) & AF_DISABLE_COLLISION)
-        RefreshPairs();
+        OnCollisionSwitched();
 }
 
 void CBulletActor::ClearActorFlag(std::uint32_t flags)
@@ -614,7 +616,14 @@ void CBulletActor::ClearActorFlag(std::uint32_t flags)
     if ((old ^ m_ActorFlags) & AF_DISABLE_RESPONSE)
         ApplyResponseFlags();
     if ((old ^ m_ActorFlags) & AF_DISABLE_COLLISION)
-        RefreshPairs();
+        OnCollisionSwitched();
+}
+
+void CBulletActor::OnCollisionSwitched()
+{
+    if (m_Body)
+        ApplyContinuousCollision();
+    RefreshPairs();
 }
 
 void CBulletActor::ApplyResponseFlags()

@@ -109,6 +109,7 @@ private:
     void ApplyBodyFlags(std::uint32_t oldFlags);
     void ApplyResponseFlags();
     void ApplyContinuousCollision();
+    void OnCollisionSwitched();
     void ApplyDamping();
     void SetActorTransform(const btTransform& actorPose);
     std::vector<btCollisionObject*> GetCollisionObjects() const;
