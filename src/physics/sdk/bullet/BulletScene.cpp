@@ -21,6 +21,7 @@
 #include "physics/sdk/bullet/BulletSdk.h"
 #include "physics/sdk/bullet/BulletShape.h"
 #include "physics/sdk/bullet/CollisionDispatcher.h"
+#include "physics/sdk/bullet/DynamicsWorld.h"
 #include "physics/sdk/bullet/Report.h"
 
 namespace physics::sdk {
@@ -175,8 +176,8 @@ CBulletScene::CBulletScene(CBulletSdk& sdk, const CSceneDesc& desc, float skinWi
     m_PairFilter = std::make_unique<CStaticPairFilter>();
     m_Broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_PairFilter.get());
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    m_World = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
-                                                        m_Configuration.get());
+    m_World = std::make_unique<CDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
+                                               m_Configuration.get());
     m_World->setGravity(ToBt(m_Gravity));
     // A step boxes the moving bodies only: whatever places a static or a
     // sleeping one (SetActorTransform, a new mass frame or shape) boxes it then.

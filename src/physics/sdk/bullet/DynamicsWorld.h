@@ -1,0 +1,21 @@
+#pragma once
+
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+
+namespace physics::sdk {
+
+// The engine's world, but a step predicts the motion of the moving bodies
+// only. The engine predicts every body, asleep or not, yet a sleeping body has
+// no velocity and is not moved; its prediction is made again before anything
+// reads it once it wakes. A world with its parked rag dolls asleep saves most
+// of that stage.
+class CDynamicsWorld final : public btDiscreteDynamicsWorld
+{
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void predictUnconstraintMotion(btScalar timeStep) override;
+};
+
+} // namespace physics::sdk
