@@ -393,3 +393,69 @@ TEST_F(SdkTest, ASweptBodySweepsAgainWhenItCollidesAgain)
     Step(30);
     EXPECT_GT(body->GetGlobalPosition().y, 0.0f);
 }
+
+// Bodies of every kind dropped onto a ground plane from high above come to
+// rest on it, and do again after being lifted off it, their touch ending as
+// they leave: what is too high to touch the plane is not tested against it.
+TEST_F(SdkTest, AGroundPlaneHoldsWhatFallsOnItFromAnyHeight)
+{
+    m_Scene->SetActorGroupPairFlags(0, 0, sdk::NOTIFY_ON_START_TOUCH | sdk::NOTIFY_ON_END_TOUCH);
+    sdk::CActorDesc ground;
+    ground.m_Shapes.push_back(sdk::CShapeDesc::Plane(CVector::UNIT_Y, 0));
+    ASSERT_TRUE(m_Scene->CreateActor(ground));
+
+    sdk::CShapeDesc left = sdk::CShapeDesc::Sphere(0.3f);
+    left.m_LocalPosition = {-0.5f, 0, 0};
+    sdk::CShapeDesc right = sdk::CShapeDesc::Sphere(0.3f);
+    right.m_LocalPosition = {0.5f, 0, 0};
+    const struct
+    {
+        const char* m_Name;
+        std::vector<sdk::CShapeDesc> m_Shapes;
+        float m_Rest; // height of the body's origin resting on the plane
+    } cases[] = {
+        {"box", {sdk::CShapeDesc::Box({0.3f, 0.3f, 0.3f})}, 0.3f},
+        {"sphere", {sdk::CShapeDesc::Sphere(0.3f)}, 0.3f},
+        {"capsule", {sdk::CShapeDesc::Capsule(0.2f, 0.6f)}, 0.5f},
+        {"compound", {left, right}, 0.3f},
+    };
+    std::vector<sdk::IActor*> bodies;
+    float x = 0.0f;
+    for (const auto& c : cases)
+    {
+        sdk::CActorDesc desc;
+        desc.m_Shapes = c.m_Shapes;
+        desc.m_Body = sdk::CBodyDesc();
+        desc.m_Body->m_Mass = 1.0f;
+        desc.m_GlobalPosition = {x, 20.0f, 0};
+        x += 5.0f;
+        bodies.push_back(m_Scene->CreateActor(desc));
+        ASSERT_TRUE(bodies.back());
+    }
+    const auto touches = [this](const sdk::IActor* body, std::uint32_t event) {
+        return std::count_if(m_Contacts.begin(), m_Contacts.end(), [&](const CContactRecord& r) {
+            return (r.m_Events & event) && (r.m_Pair.m_Actors[0] == body || r.m_Pair.m_Actors[1] == body);
+        });
+    };
+    for (int drop = 0; drop < 2; ++drop)
+    {
+        SCOPED_TRACE(drop);
+        Step(240);
+        for (std::size_t b = 0; b < bodies.size(); ++b)
+        {
+            EXPECT_NEAR(cases[b].m_Rest, bodies[b]->GetGlobalPosition().y, 0.03f) << cases[b].m_Name; // sunk by the skin
+            EXPECT_EQ(1, touches(bodies[b], sdk::NOTIFY_ON_START_TOUCH)) << cases[b].m_Name;
+            bodies[b]->SetGlobalPosition(bodies[b]->GetGlobalPosition() + CVector(0, 10, 0));
+            bodies[b]->SetLinearVelocity(CVector::ZERO);
+        }
+        m_Contacts.clear();
+        Step(30);
+        const float fallen = 9.8f * (30 * 31 / 2) / (60.0f * 60.0f); // each step's speed, then its move
+        for (std::size_t b = 0; b < bodies.size(); ++b)
+        {
+            EXPECT_NEAR(cases[b].m_Rest + 10.0f - fallen, bodies[b]->GetGlobalPosition().y, 0.03f) << cases[b].m_Name;
+            EXPECT_EQ(1, touches(bodies[b], sdk::NOTIFY_ON_END_TOUCH)) << cases[b].m_Name;
+        }
+        m_Contacts.clear();
+    }
+}

@@ -1,6 +1,8 @@
 #include "physics/sdk/bullet/CollisionDispatcher.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/CollisionShapes/btStaticPlaneShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 
 #include "physics/sdk/bullet/BulletActor.h"
 #include "physics/sdk/bullet/BulletScene.h"
@@ -29,10 +31,47 @@ CCollisionDispatcher::CCollisionDispatcher(btCollisionConfiguration* configurati
 
 CCollisionDispatcher::~CCollisionDispatcher() = default;
 
+bool CCollisionDispatcher::IsClearOfPlane(const btBroadphasePair& pair)
+{
+    const auto* first = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* second = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const bool planeFirst = first->getCollisionShape()->getShapeType() == STATIC_PLANE_PROXYTYPE;
+    if (!planeFirst && second->getCollisionShape()->getShapeType() != STATIC_PLANE_PROXYTYPE)
+        return false;
+    const btCollisionObject& plane = planeFirst ? *first : *second;
+    const btCollisionObject& other = planeFirst ? *second : *first;
+    if (other.getCollisionShape()->getShapeType() == STATIC_PLANE_PROXYTYPE)
+        return false;
+    // Every point of the other shape, and of it turned about its origin as the
+    // engine does to find more contacts, lies within its motion disc; a contact
+    // counts from a small part of that disc away.
+    const auto& shape = static_cast<const btStaticPlaneShape&>(*plane.getCollisionShape());
+    const btVector3 normal = plane.getWorldTransform().getBasis() * shape.getPlaneNormal();
+    const btScalar height = normal.dot(other.getWorldTransform().getOrigin() - plane.getWorldTransform().getOrigin()) -
+                            shape.getPlaneConstant();
+    const btScalar disc = other.getCollisionShape()->getAngularMotionDisc();
+    return height > disc * btScalar(1.1) + (disc + 1) * gContactBreakingThreshold + shape.getMargin();
+}
+
+bool CCollisionDispatcher::HoldsContacts(btCollisionAlgorithm& algorithm)
+{
+    m_Manifolds.resize(0);
+    algorithm.getAllContactManifolds(m_Manifolds);
+    for (int i = 0; i < m_Manifolds.size(); ++i)
+        if (m_Manifolds[i]->getNumContacts() > 0)
+            return true;
+    return false;
+}
+
 void CCollisionDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                         const btDispatcherInfo& info)
 {
     auto& self = static_cast<CCollisionDispatcher&>(dispatcher);
+    // Every body overlaps an endless ground plane. One well above it cannot touch
+    // it, and its empty manifold stays as the engine would leave it; pairs not
+    // tested yet go on to the engine, so that manifolds are made in its order.
+    if (pair.m_algorithm && IsClearOfPlane(pair) && !self.HoldsContacts(*pair.m_algorithm))
+        return;
     self.m_Pair = &pair;
     defaultNearCallback(pair, dispatcher, info);
     self.m_Pair = nullptr;

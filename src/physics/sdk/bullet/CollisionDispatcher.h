@@ -3,8 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 
 namespace physics::sdk {
 
@@ -23,11 +24,15 @@ public:
 
 private:
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+    // A pair of a plane and a body too far above it to touch it.
+    static bool IsClearOfPlane(const btBroadphasePair& pair);
+    bool HoldsContacts(btCollisionAlgorithm& algorithm);
     bool IsCurrentPair(const btCollisionObject* body0, const btCollisionObject* body1) const;
 
     btBroadphasePair* m_Pair = nullptr; // the pair the engine is processing
     const CBulletScene& m_Scene;
     std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>> m_TriggerBoxFuncs;
+    btManifoldArray m_Manifolds; // kept, so that asking allocates nothing
 };
 
 // Static shapes never pair with each other in the broadphase.
