@@ -101,18 +101,27 @@ void CTriggerBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body
     const btScalar clearance = Clearance(box, other);
     if (!(clearance > 0))
     {
+        m_Inside = nullptr;
         if (m_Own)
             m_Own->clearManifold();
         m_Engine->processCollision(body0, body1, dispatchInfo, result);
         return;
     }
+    // Still inside: the contact that says so stays. Nothing reads more of a
+    // trigger's contact than the shapes it joins, and a contact added anew
+    // each step costs the engine's whole contact handling.
+    if (m_Inside && m_Inside->getNumContacts() == 1)
+        return;
     // At the other shape's centre, as deep as its bounds keep from the nearest face.
     const btVector3 centre = other.getWorldTransform().getOrigin();
     const btVector3 towardsBody1 = boxFirst ? centre - box.getWorldTransform().getOrigin()
                                             : box.getWorldTransform().getOrigin() - centre;
     const btVector3 normal = towardsBody1.fuzzyZero() ? btVector3(0, 1, 0) : towardsBody1.normalized();
-    result->setPersistentManifold(ManifoldFor(body0, body1));
+    btPersistentManifold* manifold = ManifoldFor(body0, body1);
+    result->setPersistentManifold(manifold);
     result->addContactPoint(-normal, centre, -clearance);
+    // A manifold shared with a compound's other children holds their contacts too.
+    m_Inside = manifold == m_Shared ? nullptr : manifold;
 }
 
 btScalar CTriggerBoxAlgorithm::calculateTimeOfImpact(btCollisionObject* body0, btCollisionObject* body1,

@@ -47,6 +47,8 @@ private:
     // Shared with the other children of a compound; not this algorithm's to clear.
     btPersistentManifold* m_Shared;
     btPersistentManifold* m_Own = nullptr;
+    // Holds this pair's one contact while the shape stays wholly inside.
+    btPersistentManifold* m_Inside = nullptr;
 };
 
 } // namespace physics::sdk
