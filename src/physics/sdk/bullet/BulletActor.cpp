@@ -114,7 +114,11 @@ btTransform CBulletActor::GetActorTransform() const
     return m_Body ? m_Body->getWorldTransform() * m_MassLocalPoseInverse : m_StaticPose;
 }
 
-sds::CVector CBulletActor::GetGlobalPosition() const { return FromBt(GetActorTransform().getOrigin()); }
+sds::CVector CBulletActor::GetGlobalPosition() const
+{
+    // The origin of GetActorTransform(), without the turn it would work out as well.
+    return FromBt(m_Body ? m_Body->getWorldTransform()(m_MassLocalPoseInverse.getOrigin()) : m_StaticPose.getOrigin());
+}
 
 sds::CQuaternion CBulletActor::GetGlobalOrientation() const { return FromBt(GetActorTransform().getRotation()); }
 
