@@ -99,13 +99,19 @@ bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wr
     return true;
 }
 
-// Whether a list in the order of its keys holds `key`.
-template <class TKey, class TValue>
-bool Holds(const std::vector<std::pair<TKey, TValue>>& sorted, const TKey& key)
+// Calls each(entry, held) for every entry of `now` in turn, `held` telling
+// whether `before` has an entry of its key; both lists in the order of their
+// keys, so that one walk along each answers every entry.
+template <class TEntry, class TEach>
+void ForEachHeld(const std::vector<TEntry>& now, const std::vector<TEntry>& before, TEach each)
 {
-    const auto found = std::lower_bound(sorted.begin(), sorted.end(), key,
-                                        [](const std::pair<TKey, TValue>& entry, const TKey& k) { return entry.first < k; });
-    return found != sorted.end() && found->first == key;
+    auto other = before.begin();
+    for (const TEntry& entry : now)
+    {
+        while (other != before.end() && other->first < entry.first)
+            ++other;
+        each(entry, other != before.end() && other->first == entry.first);
+    }
 }
 
 template <class TKey, class TValue>
@@ -613,18 +619,20 @@ void CBulletScene::CollectReports()
             ++touch.m_Count;
         }
     }
-    std::sort(overlaps.begin(), overlaps.end(), ByKey<CTriggerKey, COverlap>);
+    // The manifolds keep their order from step to step, and so mostly do the overlaps.
+    if (!std::is_sorted(overlaps.begin(), overlaps.end(), ByKey<CTriggerKey, COverlap>))
+        std::sort(overlaps.begin(), overlaps.end(), ByKey<CTriggerKey, COverlap>);
     overlaps.erase(std::unique(overlaps.begin(), overlaps.end(),
                                [](const auto& a, const auto& b) { return a.first == b.first; }),
                    overlaps.end());
 
     if (m_ContactReport)
     {
-        for (const auto& [key, touch] : touching)
-        {
+        ForEachHeld(touching, m_Touching, [this](const std::pair<CPairKey, CTouch>& entry, bool held) {
+            const CTouch& touch = entry.second;
             const std::uint32_t flags = PairFlags(*touch.m_Actors[0], *touch.m_Actors[1]);
             std::uint32_t events = NOTIFY_ON_TOUCH;
-            if (!Holds(m_Touching, key))
+            if (!held)
                 events |= NOTIFY_ON_START_TOUCH;
             events &= flags;
             if (events)
@@ -634,24 +642,28 @@ void CBulletScene::CollectReports()
                                                           {first, first + std::ptrdiff_t(touch.m_Count)}},
                                              events, false});
             }
-        }
-        for (const auto& [key, touch] : m_Touching)
-            if (!Holds(touching, key) && (PairFlags(*touch.m_Actors[0], *touch.m_Actors[1]) & NOTIFY_ON_END_TOUCH))
+        });
+        ForEachHeld(m_Touching, touching, [this](const std::pair<CPairKey, CTouch>& entry, bool held) {
+            const CTouch& touch = entry.second;
+            if (!held && (PairFlags(*touch.m_Actors[0], *touch.m_Actors[1]) & NOTIFY_ON_END_TOUCH))
                 m_PendingContacts.push_back(
                     {CContactPair{{touch.m_Actors[0], touch.m_Actors[1]}, {}}, NOTIFY_ON_END_TOUCH, false});
+        });
     }
     if (m_TriggerReport)
     {
-        for (const auto& [key, overlap] : overlaps)
-        {
-            const std::uint32_t status = Holds(m_Overlaps, key) ? TRIGGER_ON_STAY : TRIGGER_ON_ENTER;
-            const std::uint32_t wanted = status == TRIGGER_ON_STAY ? SF_TRIGGER_ON_STAY : SF_TRIGGER_ON_ENTER;
+        ForEachHeld(overlaps, m_Overlaps, [this](const std::pair<CTriggerKey, COverlap>& entry, bool held) {
+            const COverlap& overlap = entry.second;
+            const std::uint32_t status = held ? TRIGGER_ON_STAY : TRIGGER_ON_ENTER;
+            const std::uint32_t wanted = held ? SF_TRIGGER_ON_STAY : SF_TRIGGER_ON_ENTER;
             if (overlap.first->GetFlags() & wanted)
                 m_PendingTriggers.push_back({overlap.first, overlap.second, status, false});
-        }
-        for (const auto& [key, overlap] : m_Overlaps)
-            if (!Holds(overlaps, key) && (overlap.first->GetFlags() & SF_TRIGGER_ON_LEAVE))
+        });
+        ForEachHeld(m_Overlaps, overlaps, [this](const std::pair<CTriggerKey, COverlap>& entry, bool held) {
+            const COverlap& overlap = entry.second;
+            if (!held && (overlap.first->GetFlags() & SF_TRIGGER_ON_LEAVE))
                 m_PendingTriggers.push_back({overlap.first, overlap.second, TRIGGER_ON_LEAVE, false});
+        });
     }
     m_Touching.swap(touching);
     m_Overlaps.swap(overlaps);
