@@ -68,8 +68,11 @@ CTrajectory MakeTrajectory(const std::string& name)
 void Follow(const CGfxObjPtr& object, CJointAttached& point, const CTiming& timing)
 {
     point.Update(timing);
+    // Read while the point's pose is still the one just worked out: moving the
+    // object first would have the graphics work it out again.
+    const CQuaternion orientation = point.GetOrientation();
     object->SetPos(point.m_Pos);
-    object->SetOrientation(point.GetOrientation());
+    object->SetOrientation(orientation);
     object->UpdateTransform();
 }
 
