@@ -1,18 +1,34 @@
 #include "physics/InterpolateTable.h"
 
-#include <iterator>
+#include <algorithm>
 
 namespace sds {
 
-float InterpolateTable(float x, const std::map<float, float>& table)
+namespace {
+
+bool KeyBelow(const std::pair<float, float>& entry, float x) { return entry.first < x; }
+bool KeyAbove(float x, const std::pair<float, float>& entry) { return x < entry.first; }
+
+} // namespace
+
+void SetTableEntry(CTable& table, float x, float y)
+{
+    const auto found = std::lower_bound(table.begin(), table.end(), x, KeyBelow);
+    if (found != table.end() && !(x < found->first))
+        found->second = y;
+    else
+        table.insert(found, {x, y});
+}
+
+float InterpolateTable(float x, const CTable& table)
 {
     if (table.empty())
         return 0.0f;
-    if (x <= table.begin()->first)
-        return table.begin()->second;
-    const auto upper = table.upper_bound(x);
+    if (x <= table.front().first)
+        return table.front().second;
+    const auto upper = std::upper_bound(table.begin(), table.end(), x, KeyAbove);
     if (upper == table.end())
-        return table.rbegin()->second;
+        return table.back().second;
     const auto lower = std::prev(upper);
     const float x0 = lower->first, y0 = lower->second;
     const float x1 = upper->first, y1 = upper->second;

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <map>
-
 #include "core/Node.h"
+#include "physics/InterpolateTable.h"
 
 namespace sds {
 
@@ -17,11 +16,11 @@ public:
     virtual ~CTableFunc() = default;
 
     virtual float GetValue(float x) const;
-    void AddEntry(float x, float y) { m_Table[x] = y; }
+    void AddEntry(float x, float y) { SetTableEntry(m_Table, x, y); }
     bool IsEmpty() const { return m_Table.empty(); }
 
 private:
-    std::map<float, float> m_Table;
+    CTable m_Table;
 };
 
 } // namespace sds

@@ -133,7 +133,7 @@ void CBezierFunc::SampleCurve(const CFilter& filter)
         if (!std::isfinite(mappedX) || !std::isfinite(mappedY))
             continue;
         if (filter(mappedX))
-            m_Table[mappedX] = mappedY;
+            SetTableEntry(m_Table, mappedX, mappedY);
     }
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <map>
-
 #include "core/Vector.h"
+#include "physics/InterpolateTable.h"
 
 namespace sds {
 
@@ -17,13 +16,13 @@ public:
     // Also kept as the last value.
     virtual float GetValue(float x);
     float GetLastValue() const { return m_LastValue; }
-    const std::map<float, float>& GetTable() const { return m_Table; }
+    const CTable& GetTable() const { return m_Table; }
     // The corners of the output axes: x is the argument, z the value.
     const CVector& GetMin() const { return m_Min; }
     const CVector& GetMax() const { return m_Max; }
 
 protected:
-    std::map<float, float> m_Table;
+    CTable m_Table;
     CVector m_Max;
     CVector m_Min;
     float m_LastValue = 0.0f;
