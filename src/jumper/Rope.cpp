@@ -1,10 +1,33 @@
 #include "jumper/Rope.h"
 
+#include <cmath>
 #include <memory>
 
 #include "jumper/CopyAttached.h"
 
 namespace sds {
+
+namespace {
+
+// GetRotationTo(NEGATIVE_UNIT_Y, to) to the bit: that axis is a unit vector
+// already and is not normalised again, which spares a square root and three
+// divisions for each of the line set's ninety ropes a frame.
+CQuaternion TurnFromDown(const CVector& to)
+{
+    const CVector& down = CVector::NEGATIVE_UNIT_Y;
+    CVector direction = to;
+    direction.Normalize();
+    const float d = down.Dot(direction);
+    if (d >= 1.0f || d < 1e-6f - 1.0f)
+        return GetRotationTo(down, to); // no turn, or the half turn
+    const float s = std::sqrt((1.0f + d) * 2.0f);
+    const CVector c = down.Cross(direction);
+    CQuaternion result(s * 0.5f, c.x / s, c.y / s, c.z / s);
+    result.NormaliseQuaternion();
+    return result;
+}
+
+} // namespace
 
 CRope::CRope(const CGfxObjPtr& object, const CAttachmentPointPtr& first, const CAttachmentPointPtr& second)
     : m_First(first), m_Second(second), m_Object(object), m_OwnEnds(false)
@@ -29,7 +52,7 @@ void CRope::Update(const CTiming& timing)
     const CVector b = m_Second->m_Pos;
     m_Object->SetPos((a + b) * 0.5f);
     const CVector span = a - b;
-    m_Object->SetOrientation(GetRotationTo(CVector::NEGATIVE_UNIT_Y, span));
+    m_Object->SetOrientation(TurnFromDown(span));
     CVector scale = m_Object->GetScale();
     scale.y = span.Length();
     m_Object->SetScale(scale);

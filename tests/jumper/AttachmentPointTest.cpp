@@ -184,6 +184,16 @@ TEST_F(AttachmentPointTest, ARopeStretchesItsPieceFromTheFirstEndToTheSecond)
     EXPECT_EQ(0.0f, piece->GetScale().y);
     EXPECT_NEAR(1.0f, piece->GetOrientation().w, 1e-6f);
 
+    // Turned exactly as the general turn from its -y axis would turn it, whichever way it runs.
+    for (const CVector& span : {CVector(0.3f, -7.1f, 2.2f), CVector(-1e-3f, 25.0f, 1e-4f), CVector(4, 0, -3),
+                                CVector(0, -1e-6f, 0), CVector(-0.2f, 0.9f, -0.4f), CVector(1e-20f, -1.0f, 0)})
+    {
+        sds::CRope spanned(piece, At(span.x, span.y, span.z), At(0));
+        spanned.Update(m_Frame);
+        EXPECT_EQ(sds::GetRotationTo(CVector::NEGATIVE_UNIT_Y, span), piece->GetOrientation())
+            << sds::VectorToString(span);
+    }
+
     // Between two objects the rope keeps its own ends up to date.
     const CGfxObjPtr a = m_Gfx.CreateObject(">novis", nullptr);
     const CGfxObjPtr b = m_Gfx.CreateObject(">novis", nullptr);
