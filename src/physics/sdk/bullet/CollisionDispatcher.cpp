@@ -67,6 +67,10 @@ void CCollisionDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispa
                                         const btDispatcherInfo& info)
 {
     auto& self = static_cast<CCollisionDispatcher&>(dispatcher);
+    // A pair the rules ignore, as it keeps from an earlier step, would go no
+    // further than needsCollision; most pairs of a jumper's bodies are such.
+    if ((pair.m_internalTmpValue >> 1) == self.RulesRevision() && !(pair.m_internalTmpValue & 1))
+        return;
     // Every body overlaps an endless ground plane. One well above it cannot touch
     // it, and its empty manifold stays as the engine would leave it; pairs not
     // tested yet go on to the engine, so that manifolds are made in its order.
@@ -75,6 +79,11 @@ void CCollisionDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispa
     self.m_Pair = &pair;
     defaultNearCallback(pair, dispatcher, info);
     self.m_Pair = nullptr;
+}
+
+int CCollisionDispatcher::RulesRevision() const
+{
+    return int(m_Scene.GetCollisionRulesRevision() & 0x3FFFFFFFu);
 }
 
 bool CCollisionDispatcher::IsCurrentPair(const btCollisionObject* body0, const btCollisionObject* body1) const
@@ -97,7 +106,7 @@ bool CCollisionDispatcher::needsCollision(const btCollisionObject* body0, const 
     if (!IsCurrentPair(body0, body1))
         return m_Scene.NeedsCollision(*a, *b);
     // The answer and the rules' revision it holds for, in a field the engine leaves to its user.
-    const int revision = int(m_Scene.GetCollisionRulesRevision() & 0x3FFFFFFFu);
+    const int revision = RulesRevision();
     const int kept = m_Pair->m_internalTmpValue;
     if ((kept >> 1) == revision)
         return (kept & 1) != 0;

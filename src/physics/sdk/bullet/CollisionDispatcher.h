@@ -28,6 +28,8 @@ private:
     static bool IsClearOfPlane(const btBroadphasePair& pair);
     bool HoldsContacts(btCollisionAlgorithm& algorithm);
     bool IsCurrentPair(const btCollisionObject* body0, const btCollisionObject* body1) const;
+    // The revision of the scene's rules a pair's kept answer is compared with.
+    int RulesRevision() const;
 
     btBroadphasePair* m_Pair = nullptr; // the pair the engine is processing
     const CBulletScene& m_Scene;
