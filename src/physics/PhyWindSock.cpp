@@ -39,6 +39,8 @@ CPhyWindSock::CPhyWindSock(const xml::CNodePtr& config, const std::shared_ptr<IP
     // The ring turns about the mast and nothing else.
     if (sdk::IActor* mast = twist->GetActor(); mast && mast->IsDynamic())
         mast->RaiseBodyFlag(kMastFlags);
+    for (std::uint16_t i = 0, n = ragDoll->GetBoneCount(); i < n; ++i)
+        m_Bones.push_back(ragDoll->GetBone(ragDoll->GetBoneName(i)));
 }
 
 std::shared_ptr<IPhyRagDoll> CPhyWindSock::LockRagDoll()
@@ -86,10 +88,10 @@ void CPhyWindSock::Update(const sds::CTiming&)
     const sds::CVector wind = m_Drag.GetWind();
     const sds::CVector random(sds::GetRandomUnit() - 0.5f, sds::GetRandomUnit() - 0.5f, sds::GetRandomUnit() - 0.5f);
     const sds::CVector noise = m_NoiseMaximum * random * wind.Length();
-    for (std::uint16_t i = 0, n = ragDoll->GetBoneCount(); i < n; ++i)
+    for (const std::weak_ptr<CPhyObj>& kept : m_Bones)
     {
-        const std::shared_ptr<CPhyObj> bone = ragDoll->GetBone(ragDoll->GetBoneName(i));
-        sdk::IActor* actor = bone->GetActor();
+        const std::shared_ptr<CPhyObj> bone = kept.lock();
+        sdk::IActor* actor = bone ? bone->GetActor() : nullptr;
         if (!actor || !actor->IsDynamic())
             continue;
         // Applying the drag uses up its wind: every bone gets it anew.

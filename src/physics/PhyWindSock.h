@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "physics/PhyMovingBody.h"
 
@@ -41,6 +42,8 @@ private:
 
     std::weak_ptr<IPhyRagDoll> m_RagDoll;
     std::weak_ptr<CPhyObj> m_Twist;
+    // The rag doll's bones, found by name once: they are the rag doll's for its life.
+    std::vector<std::weak_ptr<CPhyObj>> m_Bones;
     bool m_Torn = false;
     sds::CVector m_NoiseMaximum;
 };
