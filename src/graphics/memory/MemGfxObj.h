@@ -48,7 +48,7 @@ public:
     void SetPos(const CVector& pos) override
     {
         Node().m_Pos = pos;
-        mem::PosesChanged();
+        Node().PoseChanged();
     }
     void Rotate(const CQuaternion& rotation) override;
     void SetYawPitchRoll(const CVector& degrees) override;
@@ -58,18 +58,18 @@ public:
     void SetOrientation(const CQuaternion& orientation) override
     {
         Node().m_Orientation = orientation;
-        mem::PosesChanged();
+        Node().PoseChanged();
     }
     void ResetOrientation() override
     {
         Node().m_Orientation = CQuaternion::IDENTITY;
-        mem::PosesChanged();
+        Node().PoseChanged();
     }
     CQuaternion GetOrientation() const override { return Node().m_Orientation; }
     void SetScale(const CVector& scale) override
     {
         Node().m_Scale = scale;
-        mem::PosesChanged();
+        Node().PoseChanged();
     }
     CVector GetScale() const override { return Node().m_Scale; }
     CVector GetSize() const override;
