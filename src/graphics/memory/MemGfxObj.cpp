@@ -274,7 +274,6 @@ void CMemGfxObj::AttachToBone(const CGfxObjPtr& child, std::uint16_t boneHandle,
         other.m_Entity->m_Node->Detach(other.m_Entity);
     mem::CNode* tag = m_Mgr.CreateTagPoint();
     tag->m_TagOwner = m_Entity;
-    m_Entity->m_CarriesTagPoints = true;
     tag->m_TagBone = boneHandle;
     tag->m_Pos = positionFlag ? offset - inverse * b : inverse * offset;
     tag->m_Orientation = orientationFlag ? inverse * rotation : rotation;

@@ -48,7 +48,7 @@ public:
     void SetPos(const CVector& pos) override
     {
         Node().m_Pos = pos;
-        Node().PoseChanged();
+        mem::PosesChanged();
     }
     void Rotate(const CQuaternion& rotation) override;
     void SetYawPitchRoll(const CVector& degrees) override;
@@ -58,18 +58,18 @@ public:
     void SetOrientation(const CQuaternion& orientation) override
     {
         Node().m_Orientation = orientation;
-        Node().PoseChanged();
+        mem::PosesChanged();
     }
     void ResetOrientation() override
     {
         Node().m_Orientation = CQuaternion::IDENTITY;
-        Node().PoseChanged();
+        mem::PosesChanged();
     }
     CQuaternion GetOrientation() const override { return Node().m_Orientation; }
     void SetScale(const CVector& scale) override
     {
         Node().m_Scale = scale;
-        Node().PoseChanged();
+        mem::PosesChanged();
     }
     CVector GetScale() const override { return Node().m_Scale; }
     CVector GetSize() const override;

@@ -160,17 +160,6 @@ void CNode::DetachAll()
     m_Attached.clear();
 }
 
-void CNode::PoseChanged()
-{
-    const bool carries = !m_Children.empty() ||
-                         std::any_of(m_Attached.begin(), m_Attached.end(),
-                                     [](const std::shared_ptr<CEntity>& entity) { return entity->m_CarriesTagPoints; });
-    if (carries)
-        PosesChanged();
-    else
-        m_Kept.m_Revision = 0; // below every revision
-}
-
 // A scene's transforms are asked for many times a frame: position, turn and
 // scale come from one walk up the parents, each worked out as the rendering
 // engine's node would.

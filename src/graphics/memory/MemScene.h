@@ -108,8 +108,7 @@ struct CWorldPose
 // line set reads dozens of points on one canopy a frame), so each node and
 // bone keeps the last one it worked out with the revision it was good for.
 // Whatever changes a pose, a parent, a tag point or a bone calls
-// PosesChanged(), which makes every kept pose stale; a node's own pose
-// changing calls its PoseChanged(), which spares the others where it can.
+// PosesChanged(), which makes every kept pose stale.
 std::uint64_t PoseRevision();
 void PosesChanged();
 
@@ -132,9 +131,6 @@ struct CEntity
     std::map<std::string, CAnimationState> m_States;
     std::vector<CBone> m_Bones;
     CNode* m_Node = nullptr;
-    // Once a tag point has hung on one of its bones, its node's pose may be
-    // another node's parent pose.
-    bool m_CarriesTagPoints = false;
 
     // Resets the bones that are not manually controlled to their binding pose
     // and adds the weighted contribution of every enabled animation.
@@ -171,10 +167,6 @@ struct CNode
     CQuaternion GetWorldOrientation() const { return GetWorldPose().m_Orientation; }
     CVector GetWorldScale() const { return GetWorldPose().m_Scale; }
     CWorldPose GetWorldPose() const;
-    // Its own position, turn or scale was changed. Nothing else stands on a
-    // node without children whose meshes carry no tag points (a drawn rope
-    // segment), so only its own kept pose is stale; else every one is.
-    void PoseChanged();
     // Under the scene's root (through parents and tag points).
     bool IsUnder(const CNode* root) const;
 
