@@ -319,7 +319,7 @@ TEST_F(GeneratedFilesTest, FarTilesHaveLighterLevelsWithoutGaps)
             const Ogre::MeshPtr mesh =
                 Ogre::MeshManager::getSingleton().load("HomeField." + sds::TileName({x, z}) + ".0.mesh", kGroup);
             ASSERT_EQ(levels, mesh->getNumLodLevels());
-            EXPECT_GE(mesh->getLodLevel(1).userValue, 250.0f);
+            EXPECT_GE(mesh->getLodLevel(1).userValue, 150.0f);
             const wrappers::CMeshGeometry geometry = wrappers::ReadMeshGeometry(*mesh);
             std::size_t full = 0;
             for (const wrappers::CMeshGeometry::CSubMesh& sub : geometry.m_SubMeshes)

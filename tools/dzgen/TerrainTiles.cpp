@@ -73,15 +73,16 @@ Ogre::ColourValue PatchColour(ESurface surface, const Ogre::Vector2& uv)
 }
 
 // The lower levels of detail: from that far the tiles are drawn in blocks of
-// that many cells a side. Most of the ground on screen lies between a few
-// hundred metres and the horizon, where a cell of the full grid spans a few
-// pixels and costs the software renderer more per triangle than per pixel.
+// that many cells a side. Most of the ground on screen lies beyond the first
+// hundred metres, where a cell of the full grid spans only a few pixels and a
+// software renderer spends more on its triangles than on its pixels; there
+// the 10 m grid departs from the full one by a fraction of a metre.
 struct CLodLevel
 {
     float m_Distance;
     int m_Block;
 };
-const CLodLevel kLodLevels[] = {{300.0f, 2}, {600.0f, 5}};
+const CLodLevel kLodLevels[] = {{150.0f, 2}, {600.0f, 5}};
 const int kLodLevelCount = static_cast<int>(sizeof(kLodLevels) / sizeof(kLodLevels[0]));
 
 // The pond's water, in the tile that holds the pond's middle: a disc at the
