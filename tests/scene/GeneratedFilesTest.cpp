@@ -353,10 +353,11 @@ TEST_F(GeneratedFilesTest, FarTilesHaveLighterLevelsWithoutGaps)
                     }
                 }
                 // A tile of many surfaces may keep the level before.
-                if (level == 1)
+                if (level == 1) {
                     EXPECT_LT(light * 2, previous);
-                else
+                } else {
                     EXPECT_LE(light, previous) << "level " << level;
+                }
                 previous = light;
                 lightAll[level] += light;
                 const long side = std::lround(CHomeField::kTileSize * 10);
