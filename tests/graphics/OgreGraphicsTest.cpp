@@ -20,6 +20,7 @@
 #include "graphics/ogre/LoadingProgressBar.h"
 #include "graphics/ogre/OgreConsole.h"
 #include "graphics/ogre/OgreFader.h"
+#include "graphics/ogre/OgreGfxObjBase.h"
 #include "support/CapturingLogMgr.h"
 #include "support/FakeEventMgr.h"
 
@@ -100,6 +101,28 @@ TEST_F(OgreGfxConfigTest, SceneSetsAmbientLightAndShadows)
                     "ShadowDistance='250' Debug='false'/></Scene>");
     EXPECT_EQ(Ogre::ColourValue(0.1f, 0.2f, 0.3f, 1.0f), Env().m_Level->getShadowColour());
     EXPECT_FLOAT_EQ(250.0f, Env().m_Level->getShadowFarDistance());
+}
+
+// Objects of a mesh the shadows' "NoShadow" names cast none; others still do.
+TEST_F(OgreGfxConfigTest, NoShadowMeshesCastNoShadows)
+{
+    struct Case
+    {
+        const char* noShadow;
+        bool casts;
+    };
+    const Case cases[] = {{"", true}, {"<NoShadow Mesh='Cube'/>", false}, {"<NoShadow Mesh='Other'/>", true}};
+    for (const Case& c : cases) {
+        auto mgr = Make(std::string("<Scene AmbientColor='1,1,1'><Shadows Type='StencilModulative' "
+                                    "ShadowColor='0.9, 0.9, 0.9' ShadowDistance='1000' Debug='false'>") +
+                        c.noShadow + "</Shadows></Scene>");
+        for (const char* mesh : {"Cube", "Cube.mesh"}) {
+            const sds::CGfxObjPtr object = mgr->CreateObject(mesh, nullptr);
+            const Ogre::Entity* entity = dynamic_cast<wrappers::COgreGfxObjBase&>(*object).GetEntity();
+            ASSERT_NE(nullptr, entity) << mesh;
+            EXPECT_EQ(c.casts, entity->getCastShadows()) << c.noShadow << " " << mesh;
+        }
+    }
 }
 
 TEST_F(OgreGfxConfigTest, MissingKeysFailTheConstruction)

@@ -72,9 +72,18 @@ Ogre::ColourValue PatchColour(ESurface surface, const Ogre::Vector2& uv)
     return Ogre::ColourValue(shade.r * light, shade.g * light, shade.b * light);
 }
 
-// From this far the tiles are drawn in blocks of that many cells a side.
-const float kLodDistance = 600.0f;
-const int kLodBlock = 5;
+// The lower levels of detail: from that far the tiles are drawn in blocks of
+// that many cells a side. Most of the ground on screen lies beyond the first
+// hundred metres, where a cell of the full grid spans only a few pixels and a
+// software renderer spends more on its triangles than on its pixels; there
+// the 10 m grid departs from the full one by a fraction of a metre.
+struct CLodLevel
+{
+    float m_Distance;
+    int m_Block;
+};
+const CLodLevel kLodLevels[] = {{150.0f, 2}, {600.0f, 5}};
+const int kLodLevelCount = static_cast<int>(sizeof(kLodLevels) / sizeof(kLodLevels[0]));
 
 // The pond's water, in the tile that holds the pond's middle: a disc at the
 // water's level out to the pond's edge, where the shore stands above it, so
@@ -152,10 +161,10 @@ meshgen::CMeshDesc TileMesh(int tileX, int tileZ)
             return found->second;
         return known[{i, j}] = addVertex(surface, i, j);
     };
-    auto lodTriangles = [&](ESurface surface) -> std::vector<std::uint32_t>& {
+    auto lodTriangles = [&](int level, ESurface surface) -> std::vector<std::uint32_t>& {
         meshgen::CGeometry& part = mesh.Part(SurfaceMaterial(static_cast<int>(surface)));
-        part.m_LodIndices.resize(1);
-        return part.m_LodIndices[0];
+        part.m_LodIndices.resize(kLodLevelCount);
+        return part.m_LodIndices[level];
     };
     std::vector<ESurface> surfaces(cells * cells);
     auto cellSurface = [&](int i, int j) { return surfaces[i * cells + j]; };
@@ -173,50 +182,80 @@ meshgen::CMeshDesc TileMesh(int tileX, int tileZ)
         }
     }
 
-    // The lower level of detail: blocks of one surface as fans from their
-    // middle, their sides in whole cells where the neighbour is not such a
-    // block (and along the tile's edges), so that no side has a vertex in the
-    // middle of another's edge; the other blocks cell by cell as above.
-    const int blocks = cells / kLodBlock;
-    auto uniform = [&](int bi, int bj) {
-        if (bi < 0 || bj < 0 || bi >= blocks || bj >= blocks)
-            return false;
-        const ESurface first = cellSurface(bi * kLodBlock, bj * kLodBlock);
-        for (int i = bi * kLodBlock; i < (bi + 1) * kLodBlock; ++i)
-            for (int j = bj * kLodBlock; j < (bj + 1) * kLodBlock; ++j)
-                if (cellSurface(i, j) != first)
-                    return false;
-        return true;
-    };
-    for (int bi = 0; bi < blocks; ++bi) {
-        for (int bj = 0; bj < blocks; ++bj) {
-            const int i0 = bi * kLodBlock, j0 = bj * kLodBlock;
-            if (!uniform(bi, bj)) {
-                for (int i = i0; i < i0 + kLodBlock; ++i)
-                    for (int j = j0; j < j0 + kLodBlock; ++j)
-                        addCell(lodTriangles(cellSurface(i, j)), cellSurface(i, j), i, j);
-                continue;
+    // A lower level of detail: blocks of one surface, their sides in whole
+    // blocks where the neighbour is such a block too, else in cells (and so
+    // along the tile's edges, whatever level the next tile shows), so that no
+    // side has a vertex in the middle of another's edge. A block with whole
+    // sides only is a quad when it is small, else a fan from its middle, as
+    // is every block with a side in cells; blocks of more than one surface
+    // stay cell by cell.
+    auto addLevel = [&](int level) {
+        const int block = kLodLevels[level].m_Block;
+        const int blocks = cells / block;
+        auto uniform = [&](int bi, int bj) {
+            if (bi < 0 || bj < 0 || bi >= blocks || bj >= blocks)
+                return false;
+            const ESurface first = cellSurface(bi * block, bj * block);
+            for (int i = bi * block; i < (bi + 1) * block; ++i)
+                for (int j = bj * block; j < (bj + 1) * block; ++j)
+                    if (cellSurface(i, j) != first)
+                        return false;
+            return true;
+        };
+        for (int bi = 0; bi < blocks; ++bi) {
+            for (int bj = 0; bj < blocks; ++bj) {
+                const int i0 = bi * block, j0 = bj * block;
+                if (!uniform(bi, bj)) {
+                    for (int i = i0; i < i0 + block; ++i)
+                        for (int j = j0; j < j0 + block; ++j)
+                            addCell(lodTriangles(level, cellSurface(i, j)), cellSurface(i, j), i, j);
+                    continue;
+                }
+                const ESurface surface = cellSurface(i0, j0);
+                std::vector<std::uint32_t>& triangles = lodTriangles(level, surface);
+                // Counter-clockwise from the low corner, each side with its neighbour.
+                const int corners[4][2] = {{i0, j0}, {i0, j0 + block}, {i0 + block, j0 + block}, {i0 + block, j0}};
+                const bool whole[4] = {uniform(bi - 1, bj), uniform(bi, bj + 1), uniform(bi + 1, bj), uniform(bi, bj - 1)};
+                if (block == 2 && whole[0] && whole[1] && whole[2] && whole[3]) {
+                    std::uint32_t quad[4];
+                    for (int k = 0; k < 4; ++k)
+                        quad[k] = vertex(surface, corners[k][0], corners[k][1]);
+                    triangles.insert(triangles.end(), {quad[0], quad[1], quad[2], quad[0], quad[2], quad[3]});
+                    continue;
+                }
+                std::vector<std::uint32_t> rim;
+                for (int side = 0; side < 4; ++side) {
+                    const int* from = corners[side];
+                    const int* to = corners[(side + 1) % 4];
+                    const int step = whole[side] ? block : 1;
+                    const int di = (to[0] - from[0]) / block, dj = (to[1] - from[1]) / block;
+                    for (int k = 0; k < block; k += step)
+                        rim.push_back(vertex(surface, from[0] + di * k, from[1] + dj * k));
+                }
+                const std::uint32_t middle = block % 2 == 0 ? vertex(surface, i0 + block / 2, j0 + block / 2)
+                                                            : addVertex(surface, i0 + block / 2.0, j0 + block / 2.0);
+                for (std::size_t k = 0; k < rim.size(); ++k)
+                    triangles.insert(triangles.end(), {middle, rim[k], rim[(k + 1) % rim.size()]});
             }
-            const ESurface surface = cellSurface(i0, j0);
-            // Counter-clockwise from the low corner, each side with its neighbour.
-            const int corners[4][2] = {{i0, j0}, {i0, j0 + kLodBlock}, {i0 + kLodBlock, j0 + kLodBlock}, {i0 + kLodBlock, j0}};
-            const bool whole[4] = {uniform(bi - 1, bj), uniform(bi, bj + 1), uniform(bi + 1, bj), uniform(bi, bj - 1)};
-            std::vector<std::uint32_t> rim;
-            for (int side = 0; side < 4; ++side) {
-                const int* from = corners[side];
-                const int* to = corners[(side + 1) % 4];
-                const int step = whole[side] ? kLodBlock : 1;
-                const int di = (to[0] - from[0]) / kLodBlock, dj = (to[1] - from[1]) / kLodBlock;
-                for (int k = 0; k < kLodBlock; k += step)
-                    rim.push_back(vertex(surface, from[0] + di * k, from[1] + dj * k));
-            }
-            const std::uint32_t middle = addVertex(surface, i0 + kLodBlock / 2.0, j0 + kLodBlock / 2.0);
-            std::vector<std::uint32_t>& triangles = lodTriangles(surface);
-            for (std::size_t k = 0; k < rim.size(); ++k)
-                triangles.insert(triangles.end(), {middle, rim[k], rim[(k + 1) % rim.size()]});
         }
+    };
+    // A tile of many surfaces keeps most of its big blocks cell by cell: where a
+    // level comes out no lighter than the one before, that one goes on.
+    auto levelTriangles = [&](int level) {
+        std::size_t count = 0;
+        for (const auto& sub : mesh.m_SubMeshes)
+            if (static_cast<int>(sub.m_Geometry.m_LodIndices.size()) > level)
+                count += sub.m_Geometry.m_LodIndices[level].size();
+        return count;
+    };
+    for (int level = 0; level < kLodLevelCount; ++level) {
+        addLevel(level);
+        if (level > 0 && levelTriangles(level) >= levelTriangles(level - 1))
+            for (auto& sub : mesh.m_SubMeshes)
+                if (static_cast<int>(sub.m_Geometry.m_LodIndices.size()) > level)
+                    sub.m_Geometry.m_LodIndices[level] = sub.m_Geometry.m_LodIndices[level - 1];
+        mesh.m_LodDistances.push_back(kLodLevels[level].m_Distance);
     }
-    mesh.m_LodDistances = {kLodDistance};
     AddPondWater(mesh, ox, oz);
     return mesh;
 }

@@ -14,6 +14,7 @@
 #include "core/Exception.h"
 #include "core/Helpers.h"
 #include "core/ILogMgr.h"
+#include "core/Node.h"
 #include "graphics/DialDesc.h"
 #include "graphics/ogre/Dial.h"
 #include "graphics/ogre/DigitalDial.h"
@@ -106,6 +107,9 @@ void COgreGfxMgr::ApplyShadows(const xml::CNodePtr& shadows)
     m_pSceneManager->setShadowColour(ColourOf(shadows->GetAttribute("ShadowColor")->GetValue()));
     m_pSceneManager->setShadowFarDistance(shadows->GetAttribute("ShadowDistance")->GetValue<float>());
     m_pSceneManager->setShowDebugShadows(shadows->GetAttribute("Debug")->GetValue<bool>());
+    xml::ForEachChild(*shadows, "NoShadow", [this](const xml::CNodePtr& mesh) {
+        m_NoShadowMeshes.insert(mesh->GetAttribute("Mesh")->GetValue());
+    });
 }
 
 COgreGfxMgr::~COgreGfxMgr()
@@ -159,6 +163,11 @@ Ogre::Entity* COgreGfxMgr::CreateEntity(const std::string& entityName, const std
         name = sds::MakeUniqueName(base) + ".Entity";
     Ogre::Entity* entity = m_pSceneManager->createEntity(name, meshBase + meshSuffix);
     entity->setQueryFlags(4);
+    std::string mesh = entity->getMesh()->getName();
+    if (Ogre::StringUtil::endsWith(mesh, ".mesh"))
+        mesh.resize(mesh.size() - 5);
+    if (m_NoShadowMeshes.count(mesh))
+        entity->setCastShadows(false);
     return entity;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 
 #include <OGRE/OgreRay.h>
 #include <OGRE/OgreRenderWindow.h>
@@ -117,6 +118,8 @@ private:
     // The last zone loaded; whoever called LoadZone owns it.
     std::weak_ptr<sds::IZoneGraphics> m_ZoneLoader;
     float m_TerrainCollisionMultiplier = 1.0f;
+    // Meshes whose entities cast no shadow ("NoShadow" under "Shadows").
+    std::set<std::string> m_NoShadowMeshes;
     std::shared_ptr<COgreCamera> m_Camera;
     sds::CGfxObjPtr m_RootObject;
     std::shared_ptr<const bool> m_Scene;
