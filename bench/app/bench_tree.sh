@@ -1,8 +1,8 @@
 # Sourced by the program's benchmark scripts. Builds the program, runs the
 # calling script again under a virtual screen, and there gives it a run tree
 # of its own in build/bench-work/<name> (bin/, logs/, profiles/, a fresh copy
-# of conf/ or of $2, the built data/), entered as its bin/ folder. Sets $top,
-# $build and $work.
+# of conf/ or of $2, the built data/ or the data/ beside $2), entered as its
+# bin/ folder. Sets $top, $build and $work.
 #   source bench_tree.sh <name> [conf folder] -- "$@"
 bench_name="$1"
 bench_conf="${2:-}"
@@ -20,7 +20,11 @@ rm -rf "$work"
 mkdir -p "$work/bin" "$work/logs" "$work/profiles"
 cp -rL "${bench_conf:-$build/run/conf}" "$work/conf"
 rm -f "$work/conf/settings.xml" "$work/conf/graphics.cfg"
-ln -s "$build/run/data" "$work/data"
+# Another build's conf/ comes with that build's data/: its program may not
+# read the data this build makes.
+bench_data="$build/run/data"
+[ -n "$bench_conf" ] && [ -d "$bench_conf/../data" ] && bench_data="$(cd "$bench_conf/../data" && pwd)"
+ln -s "$bench_data" "$work/data"
 cd "$work/bin"
 
 # Ends the program: SIGTERM, ten seconds to go, then SIGKILL.

@@ -15,7 +15,8 @@
 # With SDS_CANOPY_FRAMES_PERF set, perf records the program's threads (the
 # renderer's included) over the span into build/bench-work/canopy_frames/perf.data.
 # SDS_CANOPY_FRAMES_PROGRAM and SDS_CANOPY_FRAMES_CONF measure another build
-# of the program with its conf/ folder, such as one from before a change.
+# of the program with its conf/ folder (and the data/ beside it), such as one
+# from before a change.
 set -euo pipefail
 if [ -z "${SDS_CANOPY_FRAMES_PINNED:-}" ]; then
     SDS_CANOPY_FRAMES_PINNED=1 exec taskset -c 0-3 "$0" "$@"

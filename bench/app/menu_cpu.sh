@@ -9,7 +9,8 @@
 # span (default 5 s), and ends the program with SIGTERM. The runs share one
 # Xvfb server and a run tree of their own in build/bench-work/menu_cpu.
 # SDS_MENU_CPU_PROGRAM and SDS_MENU_CPU_CONF measure another build of the
-# program with its conf/ folder, such as one from before a change.
+# program with its conf/ folder (and the data/ beside it), such as one from
+# before a change.
 set -euo pipefail
 span="${1:-5}"
 program="${SDS_MENU_CPU_PROGRAM:-}"
