@@ -333,6 +333,12 @@ jumper_pixels() { # <picture>
     convert "$1" -alpha off -fill black -draw "rectangle 945,420 1023,767" -draw "rectangle 0,680 1023,767" \
         -fx '(b > 0.25 && r < 0.2 * b && g < 0.5 * b) ? 1 : 0' -format '%[fx:int(mean * w * h)]' info:
 }
+# The share of the canopy's fabric (its red and yellow cells), the instruments
+# left out as for the suit.
+share_canopy() { # <picture>
+    convert "$1" -alpha off -fill black -draw "rectangle 945,420 1023,767" -draw "rectangle 0,680 1023,767" \
+        -fx '(r > 0.5 && b < 0.3 * r && (g < 0.35 * r || g > 0.6 * r)) ? 1 : 0' -format '%[fx:mean]' info:
+}
 # How many of the picture's 64 x 64 squares hold the colour (give or take
 # 10 %): a drawn path crosses many, a spot of the colour one or two.
 colour_squares() { # <picture> <colour>

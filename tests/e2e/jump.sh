@@ -3,7 +3,8 @@
 #   jump.sh <run tree> <work folder> <artifact folder> <head-up display artifact folder> [edition]
 # Main menu, Start, drop-zone menu, Jump with the first preset, the first
 # jump's help (closed), the count-down, the jump as the edition starts it,
-# the landing and its verdict (the jumper in view), the menu over the level,
+# the landing and its verdict (the jumper in view, or the canopy that came
+# down over him), the menu over the level,
 # the main menu, Exit. The shipped edition's jump is the canopy-approach
 # lesson: it starts under the canopy heading for the target, flies straight
 # and flares at the right height, and its verdict must be a landing. An
@@ -55,13 +56,23 @@ jump_step() { # <step>
 }
 
 # Keeps as verdict.png the first of the verdict's pictures that shows the
-# jumper; none does: all are kept for the failure.
+# jumper. A canopy that came down over him after the landing hides him in
+# all of them: then the first that shows the canopy lying there (a tenth of
+# the picture at least) is kept, and verdict_under_canopy set. None does: all
+# are kept for the failure.
+keep_verdict() { # <picture>
+    [ "$1" = "$artifacts/verdict.png" ] || mv "$1" "$artifacts/verdict.png"
+    rm -f "$artifacts"/verdict-later-*.png
+}
 pick_verdict() {
     local picture
     for picture in "$artifacts/verdict.png" "$artifacts"/verdict-later-*.png; do
-        [ -s "$picture" ] && [ "$(jumper_pixels "$picture")" -ge 300 ] || continue
-        [ "$picture" = "$artifacts/verdict.png" ] || mv "$picture" "$artifacts/verdict.png"
-        rm -f "$artifacts"/verdict-later-*.png
+        [ -s "$picture" ] && [ "$(jumper_pixels "$picture")" -ge 300 ] && { keep_verdict "$picture"; return; }
+    done
+    for picture in "$artifacts/verdict.png" "$artifacts"/verdict-later-*.png; do
+        [ -s "$picture" ] && awk -v c="$(share_canopy "$picture")" 'BEGIN { exit !(c > 0.1) }' || continue
+        keep_verdict "$picture"
+        verdict_under_canopy=1
         return
     done
 }
@@ -191,7 +202,12 @@ fi
 expect_level_view "$artifacts/canopy-flight.png" "record: canopy flight"
 expect_jumper "$artifacts/canopy-flight.png" "record: canopy flight"
 pick_verdict
-expect_jumper "$artifacts/verdict.png" "record: the verdict"
+if [ -n "${verdict_under_canopy:-}" ]; then
+    echo "record: the jumper lies under his canopy in the verdict's pictures; the canopy is in view" >&2
+    expect_level_view "$artifacts/verdict.png" "record: the verdict"
+else
+    expect_jumper "$artifacts/verdict.png" "record: the verdict"
+fi
 
 # --- The same jump played back on a fresh profile -------------------------------
 rm -rf ../logs/* ../profiles/* ../conf/settings.xml
