@@ -12,6 +12,9 @@
 # (sds_swap_times) writes the time of each swap of the window's buffers. A
 # landing within the span fails the run. Prints the median and the 99th
 # percentile of the frame times and the frames a second over the span.
+# On a machine of more than four cores a probe (bench_stall_probe) on core 4
+# counts the machine's own pauses over the span, which lengthen frames as
+# much as anything the program does.
 # With SDS_CANOPY_FRAMES_PERF set, perf records the program's threads (the
 # renderer's included) over the span into build/bench-work/canopy_frames/perf.data.
 # SDS_CANOPY_FRAMES_PROGRAM and SDS_CANOPY_FRAMES_CONF measure another build
@@ -28,6 +31,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/bench_tree.sh" canopy_frames "${SDS_CANOP
 program="${program:-$build/run/bin/dravonkel}"
 preload="$build/bench/app/libsds_swap_times.so"
 [ -e "$preload" ] || { echo "no $preload: build the benchmarks" >&2; exit 1; }
+probe="$build/bench/app/bench_stall_probe"
 log=../logs/dravonkel.log
 swaps="$work/swaps.txt"
 
@@ -78,6 +82,11 @@ await "Restored input mode: CanopyRide" 1
 xdotool mousemove 1023 767
 first=$(($(wc -l <"$swaps") + 1))
 ticks_before=$(awk '{ print $14 + $15 }' /proc/$pid/stat)
+probe_pid=
+if [ "$(nproc --all)" -gt 4 ] && [ -x "$probe" ]; then
+    taskset -c 4 "$probe" "$span" >"$work/pauses.txt" &
+    probe_pid=$!
+fi
 if [ -n "${SDS_CANOPY_FRAMES_PERF:-}" ]; then
     perf record -g -o "$work/perf.data" -p $pid -- sleep "$span" >/dev/null 2>&1
 else
@@ -106,6 +115,7 @@ median=$(awk -v n="$frames" 'NR == int((n + 1) / 2) { print; exit }' "$work/fram
 p99=$(awk -v n="$frames" 'BEGIN { r = int(0.99 * n + 0.999999); if (r < 1) r = 1 } NR == r { print; exit }' "$work/frame_ms.txt")
 fps=$(awk -v n="$frames" -v s="$seconds" 'BEGIN { printf "%.1f", n / s }')
 echo "$frames frames in ${seconds} s under the canopy; load: $(cut -d' ' -f1-3 /proc/loadavg)"
+[ -z "$probe_pid" ] || { wait "$probe_pid" && cat "$work/pauses.txt"; }
 # Processor time of all the program's threads (the renderer's included) a
 # frame: less moved by other work on the machine than the frame times.
 awk -v t="$ticks" -v hz="$(getconf CLK_TCK)" -v n="$frames" -v s="$seconds" \
