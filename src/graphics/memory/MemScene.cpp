@@ -63,7 +63,7 @@ void CAnimationState::SetTime(float time)
 
 void CEntity::ApplyAnimations()
 {
-    PosesChanged();
+    BonesChanged();
     for (CBone& bone : m_Bones) {
         if (!bone.m_Manual) {
             bone.m_Pos = bone.m_BindPos;
@@ -101,7 +101,7 @@ const CWorldPose& CEntity::WorkOutBoneWorldPose(std::size_t handle) const
     }
     CKeptPose& kept = m_BonePoses[handle];
     kept.m_Pose = pose;
-    kept.m_Revision = g_PoseRevision;
+    kept.m_Revision = m_BoneRevision;
     return kept.m_Pose;
 }
 

@@ -107,8 +107,10 @@ struct CWorldPose
 // World poses are asked for many times between two changes of the scene (the
 // line set reads dozens of points on one canopy a frame), so each node and
 // bone keeps the last one it worked out with the revision it was good for.
-// Whatever changes a pose, a parent, a tag point or a bone calls
-// PosesChanged(), which makes every kept pose stale. The revision starts above
+// Whatever changes a pose, a parent or a tag point calls PosesChanged(),
+// which makes every kept world pose stale; a bone moved goes through its
+// entity's BonesChanged(), which also makes that entity's bones' poses stale
+// and leaves other entities' bones alone. The revision starts above
 // the one a new node or bone keeps, so that nothing is taken as worked out
 // before; it is read inline, as a kept pose is looked up far more often than
 // it is worked out.
@@ -139,13 +141,19 @@ struct CEntity
     // Resets the bones that are not manually controlled to their binding pose
     // and adds the weighted contribution of every enabled animation.
     void ApplyAnimations();
+    // Whenever any of its bones moves or turns.
+    void BonesChanged()
+    {
+        PosesChanged();
+        m_BoneRevision = g_PoseRevision;
+    }
     CVector GetBoneWorldPos(std::size_t handle) const { return GetBoneWorldPose(handle).m_Pos; }
     CQuaternion GetBoneWorldOrientation(std::size_t handle) const { return GetBoneWorldPose(handle).m_Orientation; }
     // In the entity's space; bones carry no scale. Good until the next change
     // of the scene.
     const CWorldPose& GetBoneWorldPose(std::size_t handle) const
     {
-        if (handle < m_BonePoses.size() && m_BonePoses[handle].m_Revision == g_PoseRevision)
+        if (handle < m_BonePoses.size() && m_BonePoses[handle].m_Revision == m_BoneRevision)
             return m_BonePoses[handle].m_Pose;
         return WorkOutBoneWorldPose(handle);
     }
@@ -153,6 +161,10 @@ struct CEntity
 private:
     // Works the pose out and keeps it.
     const CWorldPose& WorkOutBoneWorldPose(std::size_t handle) const;
+    // The revision of the last change of a bone: the bones' poses, in the
+    // entity's space, outlive changes elsewhere in the scene, as when the
+    // canopy's animation is applied between two reads of the body's bones.
+    std::uint64_t m_BoneRevision = 1;
     mutable std::vector<CKeptPose> m_BonePoses;
 };
 
