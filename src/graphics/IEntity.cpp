@@ -1,6 +1,7 @@
 #include "graphics/IEntity.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace sds {
 
@@ -40,12 +41,20 @@ void IEntity::DropExpiredAnimations()
 
 void IEntity::AdvanceAnimations(float elapsed)
 {
-    DropExpiredAnimations();
-    for (const auto& weak : m_Animations) {
-        CAnimationPtr animation = weak.lock();
-        if (animation && animation->IsEnabled() && animation->IsAutoUpdate())
+    // Each frame, for every object: the expired animations are dropped in the
+    // same pass that advances the live ones, which keep their order.
+    auto kept = m_Animations.begin();
+    for (auto each = m_Animations.begin(); each != m_Animations.end(); ++each) {
+        const CAnimationPtr animation = each->lock();
+        if (!animation)
+            continue;
+        if (animation->IsEnabled() && animation->IsAutoUpdate())
             animation->AddTime(elapsed * animation->GetSpeed());
+        if (kept != each)
+            *kept = std::move(*each);
+        ++kept;
     }
+    m_Animations.erase(kept, m_Animations.end());
 }
 
 } // namespace sds

@@ -11,12 +11,13 @@ namespace {
 
 // GetRotationTo(NEGATIVE_UNIT_Y, to) to the bit: that axis is a unit vector
 // already and is not normalised again, which spares a square root and three
-// divisions for each of the line set's ninety ropes a frame.
-CQuaternion TurnFromDown(const CVector& to)
+// divisions for each of the line set's ninety ropes a frame. `length` is
+// to.Length(), which the rope needs for its stretch anyway.
+CQuaternion TurnFromDown(const CVector& to, float length)
 {
     const CVector& down = CVector::NEGATIVE_UNIT_Y;
-    CVector direction = to;
-    direction.Normalize();
+    // As CVector::Normalize() would, without working the length out again.
+    const CVector direction = length == 0.0f ? to : CVector(to.x / length, to.y / length, to.z / length);
     const float d = down.Dot(direction);
     if (d >= 1.0f || d < 1e-6f - 1.0f)
         return GetRotationTo(down, to); // no turn, or the half turn
@@ -52,9 +53,10 @@ void CRope::Update(const CTiming& timing)
     const CVector b = m_Second->m_Pos;
     m_Object->SetPos((a + b) * 0.5f);
     const CVector span = a - b;
-    m_Object->SetOrientation(TurnFromDown(span));
+    const float length = span.Length();
+    m_Object->SetOrientation(TurnFromDown(span, length));
     CVector scale = m_Object->GetScale();
-    scale.y = span.Length();
+    scale.y = length;
     m_Object->SetScale(scale);
 }
 

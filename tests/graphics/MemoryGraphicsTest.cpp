@@ -224,6 +224,7 @@ TEST(MemGfxMgr, KeptWorldPosesFollowEveryChange)
     const sds::CGfxObjPtr other = mgr.CreateObject(">novis", nullptr);
     const sds::CGfxObjPtr unrelated = mgr.CreateObject(">novis", nullptr);
     const sds::CSkeletonPtr skeleton = rig->GetSkeleton();
+    const sds::CAnimationPtr move = rig->GetAnimation("Move", 1.0f, false, false, true);
     sds::CVector axis(0.3f, 0.9f, 0.1f);
     axis.Normalize();
     sds::CQuaternion turn;
@@ -240,6 +241,7 @@ TEST(MemGfxMgr, KeptWorldPosesFollowEveryChange)
         {"root bone turned", [&] { skeleton->GetJoint(std::uint16_t(0))->SetOrientation(turn); }},
         {"middle bone moved", [&] { skeleton->GetJoint(std::uint16_t(1))->SetPos(sds::CVector(0.5f, 1, 0)); }},
         {"middle bone rotated", [&] { skeleton->GetJoint(std::uint16_t(1))->Rotate(turn, sds::IJoint::SPACE_LOCAL); }},
+        {"rig animated", [&] { move->SetRelativePosition(0.5f); rig->UpdateAnimation(); }},
         {"tool taken off the bone", [&] { rig->DetachFromBone(tool); }},
     };
     for (const auto& [what, change] : changes) {

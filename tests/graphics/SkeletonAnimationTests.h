@@ -124,7 +124,7 @@ TYPED_TEST_P(SkeletonAnimationTest, FrameUpdateAdvancesLiveEnabledAutoUpdatedAni
 {
     const sds::CGfxObjPtr root = this->m_World.Mgr().GetRootObject();
     const sds::CGfxObjPtr rig = this->MakeRig();
-    const sds::CAnimationPtr fast = rig->GetAnimation("Lift", 2.0f, true, false, true);
+    sds::CAnimationPtr fast = rig->GetAnimation("Lift", 2.0f, true, false, true);
     const sds::CAnimationPtr disabled = rig->GetAnimation("Move", 1.0f, true, false, false);
     const sds::CAnimationPtr manual = rig->GetAnimation("Turn", 1.0f, false, false, true);
 
@@ -139,6 +139,17 @@ TYPED_TEST_P(SkeletonAnimationTest, FrameUpdateAdvancesLiveEnabledAutoUpdatedAni
     EXPECT_FALSE(manual->IsEnabled());
     root->Update(sds::test::Frame(0.25f));
     EXPECT_FLOAT_EQ(0.125f, fast->GetRelativePosition());
+
+    // Let go, the first drops out of the updates; those made after it advance
+    // once a frame, that frame and the next.
+    fast.reset();
+    manual->SetEnabled(true);
+    manual->SetAutoUpdate(true);
+    root->Update(sds::test::Frame(0.25f));
+    EXPECT_FLOAT_EQ(0.25f, manual->GetRelativePosition());
+    root->Update(sds::test::Frame(0.25f));
+    EXPECT_FLOAT_EQ(0.5f, manual->GetRelativePosition());
+    EXPECT_FLOAT_EQ(0.0f, disabled->GetRelativePosition());
 }
 
 TYPED_TEST_P(SkeletonAnimationTest, EnabledAnimationsBlendCumulatively)

@@ -40,7 +40,7 @@ void CMemJoint::Rotate(const CQuaternion& rotation, int space)
     default:
         break;
     }
-    mem::PosesChanged();
+    m_Entity->BonesChanged();
 }
 
 } // namespace sds

@@ -20,13 +20,13 @@ public:
     void SetPos(const CVector& pos) override
     {
         Bone().m_Pos = pos;
-        mem::PosesChanged();
+        m_Entity->BonesChanged();
     }
     CQuaternion GetOrientation() const override { return Bone().m_Orientation; }
     void SetOrientation(const CQuaternion& orientation) override
     {
         Bone().m_Orientation = orientation;
-        mem::PosesChanged();
+        m_Entity->BonesChanged();
     }
     void SetManuallyControlled(bool manual) override { Bone().m_Manual = manual; }
     std::string GetName() const override { return Bone().m_Name; }

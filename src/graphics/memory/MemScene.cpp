@@ -10,9 +10,6 @@ namespace {
 
 const float kRadiansPerDegree = 3.14159265358979f / 180.0f;
 
-// Starts above the revision a new node or bone keeps, so that nothing is taken as worked out before.
-std::uint64_t g_PoseRevision = 1;
-
 // The key frames around the time, and how far between them it lies.
 void SampleTrack(const CTrack& track, float time, CVector& translate, CQuaternion& rotate)
 {
@@ -41,10 +38,6 @@ void SampleTrack(const CTrack& track, float time, CVector& translate, CQuaternio
 
 } // namespace
 
-std::uint64_t PoseRevision() { return g_PoseRevision; }
-
-void PosesChanged() { ++g_PoseRevision; }
-
 CMeshDesc::CMeshDesc()
 {
     m_Box.Reset(CVector(-0.5f, -0.5f, -0.5f));
@@ -70,7 +63,7 @@ void CAnimationState::SetTime(float time)
 
 void CEntity::ApplyAnimations()
 {
-    PosesChanged();
+    BonesChanged();
     for (CBone& bone : m_Bones) {
         if (!bone.m_Manual) {
             bone.m_Pos = bone.m_BindPos;
@@ -94,25 +87,22 @@ void CEntity::ApplyAnimations()
     }
 }
 
-CWorldPose CEntity::GetBoneWorldPose(std::size_t handle) const
+const CWorldPose& CEntity::WorkOutBoneWorldPose(std::size_t handle) const
 {
     if (m_BonePoses.size() != m_Bones.size())
         m_BonePoses.assign(m_Bones.size(), CKeptPose());
-    CKeptPose& kept = m_BonePoses[handle];
-    if (kept.m_Revision != g_PoseRevision) {
-        kept.m_Pose = WorkOutBoneWorldPose(handle);
-        kept.m_Revision = g_PoseRevision;
-    }
-    return kept.m_Pose;
-}
-
-CWorldPose CEntity::WorkOutBoneWorldPose(std::size_t handle) const
-{
     const CBone& bone = m_Bones[handle];
-    if (bone.m_Parent < 0)
-        return {bone.m_Pos, bone.m_Orientation};
-    const CWorldPose parent = GetBoneWorldPose(bone.m_Parent);
-    return {parent.m_Orientation * bone.m_Pos + parent.m_Pos, parent.m_Orientation * bone.m_Orientation};
+    CWorldPose pose;
+    if (bone.m_Parent < 0) {
+        pose = {bone.m_Pos, bone.m_Orientation};
+    } else {
+        const CWorldPose& parent = GetBoneWorldPose(bone.m_Parent);
+        pose = {parent.m_Orientation * bone.m_Pos + parent.m_Pos, parent.m_Orientation * bone.m_Orientation};
+    }
+    CKeptPose& kept = m_BonePoses[handle];
+    kept.m_Pose = pose;
+    kept.m_Revision = m_BoneRevision;
+    return kept.m_Pose;
 }
 
 void CNode::AddChild(CNode* child)
@@ -163,34 +153,26 @@ void CNode::DetachAll()
 // A scene's transforms are asked for many times a frame: position, turn and
 // scale come from one walk up the parents, each worked out as the rendering
 // engine's node would.
-CWorldPose CNode::GetWorldPose() const
+void CNode::WorkOutWorldPose() const
 {
-    if (m_Kept.m_Revision != g_PoseRevision) {
-        m_Kept.m_Pose = WorkOutWorldPose();
-        m_Kept.m_Revision = g_PoseRevision;
-    }
-    return m_Kept.m_Pose;
-}
-
-CWorldPose CNode::WorkOutWorldPose() const
-{
+    static const CWorldPose unplaced;
+    CWorldPose& pose = m_Kept.m_Pose;
     if (!m_TagOwner && !m_Parent) {
-        const CWorldPose root;
-        return {root.m_Orientation * (root.m_Scale * m_Pos) + root.m_Pos, m_Orientation, m_Scale};
-    }
-    CWorldPose parent;
-    if (m_TagOwner) {
+        pose = {unplaced.m_Orientation * (unplaced.m_Scale * m_Pos) + unplaced.m_Pos, m_Orientation, m_Scale};
+    } else if (m_TagOwner) {
         const CNode* owner = m_TagOwner->m_Node;
-        const CWorldPose ownerPose = owner ? owner->GetWorldPose() : CWorldPose();
-        const CWorldPose bone = m_TagOwner->GetBoneWorldPose(m_TagBone);
-        parent.m_Scale = ownerPose.m_Scale;
-        parent.m_Pos = ownerPose.m_Orientation * (ownerPose.m_Scale * bone.m_Pos) + ownerPose.m_Pos;
-        parent.m_Orientation = ownerPose.m_Orientation * bone.m_Orientation;
+        const CWorldPose& ownerPose = owner ? owner->GetWorldPose() : unplaced;
+        const CWorldPose& bone = m_TagOwner->GetBoneWorldPose(m_TagBone);
+        const CVector parentPos = ownerPose.m_Orientation * (ownerPose.m_Scale * bone.m_Pos) + ownerPose.m_Pos;
+        const CQuaternion parentOrientation = ownerPose.m_Orientation * bone.m_Orientation;
+        pose = {parentOrientation * (ownerPose.m_Scale * m_Pos) + parentPos, parentOrientation * m_Orientation,
+                ownerPose.m_Scale * m_Scale};
     } else {
-        parent = m_Parent->GetWorldPose();
+        const CWorldPose& parent = m_Parent->GetWorldPose();
+        pose = {parent.m_Orientation * (parent.m_Scale * m_Pos) + parent.m_Pos, parent.m_Orientation * m_Orientation,
+                parent.m_Scale * m_Scale};
     }
-    return {parent.m_Orientation * (parent.m_Scale * m_Pos) + parent.m_Pos, parent.m_Orientation * m_Orientation,
-            parent.m_Scale * m_Scale};
+    m_Kept.m_Revision = g_PoseRevision;
 }
 
 bool CNode::IsUnder(const CNode* root) const

@@ -107,10 +107,16 @@ struct CWorldPose
 // World poses are asked for many times between two changes of the scene (the
 // line set reads dozens of points on one canopy a frame), so each node and
 // bone keeps the last one it worked out with the revision it was good for.
-// Whatever changes a pose, a parent, a tag point or a bone calls
-// PosesChanged(), which makes every kept pose stale.
-std::uint64_t PoseRevision();
-void PosesChanged();
+// Whatever changes a pose, a parent or a tag point calls PosesChanged(),
+// which makes every kept world pose stale; a bone moved goes through its
+// entity's BonesChanged(), which also makes that entity's bones' poses stale
+// and leaves other entities' bones alone. The revision starts above
+// the one a new node or bone keeps, so that nothing is taken as worked out
+// before; it is read inline, as a kept pose is looked up far more often than
+// it is worked out.
+inline std::uint64_t g_PoseRevision = 1;
+inline std::uint64_t PoseRevision() { return g_PoseRevision; }
+inline void PosesChanged() { ++g_PoseRevision; }
 
 struct CKeptPose
 {
@@ -135,13 +141,30 @@ struct CEntity
     // Resets the bones that are not manually controlled to their binding pose
     // and adds the weighted contribution of every enabled animation.
     void ApplyAnimations();
+    // Whenever any of its bones moves or turns.
+    void BonesChanged()
+    {
+        PosesChanged();
+        m_BoneRevision = g_PoseRevision;
+    }
     CVector GetBoneWorldPos(std::size_t handle) const { return GetBoneWorldPose(handle).m_Pos; }
     CQuaternion GetBoneWorldOrientation(std::size_t handle) const { return GetBoneWorldPose(handle).m_Orientation; }
-    // In the entity's space; bones carry no scale.
-    CWorldPose GetBoneWorldPose(std::size_t handle) const;
+    // In the entity's space; bones carry no scale. Good until the next change
+    // of the scene.
+    const CWorldPose& GetBoneWorldPose(std::size_t handle) const
+    {
+        if (handle < m_BonePoses.size() && m_BonePoses[handle].m_Revision == m_BoneRevision)
+            return m_BonePoses[handle].m_Pose;
+        return WorkOutBoneWorldPose(handle);
+    }
 
 private:
-    CWorldPose WorkOutBoneWorldPose(std::size_t handle) const;
+    // Works the pose out and keeps it.
+    const CWorldPose& WorkOutBoneWorldPose(std::size_t handle) const;
+    // The revision of the last change of a bone: the bones' poses, in the
+    // entity's space, outlive changes elsewhere in the scene, as when the
+    // canopy's animation is applied between two reads of the body's bones.
+    std::uint64_t m_BoneRevision = 1;
     mutable std::vector<CKeptPose> m_BonePoses;
 };
 
@@ -166,12 +189,19 @@ struct CNode
     CVector GetWorldPos() const { return GetWorldPose().m_Pos; }
     CQuaternion GetWorldOrientation() const { return GetWorldPose().m_Orientation; }
     CVector GetWorldScale() const { return GetWorldPose().m_Scale; }
-    CWorldPose GetWorldPose() const;
+    // Good until the next change of the scene.
+    const CWorldPose& GetWorldPose() const
+    {
+        if (m_Kept.m_Revision != g_PoseRevision)
+            WorkOutWorldPose();
+        return m_Kept.m_Pose;
+    }
     // Under the scene's root (through parents and tag points).
     bool IsUnder(const CNode* root) const;
 
 private:
-    CWorldPose WorkOutWorldPose() const;
+    // Works the pose out and keeps it.
+    void WorkOutWorldPose() const;
     mutable CKeptPose m_Kept;
 };
 
