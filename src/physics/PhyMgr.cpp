@@ -506,8 +506,9 @@ T* CPhyMgr::OwnerAs(sdk::IUserData* data)
     const std::type_info& type = typeid(*data);
     char* const at = reinterpret_cast<char*>(data);
     const std::ptrdiff_t dataAt = at - static_cast<char*>(dynamic_cast<void*>(data));
+    // By address: a class whose type_info another library holds a copy of is only remembered twice.
     for (const CKnownCast& known : m_KnownCasts)
-        if (known.m_DataAt == dataAt && *known.m_Class == type && *known.m_Target == typeid(T))
+        if (known.m_Class == &type && known.m_Target == &typeid(T) && known.m_DataAt == dataAt)
             return known.m_Hits ? reinterpret_cast<T*>(at + known.m_Shift) : nullptr;
     T* const cast = dynamic_cast<T*>(data);
     m_KnownCasts.push_back({&type, dataAt, &typeid(T), cast != nullptr, cast ? reinterpret_cast<char*>(cast) - at : 0});
