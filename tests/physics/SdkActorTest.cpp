@@ -127,14 +127,25 @@ TEST_F(SdkTest, ForcesActForOneStep)
     EXPECT_VECTOR_NEAR(CVector(0, 0, -1), turned->GetLinearVelocity(), 1e-4f);
 }
 
+// Bodies of different dampings share the world's step; a new damping or a
+// new step length takes effect at once.
 TEST_F(SdkTest, DampingIsARatePerSecond)
 {
     m_Scene->SetGravity(CVector::ZERO);
     sdk::IActor* body = Box({0, 0, 0}, {0.5f, 0.5f, 0.5f}, 1.0f);
     body->SetLinearDamping(1.0f);
     body->SetLinearVelocity({10.0f, 0.0f, 0.0f});
+    sdk::IActor* spinning = Box({0, 0, 10}, {0.5f, 0.5f, 0.5f}, 1.0f);
+    spinning->SetAngularDamping(2.0f);
+    spinning->SetAngularVelocity({0.0f, 10.0f, 0.0f});
     Step(60);
     EXPECT_NEAR(10.0f * std::exp(-1.0f), body->GetLinearVelocity().x, 0.05f);
+    EXPECT_NEAR(10.0f * std::exp(-2.0f), spinning->GetAngularVelocity().y, 0.05f);
+
+    body->SetLinearDamping(2.0f);
+    Step(5, 0.1f);
+    EXPECT_NEAR(10.0f * std::exp(-2.0f), body->GetLinearVelocity().x, 0.05f);
+    EXPECT_NEAR(10.0f * std::exp(-3.0f), spinning->GetAngularVelocity().y, 0.05f);
 }
 
 // Body and actor flags switch at run time, and a jointed body keeps its joint.
