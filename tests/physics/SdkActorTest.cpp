@@ -405,6 +405,24 @@ TEST_F(SdkTest, ASweptBodySweepsAgainWhenItCollidesAgain)
     EXPECT_GT(body->GetGlobalPosition().y, 0.0f);
 }
 
+// A body's reach, by which one high above the plane is not tested against
+// it, grows with its shape: a box grown up there and put down into the
+// ground is pushed out of it.
+TEST_F(SdkTest, AGroundPlaneHoldsABodyWhoseShapeGrewAboveIt)
+{
+    sdk::CActorDesc ground;
+    ground.m_Shapes.push_back(sdk::CShapeDesc::Plane(CVector::UNIT_Y, 0));
+    ASSERT_TRUE(m_Scene->CreateActor(ground));
+    sdk::IActor* body = Box({0, 10, 0}, {0.3f, 0.3f, 0.3f}, 1.0f);
+    body->RaiseBodyFlag(sdk::BF_DISABLE_GRAVITY);
+    Step(2);
+    body->GetShapes()[0]->SetDimensions({2, 2, 2});
+    Step(2);
+    body->SetGlobalPosition({0, 1.5f, 0});
+    Step(30);
+    EXPECT_GT(body->GetGlobalPosition().y, 1.7f); // out of the ground by most of its half metre
+}
+
 // Bodies of every kind dropped onto a ground plane from high above come to
 // rest on it, and do again after being lifted off it, their touch ending as
 // they leave: what is too high to touch the plane is not tested against it.

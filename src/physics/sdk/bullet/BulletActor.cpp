@@ -469,6 +469,7 @@ bool CBulletActor::SetMassFromShapes(float density, float totalMass)
     }
     m_Mass = total;
     m_Inertia = inertia;
+    m_MotionDisc = -1;
     if (creating)
         return true; // Init applies the flags once the body is in the world
     ApplyMassProperties();
@@ -691,9 +692,17 @@ void CBulletActor::OnShapeReplaced(CBulletShape& shape)
         m_Compound = std::move(compound);
         world.updateSingleAabb(m_Body.get());
     }
+    m_MotionDisc = -1;
     if (m_Body)
         ApplyContinuousCollision();
     RefreshPairs();
+}
+
+btScalar CBulletActor::GetMotionDisc() const
+{
+    if (m_MotionDisc < 0)
+        m_MotionDisc = m_Body->getCollisionShape()->getAngularMotionDisc();
+    return m_MotionDisc;
 }
 
 std::vector<btCollisionObject*> CBulletActor::GetCollisionObjects() const

@@ -94,6 +94,9 @@ public:
     // The shape of a contact: `index` is the engine's shape index for that object.
     CBulletShape* ShapeForContact(const btCollisionObject* object, int index) const;
     void OnShapeReplaced(CBulletShape& shape);
+    // The body's angular motion disc, which the engine works out from the
+    // shape's box whenever it is asked; kept until the shape or its frame changes.
+    btScalar GetMotionDisc() const;
     // Forgets the contacts of every pair of this actor, so that changed rules apply now.
     void RefreshPairs();
     void ApplyGravity();
@@ -139,6 +142,7 @@ private:
     std::uint16_t m_ActorGroup = 0;
     IUserData* m_UserData = nullptr;
     std::vector<CBulletJoint*> m_Joints;
+    mutable btScalar m_MotionDisc = -1; // below 0: to be worked out
 };
 
 } // namespace physics::sdk
