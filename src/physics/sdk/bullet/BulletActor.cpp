@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
@@ -111,7 +112,16 @@ IScene& CBulletActor::GetScene() const { return m_Scene; }
 
 btTransform CBulletActor::GetActorTransform() const
 {
-    return m_Body ? m_Body->getWorldTransform() * m_MassLocalPoseInverse : m_StaticPose;
+    if (!m_Body)
+        return m_StaticPose;
+    const btTransform& centre = m_Body->getWorldTransform();
+    if (!m_ActorPoseKnown || std::memcmp(&centre, &m_ActorPoseOf, sizeof(btTransform)) != 0)
+    {
+        m_ActorPoseOf = centre;
+        m_ActorPose = centre * m_MassLocalPoseInverse;
+        m_ActorPoseKnown = true;
+    }
+    return m_ActorPose;
 }
 
 sds::CVector CBulletActor::GetGlobalPosition() const
@@ -448,6 +458,7 @@ bool CBulletActor::SetMassFromShapes(float density, float totalMass)
         m_Body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(total, nullptr, shape, inertia));
         m_MassLocalPose = massLocalPose;
         m_MassLocalPoseInverse = massLocalPose.inverse();
+        m_ActorPoseKnown = false;
         const btTransform centre = m_StaticPose * massLocalPose;
         m_Body->setWorldTransform(centre);
         m_Body->setInterpolationWorldTransform(centre);
@@ -459,6 +470,7 @@ bool CBulletActor::SetMassFromShapes(float density, float totalMass)
         const btVector3 oldCentre = m_Body->getWorldTransform().getOrigin();
         m_MassLocalPose = massLocalPose;
         m_MassLocalPoseInverse = massLocalPose.inverse();
+        m_ActorPoseKnown = false;
         const btTransform centre = actorPose * massLocalPose;
         m_Body->setWorldTransform(centre);
         m_Body->setInterpolationWorldTransform(centre);

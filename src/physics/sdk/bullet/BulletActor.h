@@ -143,6 +143,11 @@ private:
     IUserData* m_UserData = nullptr;
     std::vector<CBulletJoint*> m_Joints;
     mutable btScalar m_MotionDisc = -1; // below 0: to be worked out
+    // The actor's frame and the body's pose it was worked out for: the forces
+    // and syncs ask it of a body many times a step.
+    mutable btTransform m_ActorPose;
+    mutable btTransform m_ActorPoseOf;
+    mutable bool m_ActorPoseKnown = false;
 };
 
 } // namespace physics::sdk
