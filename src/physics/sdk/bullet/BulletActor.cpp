@@ -130,15 +130,7 @@ sds::CVector CBulletActor::GetGlobalPosition() const
     return FromBt(m_Body ? m_Body->getWorldTransform()(m_MassLocalPoseInverse.getOrigin()) : m_StaticPose.getOrigin());
 }
 
-sds::CQuaternion CBulletActor::GetGlobalOrientation() const
-{
-    // The turn of GetActorTransform(), without the place it would work out as well.
-    const btMatrix3x3 basis =
-        m_Body ? m_Body->getWorldTransform().getBasis() * m_MassLocalPoseInverse.getBasis() : m_StaticPose.getBasis();
-    btQuaternion rotation;
-    basis.getRotation(rotation);
-    return FromBt(rotation);
-}
+sds::CQuaternion CBulletActor::GetGlobalOrientation() const { return FromBt(GetActorTransform().getRotation()); }
 
 void CBulletActor::SetGlobalPosition(const sds::CVector& position)
 {
