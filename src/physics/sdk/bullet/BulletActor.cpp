@@ -112,14 +112,18 @@ IScene& CBulletActor::GetScene() const { return m_Scene; }
 
 btTransform CBulletActor::GetActorTransform() const
 {
-    if (!m_Body)
-        return m_StaticPose;
+    return m_Body ? KeptActorPose() : m_StaticPose;
+}
+
+const btTransform& CBulletActor::KeptActorPose() const
+{
     const btTransform& centre = m_Body->getWorldTransform();
     if (!m_ActorPoseKnown || std::memcmp(&centre, &m_ActorPoseOf, sizeof(btTransform)) != 0)
     {
         m_ActorPoseOf = centre;
         m_ActorPose = centre * m_MassLocalPoseInverse;
         m_ActorPoseKnown = true;
+        m_OrientationKnown = false;
     }
     return m_ActorPose;
 }
@@ -130,7 +134,18 @@ sds::CVector CBulletActor::GetGlobalPosition() const
     return FromBt(m_Body ? m_Body->getWorldTransform()(m_MassLocalPoseInverse.getOrigin()) : m_StaticPose.getOrigin());
 }
 
-sds::CQuaternion CBulletActor::GetGlobalOrientation() const { return FromBt(GetActorTransform().getRotation()); }
+sds::CQuaternion CBulletActor::GetGlobalOrientation() const
+{
+    if (!m_Body)
+        return FromBt(m_StaticPose.getRotation());
+    const btTransform& pose = KeptActorPose();
+    if (!m_OrientationKnown)
+    {
+        m_Orientation = FromBt(pose.getRotation());
+        m_OrientationKnown = true;
+    }
+    return m_Orientation;
+}
 
 void CBulletActor::SetGlobalPosition(const sds::CVector& position)
 {

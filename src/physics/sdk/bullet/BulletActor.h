@@ -119,6 +119,8 @@ private:
     // This actor first, then the rest of its group.
     std::vector<CBulletActor*> GetGroup();
     bool CheckDynamic(const char* operation) const;
+    // The kept frame of a dynamic actor, worked out again for a new pose of the body.
+    const btTransform& KeptActorPose() const;
 
     CBulletScene& m_Scene;
     std::uint64_t m_Serial;
@@ -148,6 +150,8 @@ private:
     mutable btTransform m_ActorPose;
     mutable btTransform m_ActorPoseOf;
     mutable bool m_ActorPoseKnown = false;
+    mutable sds::CQuaternion m_Orientation; // the turn of m_ActorPose
+    mutable bool m_OrientationKnown = false;
 };
 
 } // namespace physics::sdk
