@@ -13,6 +13,12 @@ bool KeyAbove(float x, const std::pair<float, float>& entry) { return x < entry.
 
 void SetTableEntry(CTable& table, float x, float y)
 {
+    // Tables are mostly built in the order of x.
+    if (table.empty() || table.back().first < x)
+    {
+        table.push_back({x, y});
+        return;
+    }
     const auto found = std::lower_bound(table.begin(), table.end(), x, KeyBelow);
     if (found != table.end() && !(x < found->first))
         found->second = y;

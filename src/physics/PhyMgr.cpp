@@ -459,11 +459,12 @@ void CPhyMgr::OnTrigger(sdk::IShape& triggerShape, sdk::IShape& otherShape, std:
 {
     if (!(status & (sdk::TRIGGER_ON_ENTER | sdk::TRIGGER_ON_STAY)))
         return;
-    const auto* owner = dynamic_cast<CPhyObj*>(otherShape.GetActor().GetUserData());
+    // Every step asks this of every body in a region's wind, hence the remembered casts.
+    const auto* owner = OwnerAs<CPhyObj>(otherShape.GetActor().GetUserData());
     if (!owner)
         return;
     sdk::IUserData* triggerData = triggerShape.GetActor().GetUserData();
-    if (dynamic_cast<IWindRegion*>(triggerData))
+    if (OwnerAs<IWindRegion>(triggerData))
     {
         QueueWind(*owner);
         return;
@@ -472,7 +473,7 @@ void CPhyMgr::OnTrigger(sdk::IShape& triggerShape, sdk::IShape& otherShape, std:
     // shapes again through their owners, and is dropped when either owner has
     // gone or holds another actor; a trigger that is no object's could not be
     // found again, and tells no one.
-    const auto* triggerOwner = dynamic_cast<CPhyObj*>(triggerData);
+    const auto* triggerOwner = OwnerAs<CPhyObj>(triggerData);
     if (!triggerOwner)
         return;
     const auto indexOf = [](const sdk::IShape& shape) {
@@ -495,6 +496,23 @@ void CPhyMgr::OnTrigger(sdk::IShape& triggerShape, sdk::IShape& otherShape, std:
         if (triggerIndex < triggerShapes.size() && otherIndex < otherShapes.size())
             other->OnTrigger(*triggerShapes[triggerIndex], *otherShapes[otherIndex], status);
     });
+}
+
+template <class T>
+T* CPhyMgr::OwnerAs(sdk::IUserData* data)
+{
+    if (!data)
+        return nullptr;
+    const std::type_info& type = typeid(*data);
+    char* const at = reinterpret_cast<char*>(data);
+    const std::ptrdiff_t dataAt = at - static_cast<char*>(dynamic_cast<void*>(data));
+    // By address: a class whose type_info another library holds a copy of is only remembered twice.
+    for (const CKnownCast& known : m_KnownCasts)
+        if (known.m_Class == &type && known.m_Target == &typeid(T) && known.m_DataAt == dataAt)
+            return known.m_Hits ? reinterpret_cast<T*>(at + known.m_Shift) : nullptr;
+    T* const cast = dynamic_cast<T*>(data);
+    m_KnownCasts.push_back({&type, dataAt, &typeid(T), cast != nullptr, cast ? reinterpret_cast<char*>(cast) - at : 0});
+    return cast;
 }
 
 void CPhyMgr::QueueWind(const CPhyObj& owner)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -28,6 +30,7 @@ class CPhyWindSock;
 namespace sdk {
 class IScene;
 class ISdk;
+class IUserData;
 }
 
 // The one physics world of a level: its scene, materials and air, stepped at
@@ -139,6 +142,20 @@ private:
     void Step(const sds::CTiming& step);
     void ForgetExpired();
     void QueueWind(const CPhyObj& owner);
+    // dynamic_cast<T*>(data), its answer remembered per class of the object.
+    template <class T>
+    T* OwnerAs(sdk::IUserData* data);
+
+    // A cast's answer holds for every object of a class whose user data sits at
+    // the same place in it; the library searches the class tree each time.
+    struct CKnownCast
+    {
+        const std::type_info* m_Class;
+        std::ptrdiff_t m_DataAt; // from the object's start
+        const std::type_info* m_Target;
+        bool m_Hits;
+        std::ptrdiff_t m_Shift; // from the user data to the target
+    };
 
     std::uint64_t m_Serial;
     float m_MaxTimeStep;
@@ -166,6 +183,7 @@ private:
     // The calls queued in a step, and those being run (kept for their room).
     std::vector<std::function<void(const sds::CTiming&)>> m_Deferred, m_Running;
     std::vector<std::uint64_t> m_InWind; // objects given this step's wind: a few
+    std::vector<CKnownCast> m_KnownCasts; // a few classes
     float m_DropZoneElevation = 0.0f;
     sds::CTableFunc m_AirDensity;
 

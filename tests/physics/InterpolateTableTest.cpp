@@ -8,7 +8,7 @@ TEST(InterpolateTable, EntriesSetInAnyOrderAreLookedUpInOrder)
 {
     sds::CTable table;
     EXPECT_EQ(0.0f, sds::InterpolateTable(1.0f, table));
-    for (const auto& [x, y] : {std::pair{2.0f, 20.0f}, {0.0f, 5.0f}, {1.0f, 99.0f}, {4.0f, 0.0f}, {1.0f, 10.0f}})
+    for (const auto& [x, y] : {std::pair{2.0f, 20.0f}, {0.0f, 5.0f}, {1.0f, 99.0f}, {4.0f, 7.0f}, {4.0f, 0.0f}, {1.0f, 10.0f}})
         sds::SetTableEntry(table, x, y);
     EXPECT_EQ((sds::CTable{{0.0f, 5.0f}, {1.0f, 10.0f}, {2.0f, 20.0f}, {4.0f, 0.0f}}), table);
 

@@ -462,7 +462,9 @@ public:
         ++m_Winds;
         CRecordingBody::ApplyWind(source);
     }
+    void OnTrigger(sdk::IShape&, sdk::IShape&, std::uint32_t) override { ++m_Triggers; }
     int m_Winds = 0;
+    int m_Triggers = 0;
 };
 
 } // namespace
@@ -500,6 +502,25 @@ TEST_F(WorldTest, WindReachesABodyOnceAStepUpToTheStrongestWind)
     idle->SetPos({0, 50, 0});
     Frames(1, 0.02f);
     EXPECT_EQ(CVector::ZERO, idle->GetDrag().GetWind());
+    m_World->GetWindMgr().GetRegions().clear();
+}
+
+// The world tells a region's trigger from an object's by the class of each
+// actor's owner, and still tells them apart once it has seen both classes.
+TEST_F(WorldTest, ABodyInAWindAndInAnObjectsTriggerIsToldOfBothEveryStep)
+{
+    auto region = std::make_shared<CTestRegion>(m_World->GetScene(), CVector(10, 0, 0));
+    m_World->GetWindMgr().GetRegions() = {region};
+    sdk::CActorDesc box;
+    box.m_Shapes.push_back(sdk::CShapeDesc::Box({4, 4, 4}));
+    box.m_Shapes.back().m_Flags = sdk::SF_TRIGGER_ENABLE;
+    physics::CPhyObj trigger(box);
+    auto body = std::make_shared<CWindBody>(CVector(0, 0, 0));
+    m_World->AddMovingBody(body);
+
+    Frames(3, 0.02f);
+    EXPECT_EQ(3, body->m_Winds);
+    EXPECT_EQ(6, body->m_Triggers); // each of its two shapes
     m_World->GetWindMgr().GetRegions().clear();
 }
 

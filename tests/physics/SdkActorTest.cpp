@@ -127,14 +127,25 @@ TEST_F(SdkTest, ForcesActForOneStep)
     EXPECT_VECTOR_NEAR(CVector(0, 0, -1), turned->GetLinearVelocity(), 1e-4f);
 }
 
+// Bodies of different dampings share the world's step; a new damping or a
+// new step length takes effect at once.
 TEST_F(SdkTest, DampingIsARatePerSecond)
 {
     m_Scene->SetGravity(CVector::ZERO);
     sdk::IActor* body = Box({0, 0, 0}, {0.5f, 0.5f, 0.5f}, 1.0f);
     body->SetLinearDamping(1.0f);
     body->SetLinearVelocity({10.0f, 0.0f, 0.0f});
+    sdk::IActor* spinning = Box({0, 0, 10}, {0.5f, 0.5f, 0.5f}, 1.0f);
+    spinning->SetAngularDamping(2.0f);
+    spinning->SetAngularVelocity({0.0f, 10.0f, 0.0f});
     Step(60);
     EXPECT_NEAR(10.0f * std::exp(-1.0f), body->GetLinearVelocity().x, 0.05f);
+    EXPECT_NEAR(10.0f * std::exp(-2.0f), spinning->GetAngularVelocity().y, 0.05f);
+
+    body->SetLinearDamping(2.0f);
+    Step(5, 0.1f);
+    EXPECT_NEAR(10.0f * std::exp(-2.0f), body->GetLinearVelocity().x, 0.05f);
+    EXPECT_NEAR(10.0f * std::exp(-3.0f), spinning->GetAngularVelocity().y, 0.05f);
 }
 
 // Body and actor flags switch at run time, and a jointed body keeps its joint.
@@ -392,6 +403,24 @@ TEST_F(SdkTest, ASweptBodySweepsAgainWhenItCollidesAgain)
     body->SetLinearVelocity({0, -60, 0});
     Step(30);
     EXPECT_GT(body->GetGlobalPosition().y, 0.0f);
+}
+
+// A body's reach, by which one high above the plane is not tested against
+// it, grows with its shape: a box grown up there and put down into the
+// ground is pushed out of it.
+TEST_F(SdkTest, AGroundPlaneHoldsABodyWhoseShapeGrewAboveIt)
+{
+    sdk::CActorDesc ground;
+    ground.m_Shapes.push_back(sdk::CShapeDesc::Plane(CVector::UNIT_Y, 0));
+    ASSERT_TRUE(m_Scene->CreateActor(ground));
+    sdk::IActor* body = Box({0, 10, 0}, {0.3f, 0.3f, 0.3f}, 1.0f);
+    body->RaiseBodyFlag(sdk::BF_DISABLE_GRAVITY);
+    Step(2);
+    body->GetShapes()[0]->SetDimensions({2, 2, 2});
+    Step(2);
+    body->SetGlobalPosition({0, 1.5f, 0});
+    Step(30);
+    EXPECT_GT(body->GetGlobalPosition().y, 1.7f); // out of the ground by most of its half metre
 }
 
 // Bodies of every kind dropped onto a ground plane from high above come to

@@ -4,8 +4,9 @@
 #include <cfloat>
 #include <cmath>
 #include <locale>
-#include <map>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "core/Exception.h"
 
@@ -102,7 +103,9 @@ void CBezierFunc::ReadAxes(const xml::CNodePtr& axes)
 
 void CBezierFunc::SampleCurve(const CFilter& filter)
 {
-    std::map<float, float> samples;
+    // (x, y) in the order drawn; thousands of them, which a tree would allocate one by one.
+    std::vector<std::pair<float, float>> samples;
+    samples.reserve(m_Points.size() / 3 * 1000);
     for (std::size_t i = 0; i + 3 < m_Points.size(); i += 3)
     {
         const CVector& p0 = m_Points[i];
@@ -120,14 +123,22 @@ void CBezierFunc::SampleCurve(const CFilter& filter)
             const float x = p0.x * w0 + p1.x * w1 + p2.x * w2 + p3.x * w3;
             const float y = p0.z * w0 + p1.z * w1 + p2.z * w2 + p3.z * w3;
             if (std::isfinite(x) && std::isfinite(y)) // huge drawings overflow
-                samples[x] = y;
+                samples.push_back({x, y});
         }
     }
+    // By x; of the samples at one x the first gives the key and the last the
+    // value, as assigning them to a map in turn would.
+    std::stable_sort(samples.begin(), samples.end(),
+                     [](const std::pair<float, float>& a, const std::pair<float, float>& b) { return a.first < b.first; });
 
     const float sx = (m_Max.x - m_Min.x) / (m_BoxMax.x - m_BoxMin.x);
     const float sy = (m_Max.z - m_Min.z) / (m_BoxMax.z - m_BoxMin.z);
-    for (const auto& [x, y] : samples)
+    for (std::size_t first = 0, last = 0; first < samples.size(); first = ++last)
     {
+        while (last + 1 < samples.size() && !(samples[first].first < samples[last + 1].first))
+            ++last;
+        const float x = samples[first].first;
+        const float y = samples[last].second;
         const float mappedX = (x - m_BoxMin.x) * sx + m_Min.x;
         const float mappedY = (m_Max.z - m_Min.z) - (y - m_BoxMin.z) * sy + m_Min.z;
         if (!std::isfinite(mappedX) || !std::isfinite(mappedY))

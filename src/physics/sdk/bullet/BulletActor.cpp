@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
@@ -111,7 +112,20 @@ IScene& CBulletActor::GetScene() const { return m_Scene; }
 
 btTransform CBulletActor::GetActorTransform() const
 {
-    return m_Body ? m_Body->getWorldTransform() * m_MassLocalPoseInverse : m_StaticPose;
+    return m_Body ? KeptActorPose() : m_StaticPose;
+}
+
+const btTransform& CBulletActor::KeptActorPose() const
+{
+    const btTransform& centre = m_Body->getWorldTransform();
+    if (!m_ActorPoseKnown || std::memcmp(&centre, &m_ActorPoseOf, sizeof(btTransform)) != 0)
+    {
+        m_ActorPoseOf = centre;
+        m_ActorPose = centre * m_MassLocalPoseInverse;
+        m_ActorPoseKnown = true;
+        m_OrientationKnown = false;
+    }
+    return m_ActorPose;
 }
 
 sds::CVector CBulletActor::GetGlobalPosition() const
@@ -120,7 +134,18 @@ sds::CVector CBulletActor::GetGlobalPosition() const
     return FromBt(m_Body ? m_Body->getWorldTransform()(m_MassLocalPoseInverse.getOrigin()) : m_StaticPose.getOrigin());
 }
 
-sds::CQuaternion CBulletActor::GetGlobalOrientation() const { return FromBt(GetActorTransform().getRotation()); }
+sds::CQuaternion CBulletActor::GetGlobalOrientation() const
+{
+    if (!m_Body)
+        return FromBt(m_StaticPose.getRotation());
+    const btTransform& pose = KeptActorPose();
+    if (!m_OrientationKnown)
+    {
+        m_Orientation = FromBt(pose.getRotation());
+        m_OrientationKnown = true;
+    }
+    return m_Orientation;
+}
 
 void CBulletActor::SetGlobalPosition(const sds::CVector& position)
 {
@@ -440,6 +465,7 @@ bool CBulletActor::SetMassFromShapes(float density, float totalMass)
         m_Body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(total, nullptr, shape, inertia));
         m_MassLocalPose = massLocalPose;
         m_MassLocalPoseInverse = massLocalPose.inverse();
+        m_ActorPoseKnown = false;
         const btTransform centre = m_StaticPose * massLocalPose;
         m_Body->setWorldTransform(centre);
         m_Body->setInterpolationWorldTransform(centre);
@@ -451,6 +477,7 @@ bool CBulletActor::SetMassFromShapes(float density, float totalMass)
         const btVector3 oldCentre = m_Body->getWorldTransform().getOrigin();
         m_MassLocalPose = massLocalPose;
         m_MassLocalPoseInverse = massLocalPose.inverse();
+        m_ActorPoseKnown = false;
         const btTransform centre = actorPose * massLocalPose;
         m_Body->setWorldTransform(centre);
         m_Body->setInterpolationWorldTransform(centre);
@@ -461,6 +488,7 @@ bool CBulletActor::SetMassFromShapes(float density, float totalMass)
     }
     m_Mass = total;
     m_Inertia = inertia;
+    m_MotionDisc = -1;
     if (creating)
         return true; // Init applies the flags once the body is in the world
     ApplyMassProperties();
@@ -683,9 +711,17 @@ void CBulletActor::OnShapeReplaced(CBulletShape& shape)
         m_Compound = std::move(compound);
         world.updateSingleAabb(m_Body.get());
     }
+    m_MotionDisc = -1;
     if (m_Body)
         ApplyContinuousCollision();
     RefreshPairs();
+}
+
+btScalar CBulletActor::GetMotionDisc() const
+{
+    if (m_MotionDisc < 0)
+        m_MotionDisc = m_Body->getCollisionShape()->getAngularMotionDisc();
+    return m_MotionDisc;
 }
 
 std::vector<btCollisionObject*> CBulletActor::GetCollisionObjects() const

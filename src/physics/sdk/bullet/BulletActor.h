@@ -94,6 +94,9 @@ public:
     // The shape of a contact: `index` is the engine's shape index for that object.
     CBulletShape* ShapeForContact(const btCollisionObject* object, int index) const;
     void OnShapeReplaced(CBulletShape& shape);
+    // The body's angular motion disc, which the engine works out from the
+    // shape's box whenever it is asked; kept until the shape or its frame changes.
+    btScalar GetMotionDisc() const;
     // Forgets the contacts of every pair of this actor, so that changed rules apply now.
     void RefreshPairs();
     void ApplyGravity();
@@ -116,6 +119,8 @@ private:
     // This actor first, then the rest of its group.
     std::vector<CBulletActor*> GetGroup();
     bool CheckDynamic(const char* operation) const;
+    // The kept frame of a dynamic actor, worked out again for a new pose of the body.
+    const btTransform& KeptActorPose() const;
 
     CBulletScene& m_Scene;
     std::uint64_t m_Serial;
@@ -139,6 +144,14 @@ private:
     std::uint16_t m_ActorGroup = 0;
     IUserData* m_UserData = nullptr;
     std::vector<CBulletJoint*> m_Joints;
+    mutable btScalar m_MotionDisc = -1; // below 0: to be worked out
+    // The actor's frame and the body's pose it was worked out for: the forces
+    // and syncs ask it of a body many times a step.
+    mutable btTransform m_ActorPose;
+    mutable btTransform m_ActorPoseOf;
+    mutable bool m_ActorPoseKnown = false;
+    mutable sds::CQuaternion m_Orientation; // the turn of m_ActorPose
+    mutable bool m_OrientationKnown = false;
 };
 
 } // namespace physics::sdk

@@ -272,7 +272,7 @@ void CBulletJoint::Project()
         return;
     // The joint's frame is one world pose seen from either side.
     const btTransform target = SidePose(m_Actors[leader]) * m_Frames[leader] * m_Frames[follower].inverse();
-    const btVector3 centre = (target * DynamicActor(follower)->GetMassLocalPose()).getOrigin();
+    const btVector3 centre = target(DynamicActor(follower)->GetMassLocalPose().getOrigin());
     const btVector3 velocity = leading.getVelocityInLocalPoint(centre - leading.getCenterOfMassPosition());
     DynamicActor(follower)->Follow(target, velocity, leading.getAngularVelocity());
 }

@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/CollisionShapes/btStaticPlaneShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include "physics/sdk/bullet/BulletActor.h"
 #include "physics/sdk/bullet/BulletScene.h"
@@ -49,7 +50,10 @@ bool CCollisionDispatcher::IsClearOfPlane(const btBroadphasePair& pair)
     const btVector3 normal = plane.getWorldTransform().getBasis() * shape.getPlaneNormal();
     const btScalar height = normal.dot(other.getWorldTransform().getOrigin() - plane.getWorldTransform().getOrigin()) -
                             shape.getPlaneConstant();
-    const btScalar disc = other.getCollisionShape()->getAngularMotionDisc();
+    const auto* actor = static_cast<const CBulletActor*>(other.getUserPointer());
+    const btScalar disc = actor && static_cast<const btCollisionObject*>(actor->GetBody()) == &other
+                              ? actor->GetMotionDisc()
+                              : other.getCollisionShape()->getAngularMotionDisc();
     return height > disc * btScalar(1.1) + (disc + 1) * gContactBreakingThreshold + shape.getMargin();
 }
 

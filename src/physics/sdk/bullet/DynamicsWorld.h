@@ -1,5 +1,8 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 
 namespace physics::sdk {
@@ -16,6 +19,14 @@ public:
 
 protected:
     void predictUnconstraintMotion(btScalar timeStep) override;
+
+private:
+    // The fraction of a velocity kept over the step, as the engine works it
+    // out for every body; the bodies share a few dampings and one step.
+    btScalar DampingFactor(btScalar damping, btScalar timeStep);
+
+    btScalar m_FactorsStep = 0;
+    std::vector<std::pair<btScalar, btScalar>> m_Factors; // damping, factor
 };
 
 } // namespace physics::sdk
