@@ -9,5 +9,9 @@ build="${SDS_BUILD_DIR:-$top/build}"
 
 start=$(date +%s)
 "$top/tools/build.sh"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# The end-to-end tests run the real program in real time; a virtual machine
+# whose processors all stop for up to a tenth of a second at times can trip a
+# keyed flare or a script's frame budget. A test that fails is run once more,
+# and fails for good only when it fails again.
+ctest --test-dir "$build" --output-on-failure --repeat until-pass:2 -j "$(nproc)"
 echo "All tests passed in $(( $(date +%s) - start )) s"

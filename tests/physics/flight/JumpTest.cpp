@@ -48,8 +48,9 @@ protected:
         EXPECT_LT((jumper.GetPos() - position).Length(), 0.01f) << phase;
         const float speed = opening ? jumper.GetCanopyRide().GetGlideVelocity().Length() : velocity.Length();
         EXPECT_NEAR(speed, jumper.GetVelocity().Length(), 0.1f) << phase;
-        if (!opening)
+        if (!opening) {
             EXPECT_LT((jumper.GetVelocity() - velocity).Length(), 0.1f) << phase;
+        }
     }
 };
 
