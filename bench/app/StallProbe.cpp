@@ -1,44 +1,39 @@
-// Run beside bench/app/canopy_frames.sh on a core of its own: reads the
-// monotonic clock in a tight loop for the given seconds and reports the gaps
-// over 20 ms, in which the machine ran nothing of this process. A virtual
-// machine that stops all its cores at once shows such gaps here and in the
-// program's frames alike, so they tell the machine's pauses from the program's.
-//   bench_stall_probe <seconds>
-#include <time.h>
-
+// Run beside bench/app/canopy_frames.sh on a core of its own: watches the
+// machine's pauses (support/MachinePauses.h) for the given seconds, prints
+// how many lasted over 20 ms and the longest, and, given a file, writes each
+// pause of over 2 ms there as its start and end in nanoseconds of the
+// monotonic clock, so that frames in a pause can be told apart.
+//   bench_stall_probe <seconds> [pause file]
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-namespace
-{
-double NowMs()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec * 1e-6;
-}
-} // namespace
+#include "support/MachinePauses.h"
 
 int main(int argc, char** argv)
 {
-    const double span = argc > 1 ? std::atof(argv[1]) * 1e3 : 0.0;
-    if (!(span > 0.0)) {
-        std::fprintf(stderr, "usage: bench_stall_probe <seconds>\n");
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 0.0;
+    if (!(seconds > 0.0)) {
+        std::fprintf(stderr, "usage: bench_stall_probe <seconds> [pause file]\n");
         return 1;
     }
-    const double gapMs = 20.0;
-    const double start = NowMs();
-    double last = start;
+    CMachinePauses watch(sched_getcpu());
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    watch.Stop();
+
+    FILE* file = argc > 2 ? std::fopen(argv[2], "w") : nullptr;
+    int over20 = 0;
     double longest = 0.0;
-    int gaps = 0;
-    for (double now = start; now - start < span; now = NowMs()) {
-        const double gap = now - last;
-        if (gap > gapMs)
-            ++gaps;
-        if (gap > longest)
-            longest = gap;
-        last = now;
+    for (const CMachinePauses::CPause& pause : watch.Pauses()) {
+        over20 += pause.Ms() > 20.0;
+        longest = std::max(longest, pause.Ms());
+        if (file)
+            std::fprintf(file, "%lld %lld\n",
+                         static_cast<long long>(std::chrono::nanoseconds(pause.m_From.time_since_epoch()).count()),
+                         static_cast<long long>(std::chrono::nanoseconds(pause.m_To.time_since_epoch()).count()));
     }
-    std::printf("machine pauses over %.0f ms: %d, the longest %.1f ms\n", gapMs, gaps, longest);
+    if (file)
+        std::fclose(file);
+    std::printf("machine pauses over 20 ms: %d, the longest %.1f ms\n", over20, longest);
     return 0;
 }

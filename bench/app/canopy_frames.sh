@@ -13,8 +13,9 @@
 # landing within the span fails the run. Prints the median and the 99th
 # percentile of the frame times and the frames a second over the span.
 # On a machine of more than four cores a probe (bench_stall_probe) on core 4
-# counts the machine's own pauses over the span, which lengthen frames as
-# much as anything the program does.
+# watches the machine's own pauses over the span, which lengthen frames as
+# much as anything the program does: it prints how many there were, and the
+# frames outside them are counted again on their own.
 # With SDS_CANOPY_FRAMES_PERF set, perf records the program's threads (the
 # renderer's included) over the span into build/bench-work/canopy_frames/perf.data.
 # SDS_CANOPY_FRAMES_PROGRAM and SDS_CANOPY_FRAMES_CONF measure another build
@@ -84,7 +85,7 @@ first=$(($(wc -l <"$swaps") + 1))
 ticks_before=$(awk '{ print $14 + $15 }' /proc/$pid/stat)
 probe_pid=
 if [ "$(nproc --all)" -gt 4 ] && [ -x "$probe" ]; then
-    taskset -c 4 "$probe" "$span" >"$work/pauses.txt" &
+    taskset -c 4 "$probe" "$span" "$work/pauses-list.txt" >"$work/pauses.txt" &
     probe_pid=$!
 fi
 if [ -n "${SDS_CANOPY_FRAMES_PERF:-}" ]; then
@@ -115,7 +116,21 @@ median=$(awk -v n="$frames" 'NR == int((n + 1) / 2) { print; exit }' "$work/fram
 p99=$(awk -v n="$frames" 'BEGIN { r = int(0.99 * n + 0.999999); if (r < 1) r = 1 } NR == r { print; exit }' "$work/frame_ms.txt")
 fps=$(awk -v n="$frames" -v s="$seconds" 'BEGIN { printf "%.1f", n / s }')
 echo "$frames frames in ${seconds} s under the canopy; load: $(cut -d' ' -f1-3 /proc/loadavg)"
-[ -z "$probe_pid" ] || { wait "$probe_pid" && cat "$work/pauses.txt"; }
+if [ -n "$probe_pid" ] && wait "$probe_pid"; then
+    cat "$work/pauses.txt"
+    # The frames of the span again, leaving out each one that a pause overlapped.
+    tail -n +"$first" "$work/swaps-kept.txt" |
+        awk -v span="$span" 'FNR == NR { from[NR] = $1; to[NR] = $2; n = NR; next }
+            FNR == 1 { start = $1; last = $1; next }
+            $1 - start > span * 1e9 { exit }
+            { paused = 0
+              for (i = 1; i <= n; ++i) if (from[i] < $1 && last < to[i]) { paused = 1; break }
+              if (!paused) printf "%.3f\n", ($1 - last) / 1e6
+              last = $1 }' "$work/pauses-list.txt" - |
+        sort -n >"$work/frame_ms_outside_pauses.txt"
+    awk '{ v[NR] = $1 } END { if (NR) { r = int(0.99 * NR + 0.999999); printf "outside the pauses (%d frames): median %s ms, 99th percentile %s ms\n", NR, v[int((NR + 1) / 2)], v[r] } }' \
+        "$work/frame_ms_outside_pauses.txt"
+fi
 # Processor time of all the program's threads (the renderer's included) a
 # frame: less moved by other work on the machine than the frame times.
 awk -v t="$ticks" -v hz="$(getconf CLK_TCK)" -v n="$frames" -v s="$seconds" \

@@ -9,7 +9,9 @@
 // sky) through the level's ground request for the jumper and the ground's
 // baking of what it queued; nothing is drawn. Prints the slowest frames, what
 // each part took at most, the frames' time on the thread's own clock (which
-// leaves out the time other programs ran instead), then:
+// leaves out the time other programs ran instead), the slowest frame and the
+// frames over 5 ms once more without the frames in the machine's own pauses
+// (watched from another core), then:
 //
 //   zone_upkeep_frames=<frames>
 //   zone_upkeep_ms_median=<ms>
@@ -35,6 +37,7 @@
 #include "level/LevelStack.h"
 #include "scene/BenchServices.h"
 #include "scene/ogre/OgreZoneLoader.h"
+#include "support/MachinePauses.h"
 #include "support/OgreBenchEngine.h"
 
 namespace {
@@ -82,6 +85,7 @@ struct CFrame
     double m_Bake = 0;
     // The thread's own time in all three.
     double m_Cpu = 0;
+    CClock::time_point m_Start, m_End;
     double Total() const { return m_Zone + m_Request + m_Bake; }
 };
 
@@ -125,6 +129,8 @@ public:
         m_Ground.Update(m_Timing);
         const CClock::time_point bake = CClock::now();
         frame.m_Cpu = ThreadCpuMs() - cpuStart;
+        frame.m_Start = start;
+        frame.m_End = bake;
         frame.m_Zone = Ms(start, zone);
         frame.m_Request = Ms(zone, request);
         frame.m_Bake = Ms(request, bake);
@@ -163,6 +169,7 @@ int Run()
         flight.Step(kFlight[0], 0.0f, forward);
 
     std::vector<CFrame> frames;
+    CMachinePauses pauses;
     for (std::size_t leg = 1; leg < sizeof(kFlight) / sizeof(kFlight[0]); ++leg) {
         const sds::CVector from = kFlight[leg - 1], to = kFlight[leg];
         sds::CVector across = to - from;
@@ -176,6 +183,8 @@ int Run()
             frames.push_back(flight.Step(from + (to - from) * t, drop / seconds, heading));
         }
     }
+
+    pauses.Stop();
 
     std::vector<CFrame> slowest = frames;
     std::sort(slowest.begin(), slowest.end(), [](const CFrame& a, const CFrame& b) { return a.Total() > b.Total(); });
@@ -201,6 +210,17 @@ int Run()
     std::printf("ground_bake_ms_max=%.3f ground_bake_frames_over_5ms=%ld\n", Percentile(bake, 1.0), over(bake));
     std::printf("baked_meshes=%zu\n", flight.BakedMeshes());
     std::printf("zone_upkeep_cpu_ms_max=%.3f zone_upkeep_cpu_frames_over_5ms=%ld\n", Percentile(cpu, 1.0), over(cpu));
+    if (pauses.IsWatching()) {
+        std::vector<double> outside;
+        for (const CFrame& frame : frames)
+            if (!pauses.Overlaps(frame.m_Start, frame.m_End))
+                outside.push_back(frame.Total());
+        std::printf("machine pauses watched from core %d: %zu over 2 ms; %zu frames in them\n", pauses.Core(),
+                    pauses.Pauses().size(), frames.size() - outside.size());
+        if (!outside.empty())
+            std::printf("zone_upkeep_outside_pauses_ms_max=%.3f zone_upkeep_outside_pauses_frames_over_5ms=%ld\n",
+                        Percentile(outside, 1.0), over(outside));
+    }
     std::printf("zone_upkeep_frames=%zu\n", totals.size());
     std::printf("zone_upkeep_ms_median=%.3f\n", Percentile(totals, 0.5));
     std::printf("zone_upkeep_ms_p99=%.3f\n", Percentile(totals, 0.99));
