@@ -29,6 +29,10 @@ btScalar CDynamicsWorld::DampingFactor(btScalar damping, btScalar timeStep)
         if (known.first == damping)
             return known.second;
     const btScalar factor = btPow(btScalar(1) - damping, timeStep);
+    // Dampings come from the configuration, a few of them; a world that sets
+    // ever new ones keeps no more than a handful.
+    if (m_Factors.size() >= kMostFactors)
+        m_Factors.clear();
     m_Factors.push_back({damping, factor});
     return factor;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,7 @@ private:
     // out for every body; the bodies share a few dampings and one step.
     btScalar DampingFactor(btScalar damping, btScalar timeStep);
 
+    static constexpr std::size_t kMostFactors = 16;
     btScalar m_FactorsStep = 0;
     std::vector<std::pair<btScalar, btScalar>> m_Factors; // damping, factor
 };
