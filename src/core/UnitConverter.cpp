@@ -1,6 +1,8 @@
 #include "core/UnitConverter.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -14,6 +16,39 @@ namespace {
 const char* const kMetricName = "Metric (kg, m)";
 const char* const kImperialName = "Imperial (lb, ft)";
 const char* const kInternalName = "Internal";
+
+// Writes a float with a few fixed decimals as "%.*f" does, without going
+// through printf: the float's double times 10^decimals (up to 8) is exact,
+// so rounding it to an integer in the current mode rounds as printf does,
+// ties to even included. False, with nothing written, when the value is
+// out of that reach (too many decimals, too large, not finite).
+bool WriteFixed(float value, int decimals, std::string& out)
+{
+    static const double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    if (decimals < 0 || decimals > 8 || !std::isfinite(value))
+        return false;
+    const double scaled = std::nearbyint(std::fabs(static_cast<double>(value)) * kPowers[decimals]);
+    if (scaled >= 1e18)
+        return false;
+    std::uint64_t digits = static_cast<std::uint64_t>(scaled);
+    char buffer[32];
+    char* end = buffer + sizeof buffer;
+    char* first = end;
+    for (int i = 0; i < decimals; ++i) {
+        *--first = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    }
+    if (decimals > 0)
+        *--first = '.';
+    do {
+        *--first = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    } while (digits != 0);
+    if (std::signbit(value))
+        *--first = '-';
+    out.append(first, end);
+    return true;
+}
 
 std::unique_ptr<CUnitConverter::CSystem> ReadSystem(const xml::CNode& config, const std::string& name)
 {
@@ -154,6 +189,9 @@ std::string CUnitConverter::FormatValue(const CUnit& unit, float value) const
     // The head-up display writes its speeds every frame: the plain formats are
     // written as the format would write them, without reading the pattern each time.
     if (unit.PlainDecimals >= 0) {
+        std::string written;
+        if (WriteFixed(shown, unit.PlainDecimals, written))
+            return written.append(unit.Label);
         char number[64];
         const int length =
             std::snprintf(number, sizeof number, "%.*f", unit.PlainDecimals, static_cast<double>(shown));

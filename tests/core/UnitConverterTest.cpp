@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <boost/format.hpp>
 
@@ -115,4 +120,38 @@ TEST(UnitConverter, ValuesAreWrittenAsTheirPatternSays)
             const std::string expected = (boost::format(pattern) % (value * 3.6f + 1.0f) % "km/h").str();
             EXPECT_EQ(expected, units.FormatValue(unit, value)) << pattern << " of " << value;
         }
+}
+
+// The plain fixed-point patterns are written without printf: every tie (to
+// even), every carry into a new digit and every sign must still come out as
+// printf writes them, for the decimals the fast path takes and beyond.
+TEST(UnitConverter, FixedDecimalsAreRoundedAsPrintfRoundsThem)
+{
+    const CUnitConverter units(DefaultConfig("Metric (kg, m)"));
+    std::vector<float> values = {0.5f,  1.5f,    2.5f,   -0.5f,  -2.5f,  0.25f,  0.75f,  0.125f, 0.375f,
+                                 9.95f, 99.95f,  0.05f,  -0.04f, -0.0f,  1e-30f, 999.5f, 1e17f,  1e18f,
+                                 3e38f, 16777216.0f, 0.0625f, 0.03125f, 1e-45f};
+    // Halves of every unit in the last place of many decimals, and a spread of bit patterns.
+    for (int k = 0; k < 2000; ++k)
+        values.push_back((static_cast<float>(k) + 0.5f) / 8.0f);
+    std::uint32_t bits = 12345u;
+    for (int k = 0; k < 20000; ++k) {
+        bits = bits * 1664525u + 1013904223u;
+        float value;
+        const std::uint32_t pattern = (bits & 0x807fffffu) | ((0x60u + (bits >> 24) % 0x30u) << 23);
+        std::memcpy(&value, &pattern, sizeof value);
+        values.push_back(value);
+    }
+    CUnitConverter::CUnit unit;
+    unit.Label = "m";
+    for (int decimals = 0; decimals <= 10; ++decimals) {
+        unit.SetFormat("%1$." + std::to_string(decimals) + "f%2%");
+        for (const float value : values) {
+            // As shown: times 1 plus 0, which turns -0 into +0.
+            const float shown = value * unit.Coefficient + unit.Offset;
+            char expected[512];
+            std::snprintf(expected, sizeof expected, "%.*fm", decimals, static_cast<double>(shown));
+            ASSERT_EQ(expected, units.FormatValue(unit, value)) << decimals << " decimals of " << value;
+        }
+    }
 }
