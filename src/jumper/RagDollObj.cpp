@@ -5,6 +5,8 @@
 #include "graphics/ISkeleton.h"
 #include "jumper/GfxObjectConfig.h"
 #include "physics/IPhyRagDoll.h"
+#include "physics/PhyObj.h"
+#include "physics/sdk/IActor.h"
 
 namespace sds {
 
@@ -22,7 +24,8 @@ CRagDollObj::CRagDollObj(const CGfxObjPtr& gfxObj, const std::shared_ptr<physics
             joint->SetManuallyControlled(true);
         auto bone = std::make_shared<CBone>();
         bone->m_Joint = joint;
-        bone->m_HasPhysicsBone = m_PhyRagDoll->HasBone(joint->GetName());
+        bone->m_Name = joint->GetName();
+        bone->m_HasPhysicsBone = m_PhyRagDoll->HasBone(bone->m_Name);
         bones.push_back(bone);
     }
     m_Bones = bones;
@@ -62,7 +65,7 @@ void CRagDollObj::PosePhysicsFromSkeleton(float elapsed)
     const CVector objectPos = m_GfxObj->GetWorldPos();
     const CQuaternion objectOrientation = m_GfxObj->GetWorldOrientation();
     for (const std::shared_ptr<CBone>& bone : m_Bones) {
-        const std::string& name = bone->m_Joint->GetName();
+        const std::string& name = bone->m_Name;
         if (!m_PhyRagDoll->HasActor(name))
             continue;
         // The skeleton bone's own pose, not one built on the physical bone's
@@ -97,8 +100,11 @@ void CRagDollObj::UpdateBone(const CBone& bone, const CQuaternion& toModel, cons
 {
     CQuaternion orientation = parentOrientation;
     if (bone.m_HasPhysicsBone) {
-        const std::string name = bone.m_Joint->GetName();
-        orientation = toModel * m_PhyRagDoll->GetBoneOrientation(name);
+        if (!bone.m_PhysicsBone)
+            bone.m_PhysicsBone = m_PhyRagDoll->GetBone(bone.m_Name);
+        // As GetBoneOrientation() reads it, without finding the bone by name every frame.
+        const physics::sdk::IActor* actor = bone.m_PhysicsBone ? bone.m_PhysicsBone->GetActor() : nullptr;
+        orientation = toModel * (actor ? actor->GetGlobalOrientation() : m_PhyRagDoll->GetBoneOrientation(bone.m_Name));
         bone.m_Joint->SetOrientation(parentOrientation.Inverse() * orientation);
     } else {
         bone.m_Joint->SetOrientation(CQuaternion::IDENTITY);

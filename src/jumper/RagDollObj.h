@@ -8,6 +8,7 @@
 #include "jumper/VisObj.h"
 
 namespace physics {
+class CPhyObj;
 class IPhyRagDoll;
 }
 
@@ -39,7 +40,10 @@ private:
     struct CBone
     {
         CJointPtr m_Joint;
+        std::string m_Name; // the joint's, which names its physical bone
         bool m_HasPhysicsBone = false;
+        // The physical bone, looked up by name at the first update only.
+        mutable std::shared_ptr<physics::CPhyObj> m_PhysicsBone;
         bool m_Posed = false;
         CVector m_PosedAt; // in the world, at the last pose
         std::vector<std::shared_ptr<CBone>> m_Children;
