@@ -100,10 +100,13 @@ void CRagDollObj::UpdateBone(const CBone& bone, const CQuaternion& toModel, cons
 {
     CQuaternion orientation = parentOrientation;
     if (bone.m_HasPhysicsBone) {
-        if (!bone.m_PhysicsBone)
-            bone.m_PhysicsBone = m_PhyRagDoll->GetBone(bone.m_Name);
+        std::shared_ptr<physics::CPhyObj> physicsBone = bone.m_PhysicsBone.lock();
+        if (!physicsBone) {
+            physicsBone = m_PhyRagDoll->GetBone(bone.m_Name);
+            bone.m_PhysicsBone = physicsBone;
+        }
         // As GetBoneOrientation() reads it, without finding the bone by name every frame.
-        const physics::sdk::IActor* actor = bone.m_PhysicsBone ? bone.m_PhysicsBone->GetActor() : nullptr;
+        const physics::sdk::IActor* actor = physicsBone ? physicsBone->GetActor() : nullptr;
         orientation = toModel * (actor ? actor->GetGlobalOrientation() : m_PhyRagDoll->GetBoneOrientation(bone.m_Name));
         bone.m_Joint->SetOrientation(parentOrientation.Inverse() * orientation);
     } else {

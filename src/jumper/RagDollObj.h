@@ -42,8 +42,9 @@ private:
         CJointPtr m_Joint;
         std::string m_Name; // the joint's, which names its physical bone
         bool m_HasPhysicsBone = false;
-        // The physical bone, looked up by name at the first update only.
-        mutable std::shared_ptr<physics::CPhyObj> m_PhysicsBone;
+        // The physical bone, looked up by name at the first update only; the
+        // rag doll owns it.
+        mutable std::weak_ptr<physics::CPhyObj> m_PhysicsBone;
         bool m_Posed = false;
         CVector m_PosedAt; // in the world, at the last pose
         std::vector<std::shared_ptr<CBone>> m_Children;
