@@ -41,6 +41,15 @@ CPhyWindSock::CPhyWindSock(const xml::CNodePtr& config, const std::shared_ptr<IP
         mast->RaiseBodyFlag(kMastFlags);
     for (std::uint16_t i = 0, n = ragDoll->GetBoneCount(); i < n; ++i)
         m_Bones.push_back(ragDoll->GetBone(ragDoll->GetBoneName(i)));
+    for (std::uint16_t i = 0, n = ragDoll->GetJointCount(); i < n; ++i)
+    {
+        const sdk::IJoint* joint = ragDoll->GetJoint(i);
+        float maxForce = FLT_MAX;
+        float maxTorque = FLT_MAX;
+        joint->GetBreakable(maxForce, maxTorque);
+        if (maxForce < FLT_MAX)
+            m_Breakable.push_back(joint);
+    }
 }
 
 std::shared_ptr<IPhyRagDoll> CPhyWindSock::LockRagDoll()
@@ -52,17 +61,11 @@ std::shared_ptr<IPhyRagDoll> CPhyWindSock::LockRagDoll()
     return nullptr;
 }
 
-bool CPhyWindSock::HasBrokenJoint(const IPhyRagDoll& ragDoll) const
+bool CPhyWindSock::HasBrokenJoint() const
 {
-    for (std::uint16_t i = 0, n = ragDoll.GetJointCount(); i < n; ++i)
-    {
-        const sdk::IJoint& joint = *ragDoll.GetJoint(i);
-        float maxForce = FLT_MAX;
-        float maxTorque = FLT_MAX;
-        joint.GetBreakable(maxForce, maxTorque);
-        if (maxForce < FLT_MAX && joint.GetState() == sdk::JS_BROKEN)
+    for (const sdk::IJoint* joint : m_Breakable)
+        if (joint->GetState() == sdk::JS_BROKEN)
             return true;
-    }
     return false;
 }
 
@@ -79,7 +82,7 @@ void CPhyWindSock::Update(const sds::CTiming&)
     const std::shared_ptr<IPhyRagDoll> ragDoll = LockRagDoll();
     if (!ragDoll || m_Torn)
         return;
-    if (HasBrokenJoint(*ragDoll))
+    if (HasBrokenJoint())
     {
         Tear();
         return;

@@ -8,6 +8,9 @@
 namespace physics {
 
 class IPhyRagDoll;
+namespace sdk {
+class IJoint;
+}
 
 // A windsock: a rag doll with the bones "Tail" (the sock) and "Twist" (the ring
 // that turns on the mast) driven by the wind. Every step each bone gets the
@@ -37,13 +40,16 @@ private:
     // The rag doll while it and the tail's actor still exist; lets go of the
     // tail once they do not.
     std::shared_ptr<IPhyRagDoll> LockRagDoll();
-    bool HasBrokenJoint(const IPhyRagDoll& ragDoll) const;
+    bool HasBrokenJoint() const;
     void Tear();
 
     std::weak_ptr<IPhyRagDoll> m_RagDoll;
     std::weak_ptr<CPhyObj> m_Twist;
     // The rag doll's bones, found by name once: they are the rag doll's for its life.
     std::vector<std::weak_ptr<CPhyObj>> m_Bones;
+    // Its joints that can break, kept at the start: they live as long as the
+    // rag doll, and it is looked for before each of them is asked.
+    std::vector<const sdk::IJoint*> m_Breakable;
     bool m_Torn = false;
     sds::CVector m_NoiseMaximum;
 };

@@ -1,6 +1,8 @@
 #include "physics/ZavuviInsert.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 
@@ -245,6 +247,8 @@ private:
             body.m_Mass = record.m_Mass;
             body.m_SleepLinearVelocity = record.m_SleepLinearVelocity;
             body.m_SleepAngularVelocity = record.m_SleepAngularVelocity;
+            // A count of 0 or below leaves the actor to the scene's count.
+            body.m_SolverIterationCount = std::uint32_t(std::max(0, record.m_SolverIterations));
             body.m_Flags = sdk::BF_VISUALIZATION | sdk::BF_ENERGY_SLEEP_TEST |
                            (record.m_NoGravity ? sdk::BF_DISABLE_GRAVITY : 0u);
             desc.m_Body = body;

@@ -41,6 +41,7 @@ inline Zavuvi::PhysicsActor Actor(const std::string& name, const sds::CVector& p
     actor.m_Name = name;
     actor.m_Position = position;
     actor.m_Static = isStatic;
+    actor.m_SolverIterations = 0; // as the world's
     actor.m_Shapes = std::move(shapes);
     return actor;
 }

@@ -1,5 +1,6 @@
 #include "SdkFixture.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -414,4 +415,107 @@ TEST_F(SdkTest, JointKindsAndOptions)
 
     EXPECT_NEAR(0.4f, angleAbout(swing->GetGlobalOrientation(), swing->GetGlobalOrientation().z), 0.03f);
     EXPECT_NEAR(0.2f, soft->GetGlobalPosition().y, 0.03f); // 20 N on 100 N/m
+}
+
+// Bodies that ask for fewer solver rounds than the scene loosen their own
+// joints and nothing else: a chain beside them moves to the bit as it moves
+// alone, and a count above the scene's is the scene's.
+TEST_F(SdkTest, AJointIsSolvedAsOftenAsItsBodiesAsk)
+{
+    struct CState
+    {
+        std::vector<CVector> m_Values;
+        bool operator==(const CState& other) const
+        {
+            return m_Values.size() == other.m_Values.size() &&
+                   std::equal(m_Values.begin(), m_Values.end(), other.m_Values.begin(),
+                              [](const CVector& a, const CVector& b) { return a.x == b.x && a.y == b.y && a.z == b.z; });
+        }
+    };
+    // A chain of three boxes hanging from the world at `top` on ball joints,
+    // pushed about for a second; each box's place and speed after it, and how
+    // far the lowest joint came apart at the worst.
+    struct CChain
+    {
+        std::vector<sdk::IActor*> m_Links;
+        std::vector<sdk::IJoint*> m_Joints;
+    };
+    const auto build = [](sdk::IScene& scene, const CVector& top, std::uint32_t iterations) {
+        CChain chain;
+        sdk::IActor* above = nullptr;
+        for (int i = 0; i < 3; ++i)
+        {
+            sdk::CActorDesc desc;
+            desc.m_Shapes.push_back(sdk::CShapeDesc::Box({0.1f, 0.5f, 0.1f}));
+            desc.m_GlobalPosition = top - CVector(0.0f, 0.5f + float(i), 0.0f);
+            desc.m_Body = sdk::CBodyDesc();
+            desc.m_Body->m_Mass = i == 2 ? 20.0f : 1.0f; // a heavy end pulls the links apart
+            desc.m_Body->m_SolverIterationCount = iterations;
+            sdk::IActor* link = scene.CreateActor(desc);
+            sdk::CJointDesc joint = MakeJoint(sdk::JOINT_SPHERICAL, above, link);
+            joint.SetGlobalAnchor(top - CVector(0.0f, float(i), 0.0f));
+            joint.SetGlobalAxis(CVector::NEGATIVE_UNIT_Y);
+            chain.m_Joints.push_back(scene.CreateJoint(joint));
+            chain.m_Links.push_back(link);
+            above = link;
+        }
+        return chain;
+    };
+    // Every chain is pushed alike, every scene stepped once a step; the gap is the first chain's.
+    const auto swing = [](const std::vector<sdk::IScene*>& scenes, const std::vector<CChain*>& chains, float& gap) {
+        gap = 0.0f;
+        for (int step = 0; step < 60; ++step)
+        {
+            for (CChain* chain : chains)
+                chain->m_Links[2]->AddForceAtLocalPos({step < 30 ? 400.0f : -400.0f, 0.0f, 100.0f}, {0, -0.5f, 0});
+            for (sdk::IScene* scene : scenes)
+            {
+                scene->Simulate(1.0f / 60.0f);
+                ASSERT_TRUE(scene->FetchResults(true));
+            }
+            const CChain& first = *chains.front();
+            const CVector lowerEnd = first.m_Links[1]->GetGlobalPosition() +
+                                     first.m_Links[1]->GetGlobalOrientation() * CVector(0, -0.5f, 0);
+            const CVector upperEnd = first.m_Links[2]->GetGlobalPosition() +
+                                     first.m_Links[2]->GetGlobalOrientation() * CVector(0, 0.5f, 0);
+            gap = std::max(gap, Distance(lowerEnd, upperEnd));
+        }
+    };
+    const auto state = [](const CChain& chain) {
+        CState state;
+        for (const sdk::IActor* link : chain.m_Links)
+            state.m_Values.insert(state.m_Values.end(), {link->GetGlobalPosition(), link->GetLinearVelocity(),
+                                                         link->GetAngularVelocity()});
+        return state;
+    };
+    const auto scene = [this]() {
+        sdk::CSceneDesc desc;
+        desc.m_Gravity = {0.0f, -9.8f, 0.0f};
+        return m_Sdk->CreateScene(desc);
+    };
+    const CVector here(0, 10, 0), apart(40, 10, 0);
+
+    // Alone, at the scene's count and at fewer rounds.
+    float fineGap = 0.0f, looseGap = 0.0f, gap = 0.0f;
+    CChain fine = build(*m_Scene, here, 0);
+    swing({m_Scene}, {&fine}, fineGap);
+    sdk::IScene* looseScene = scene();
+    CChain loose = build(*looseScene, here, 1);
+    swing({looseScene}, {&loose}, looseGap);
+    EXPECT_GT(looseGap, 2.0f * fineGap) << fineGap; // one round holds the heavy end less well
+    EXPECT_FALSE(state(loose) == state(fine));
+
+    // Beside a loose chain, a chain at the scene's count moves as it does alone.
+    sdk::IScene* mixed = scene();
+    CChain beside = build(*mixed, here, 0);
+    CChain looseBeside = build(*mixed, apart, 1);
+    swing({mixed}, {&beside, &looseBeside}, gap);
+    EXPECT_TRUE(state(beside) == state(fine));
+    EXPECT_EQ(sdk::JS_SIMULATING, looseBeside.m_Joints[2]->GetState());
+
+    // More rounds than the scene's are the scene's.
+    sdk::IScene* greedyScene = scene();
+    CChain greedy = build(*greedyScene, here, 50);
+    swing({greedyScene}, {&greedy}, gap);
+    EXPECT_TRUE(state(greedy) == state(fine));
 }

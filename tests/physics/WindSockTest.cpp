@@ -179,3 +179,24 @@ TEST_F(WindSockTest, AWindSockWhoseRagDollIsGoneDoesNothing)
     EXPECT_EQ(nullptr, second->GetActor());
     EXPECT_EQ(bone.get(), tail->GetUserData());
 }
+
+// The sock's joints give a little, unseen, for half the solver's rounds; what
+// flies with the jumper is solved as often as the world solves the jumper.
+TEST(ShippedPhysicsFiles, OnlyTheWindSockIsSolvedLessOften)
+{
+    const std::pair<const char*, int> files[] = {
+        {kWindSockFile, 4},
+        {"../data/models/Jumper.phs", 0},
+        {"../data/models/Canopy.phs", 0},
+        {"../data/models/Slider.phs", 0},
+        {"../data/models/PilotChute.phs", 0},
+    };
+    for (const auto& [file, iterations] : files)
+    {
+        Zavuvi::PhysicsEntity entity;
+        entity.Load(file);
+        for (const Zavuvi::PhysicsActor& actor : entity.m_Actors)
+            if (!actor.m_Static)
+                EXPECT_EQ(iterations, actor.m_SolverIterations) << file << " " << actor.m_Name;
+    }
+}

@@ -158,7 +158,7 @@ PhysicsActor ReadActor(const xml::CNodePtr& node, const std::vector<std::string>
     actor.m_SleepLinearVelocity = node->GetAttribute<float>("SleepLinearVelocity", -1.0f);
     actor.m_SleepAngularVelocity = node->GetAttribute<float>("SleepAngularVelocity", -1.0f);
     actor.m_NoGravity = node->GetAttribute<bool>("NoGravity", false);
-    actor.m_SolverIterations = node->GetAttribute<int>("SolverIterations", 4);
+    actor.m_SolverIterations = node->GetAttribute<int>("SolverIterations", 0);
     if (node->HasAttribute("InitialVelocity"))
     {
         actor.m_VectorF = VectorAttribute(node, "InitialVelocity", Vector3());

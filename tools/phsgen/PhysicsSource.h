@@ -42,7 +42,9 @@ namespace phsgen {
 // their actor. Elements of one kind keep their order; an actor's position in
 // the file is its order among the "Actor" elements. Joints name their actors
 // by name, an empty or missing name being the world; a skeleton by name or
-// index. Angles are in degrees. Missing attributes take the file's defaults.
+// index. Angles are in degrees. Missing attributes take the file's defaults,
+// but for "SolverIterations": 0, which solves the actor's joints as often as
+// the world solves every other.
 //
 // "Bones", when present, lists the bones of the mesh that goes with the file,
 // each after its parent: it is the one list the mesh tool and the physics file

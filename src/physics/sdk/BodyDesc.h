@@ -18,6 +18,10 @@ struct CBodyDesc
     std::uint32_t m_Flags = BF_VISUALIZATION | BF_ENERGY_SLEEP_TEST; // EBodyFlag bits
     float m_SleepLinearVelocity = -1.0f;  // below 0: the default
     float m_SleepAngularVelocity = -1.0f; // below 0: the default
+    // How many times a step the solver works on the joints this body is part
+    // of; 0: as many as the scene's. A joint gets the larger count of its two
+    // bodies, and never more than the scene's.
+    std::uint32_t m_SolverIterationCount = 0;
 };
 
 } // namespace physics::sdk

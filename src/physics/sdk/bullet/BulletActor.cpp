@@ -89,6 +89,7 @@ bool CBulletActor::Init(const CActorDesc& desc)
 
     const CBodyDesc& body = *desc.m_Body;
     m_BodyFlags = body.m_Flags;
+    m_SolverIterationCount = body.m_SolverIterationCount;
     if (!SetMassFromShapes(desc.m_Density, body.m_Mass))
         return false;
     m_LinearDamping = body.m_LinearDamping;

@@ -97,6 +97,8 @@ public:
     // The body's angular motion disc, which the engine works out from the
     // shape's box whenever it is asked; kept until the shape or its frame changes.
     btScalar GetMotionDisc() const;
+    // 0 for the scene's count, as for a static actor.
+    std::uint32_t GetSolverIterationCount() const { return m_SolverIterationCount; }
     // Forgets the contacts of every pair of this actor, so that changed rules apply now.
     void RefreshPairs();
     void ApplyGravity();
@@ -138,6 +140,7 @@ private:
     float m_Mass = 0.0f;
     btVector3 m_Inertia;
     std::uint32_t m_BodyFlags = 0;
+    std::uint32_t m_SolverIterationCount = 0;
     std::uint32_t m_ActorFlags = 0;
     float m_LinearDamping = 0.0f;
     float m_AngularDamping = 0.0f;

@@ -1,5 +1,6 @@
 #include "physics/sdk/bullet/BulletJoint.h"
 
+#include <algorithm>
 #include <cfloat>
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
@@ -84,6 +85,7 @@ CBulletJoint::CBulletJoint(CBulletScene& scene, const CJointDesc& desc, CBulletA
         constraint = m_SixAxis.get();
     }
     constraint->setJointFeedback(&m_Feedback);
+    SetSolverIterations(*constraint);
     SetBreakable(m_Desc.m_MaxForce, m_Desc.m_MaxTorque);
     world.addConstraint(constraint, false);
 
@@ -173,6 +175,23 @@ void CBulletJoint::ConfigureSixAxis()
             m_SixAxis->setMaxMotorForce(3, m_Desc.m_Motor.m_MaxForce);
         }
     }
+}
+
+void CBulletJoint::SetSolverIterations(btTypedConstraint& constraint) const
+{
+    // The solver goes over every joint as often as the scene says; a joint of
+    // bodies that ask for fewer rounds drops out after them. Only the rows of
+    // those bodies change: the others are solved exactly as before.
+    const int sceneCount = m_Scene.GetWorld().getSolverInfo().m_numIterations;
+    int count = 0;
+    for (int side = 0; side < 2; ++side)
+        if (const CBulletActor* actor = DynamicActor(side))
+        {
+            const std::uint32_t own = actor->GetSolverIterationCount();
+            count = std::max(count, own == 0 ? sceneCount : int(std::min<std::uint32_t>(own, sceneCount)));
+        }
+    if (count > 0 && count < sceneCount)
+        constraint.setOverrideNumSolverIterations(count);
 }
 
 IActor* CBulletJoint::GetActor(int index) const
@@ -289,6 +308,7 @@ void CBulletJoint::EnsureLimitPlanes()
         return;
     m_LimitPlanes = std::make_unique<CLimitPlaneConstraint>(BodyOf(0), BodyOf(1), DynamicActor(0), DynamicActor(1));
     m_LimitPlanes->setEnabled(m_State == JS_SIMULATING);
+    SetSolverIterations(*m_LimitPlanes);
     m_Scene.GetWorld().addConstraint(m_LimitPlanes.get(), false);
 }
 

@@ -64,6 +64,7 @@ private:
     CBulletActor* DynamicActor(int side) const;
     btTransform BodyFrame(int side) const;
     void ConfigureSixAxis();
+    void SetSolverIterations(btTypedConstraint& constraint) const;
     void EnsureLimitPlanes();
     void RemoveFromWorld();
 
