@@ -422,19 +422,7 @@ TEST_F(SdkTest, JointKindsAndOptions)
 // alone, and a count above the scene's is the scene's.
 TEST_F(SdkTest, AJointIsSolvedAsOftenAsItsBodiesAsk)
 {
-    struct CState
-    {
-        std::vector<CVector> m_Values;
-        bool operator==(const CState& other) const
-        {
-            return m_Values.size() == other.m_Values.size() &&
-                   std::equal(m_Values.begin(), m_Values.end(), other.m_Values.begin(),
-                              [](const CVector& a, const CVector& b) { return a.x == b.x && a.y == b.y && a.z == b.z; });
-        }
-    };
-    // A chain of three boxes hanging from the world at `top` on ball joints,
-    // pushed about for a second; each box's place and speed after it, and how
-    // far the lowest joint came apart at the worst.
+    // Three boxes hanging from the world at `top` on ball joints, the lowest heavy.
     struct CChain
     {
         std::vector<sdk::IActor*> m_Links;
@@ -481,11 +469,11 @@ TEST_F(SdkTest, AJointIsSolvedAsOftenAsItsBodiesAsk)
             gap = std::max(gap, Distance(lowerEnd, upperEnd));
         }
     };
+    // Each link's place and speeds, compared to the bit.
     const auto state = [](const CChain& chain) {
-        CState state;
+        std::vector<CVector> state;
         for (const sdk::IActor* link : chain.m_Links)
-            state.m_Values.insert(state.m_Values.end(), {link->GetGlobalPosition(), link->GetLinearVelocity(),
-                                                         link->GetAngularVelocity()});
+            state.insert(state.end(), {link->GetGlobalPosition(), link->GetLinearVelocity(), link->GetAngularVelocity()});
         return state;
     };
     const auto scene = [this]() {
@@ -503,19 +491,19 @@ TEST_F(SdkTest, AJointIsSolvedAsOftenAsItsBodiesAsk)
     CChain loose = build(*looseScene, here, 1);
     swing({looseScene}, {&loose}, looseGap);
     EXPECT_GT(looseGap, 2.0f * fineGap) << fineGap; // one round holds the heavy end less well
-    EXPECT_FALSE(state(loose) == state(fine));
+    EXPECT_NE(state(loose), state(fine));
 
     // Beside a loose chain, a chain at the scene's count moves as it does alone.
     sdk::IScene* mixed = scene();
     CChain beside = build(*mixed, here, 0);
     CChain looseBeside = build(*mixed, apart, 1);
     swing({mixed}, {&beside, &looseBeside}, gap);
-    EXPECT_TRUE(state(beside) == state(fine));
+    EXPECT_EQ(state(beside), state(fine));
     EXPECT_EQ(sdk::JS_SIMULATING, looseBeside.m_Joints[2]->GetState());
 
     // More rounds than the scene's are the scene's.
     sdk::IScene* greedyScene = scene();
     CChain greedy = build(*greedyScene, here, 50);
     swing({greedyScene}, {&greedy}, gap);
-    EXPECT_TRUE(state(greedy) == state(fine));
+    EXPECT_EQ(state(greedy), state(fine));
 }
