@@ -9,8 +9,10 @@ file(MAKE_DIRECTORY "${SDS_RUN_BIN_DIR}" "${SDS_RUN_DIR}/logs" "${SDS_RUN_DIR}/p
 
 add_custom_target(run_tree ALL
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/conf -DDEST=${SDS_RUN_DIR}/conf
+          -DSTATE=${CMAKE_BINARY_DIR}/run-installed/conf
           -P ${CMAKE_SOURCE_DIR}/cmake/CopyTree.cmake
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/data -DDEST=${SDS_RUN_DIR}/data
+          -DSTATE=${CMAKE_BINARY_DIR}/run-installed/data
           -P ${CMAKE_SOURCE_DIR}/cmake/CopyTree.cmake
   COMMAND ${CMAKE_COMMAND} -E make_directory ${SDS_RUN_DIR}/logs ${SDS_RUN_DIR}/profiles
   COMMENT "Updating the run tree"
