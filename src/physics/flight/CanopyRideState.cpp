@@ -193,19 +193,9 @@ sds::CVector CCanopyRideState::GetGlideVelocity() const
     return std::isfinite(scale) && scale > 0.0f ? m_Glide * std::sqrt(scale) : m_Glide;
 }
 
-void CCanopyRideState::StartGliding(bool level)
+void CCanopyRideState::StartGliding()
 {
-    const sds::CVector glide = GetGlideVelocity();
-    sds::CVector velocity = GetCanopyOrientation() * glide;
-    if (level)
-    {
-        sds::CVector forward = GetCanopyOrientation() * sds::CVector::UNIT_X;
-        forward.y = 0.0f;
-        if (forward.Length() < 1e-3f)
-            return; // nose straight up or down: no heading to glide along
-        forward.Normalize();
-        velocity = forward * glide.x + sds::CVector::UNIT_Y * glide.y + forward.Cross(sds::CVector::UNIT_Y) * glide.z;
-    }
+    sds::CVector velocity = GetCanopyOrientation() * GetGlideVelocity();
     if (CPhyMgr* world = CPhyMgr::GetSingleton())
         velocity = velocity + world->GetWindMgr().GetWind(GetActor()->GetGlobalPosition());
     SetLinearVelocity(velocity);

@@ -65,9 +65,8 @@ public:
     // density at height 0 over the density where the body is. Without
     // "WingLoading", "InitialVelocity" as it is.
     sds::CVector GetGlideVelocity() const;
-    // Gives every part the glide along the canopy's heading (`level`) or turned
-    // as the canopy is, carried by the wind where the body is.
-    void StartGliding(bool level);
+    // Gives every part the glide turned as the canopy is, carried by the wind where the body is.
+    void StartGliding();
 
     const std::vector<std::shared_ptr<CPhyCell>>& GetCells() const { return m_Cells; }
     const std::vector<std::shared_ptr<CPhyCell>>& GetLeftCells() const { return m_LeftCells; }

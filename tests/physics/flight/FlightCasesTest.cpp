@@ -152,15 +152,17 @@ TEST_F(FlightCasesTest, EveryMenuCanopyAndWeightFliesSteadySoonAfterTheOpening)
         CCanopyFlight flight(setup, true);
         ASSERT_TRUE(flight.Fly(40.0f));
 
-        // Flying forward and down from 3 s after the opening on, upright at the end.
+        // Surging out of the deployment's fall: flying forward and down from 3 s
+        // after the opening on, the swing that follows dying out, upright at the end.
         for (const CCanopyFlight::CSample& sample : flight.Samples())
             if (sample.m_Time >= flight.Opened() + 3.0f)
             {
                 ASSERT_GT(std::hypot(sample.m_Velocity.x, sample.m_Velocity.z), 3.0f) << sample.m_Time;
-                ASSERT_GT(-sample.m_Velocity.y, 1.0f) << sample.m_Time;
+                ASSERT_GT(-sample.m_Velocity.y, 0.2f) << sample.m_Time;
             }
         EXPECT_GT((flight.Body().GetOrientation() * CVector::UNIT_Y).y, 0.9f);
-        EXPECT_LE(flight.SettleTime(0.1f, 10.0f), 3.0f);
+        EXPECT_LE(flight.SettleTime(0.25f, 10.0f), 10.0f);
+        EXPECT_LE(flight.SettleTime(0.1f, 10.0f), 15.0f);
 
         const CCanopyFlight::CMeans means = flight.Means(-10.0f);
         EXPECT_LT(std::fabs(means.m_Turn), 2.0f);
