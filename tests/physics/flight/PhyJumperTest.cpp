@@ -384,3 +384,19 @@ TEST_F(JumperTest, ABodyOutlivesItsWorldInEveryPhase)
         m_Jumpers.clear();
     }
 }
+
+TEST_F(JumperTest, ThePilotChutesDragMeetsTheWindAsTheCanopysDoes)
+{
+    // Drifting with a crosswind, the pilot chute meets the air head on: its
+    // drag has next to nothing across the flight.
+    Blow({0, 0, 5});
+    physics::CPhyJumperDesc desc;
+    desc.m_Position = {0, 500, 0};
+    CPhyJumper& jumper = Make(desc);
+    ASSERT_TRUE(jumper.GetCanopyRide().GetPilotChute());
+    Steps(300);
+    ASSERT_GT(jumper.GetVelocity().z, 4.0f);
+    const CVector drag = jumper.GetCanopyRide().GetPilotChute()->GetDrag().GetForce();
+    ASSERT_GT(drag.Length(), 0.1f);
+    EXPECT_LT(std::fabs(drag.z), 0.2f * drag.Length()) << drag.x << ", " << drag.y << ", " << drag.z;
+}
