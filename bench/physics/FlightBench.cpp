@@ -25,8 +25,16 @@
 //
 //   size ft2=<ft²> lb=<lb> h_speed=<m/s> v_speed=<m/s> turn=<deg/s> settle_s=<s>
 //
-// and the best verdict of each wind's flares (best_flare_landing_wind_<m/s>=).
-// Last realtime_ratio, simulated seconds per wall-clock second of the whole
+// then, for every menu exit weight under the menu's default canopy and every
+// menu canopy at the default and the heaviest weight, into head winds of 0, 8
+// and 13 mph, both toggles pulled down as a key pulls them and over 1 s, the
+// band of flare heights (tried in 0.25 m steps) that lands,
+//
+//   flare_band lb=<lb> ft2=<ft²> wind=<m/s> pull=<key|1s> band_m=<lo>-<hi> band_s=<s> best=<verdict> best_at=<m>
+//
+// (band_s the band's depth over the sink before the flare; band_m "none" when
+// no height lands), and the best verdict of each wind's flares
+// (best_flare_landing_wind_<m/s>=). Last realtime_ratio, simulated seconds per wall-clock second of the whole
 // jump's stepping. The body's telemetry goes to data.csv beside it. Exits with
 // 1 when a value turns non-finite, 2 when a flight never lands, 3 on an error.
 #include <unistd.h>
@@ -56,6 +64,7 @@
 #include "physics/flight/PhyJumper.h"
 #include "sound/DummySndMgr.h"
 #include "support/CanopyFlight.h"
+#include "support/FlareBand.h"
 #include "support/JudgedLanding.h"
 
 namespace {
@@ -418,21 +427,6 @@ private:
     double m_RealtimeRatio = 0.0;
 };
 
-// The verdicts of the shipped judge table from the best to the worst: its
-// landings, then its crashes, each in the table's order.
-std::vector<std::string> VerdictsBestFirst()
-{
-    const xml::CNodePtr table = xml::LoadXmlFile("../conf/collision.conf")->GetChild("Collision");
-    std::vector<std::string> verdicts;
-    xml::ForEachChild(*table, "Landing", [&](const xml::CNodePtr& row) {
-        verdicts.push_back(row->GetAttribute("Type")->GetValue() + " Landing");
-    });
-    xml::ForEachChild(*table, "Crash", [&](const xml::CNodePtr& row) {
-        verdicts.push_back(row->GetAttribute("Type")->GetValue() + " Crash");
-    });
-    return verdicts;
-}
-
 // A full flare begun when the feet are `height` over the ground (0: none),
 // from hands-up flight into a head-on wind; prints its line and gives the
 // verdict, empty when the flight never lands.
@@ -487,13 +481,40 @@ std::vector<float> MenuValues(const std::string& name)
     return values;
 }
 
+// The flare bands over the menu's weights and canopies, winds and pulls.
+void FlyBands(const std::vector<std::string>& verdicts, float weight, const std::vector<float>& sizes,
+              const std::vector<float>& weights)
+{
+    const float size = JumperConfig()->GetChild("Defaults")->GetAttribute("CanopySize")->GetValue<float>();
+    const float heaviest = *std::max_element(weights.begin(), weights.end());
+    std::vector<std::pair<float, float>> pairs; // (kg, m²)
+    for (float mass : weights)
+        pairs.emplace_back(mass, size);
+    for (float mass : {weight, heaviest})
+        for (float area : sizes)
+            if (area != size)
+                pairs.emplace_back(mass, area);
+    const float mph = 0.44704f;
+    for (const auto& [mass, area] : pairs)
+        for (float wind : {0.0f, 8.0f * mph, 13.0f * mph})
+            for (const auto& [pull, pullTime] : {std::pair<const char*, float>{"key", flare::KeyPullTime()}, {"1s", 1.0f}})
+            {
+                const flare::CBand band = flare::FindBand({mass, area, wind, pullTime}, verdicts);
+                char range[32] = "none";
+                if (band.Lands())
+                    std::snprintf(range, sizeof range, "%.2f-%.2f", band.m_Low, band.m_High);
+                std::printf("flare_band lb=%.0f ft2=%.0f wind=%.2f pull=%s band_m=%s band_s=%.2f best=%s best_at=%.2f\n",
+                            mass / 0.45359237f, area / 0.09290304f, wind, pull, range,
+                            band.Seconds(), band.m_Best.c_str(), band.m_BestAt);
+                std::fflush(stdout);
+            }
+}
+
 // The flare and size tables.
 void FlyTables()
 {
-    const std::vector<std::string> verdicts = VerdictsBestFirst();
-    const auto rank = [&verdicts](const std::string& verdict) {
-        return std::find(verdicts.begin(), verdicts.end(), verdict) - verdicts.begin();
-    };
+    const std::vector<std::string> verdicts = flare::VerdictsBestFirst();
+    const auto rank = [&verdicts](const std::string& verdict) { return flare::Rank(verdicts, verdict); };
     std::map<float, std::string> best;
     for (float wind : {0.0f, 3.6f, 5.8f})
         for (float height : {0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 8.0f, 10.0f, 12.0f})
@@ -511,6 +532,8 @@ void FlyTables()
         FlySize(size, weight);
     FlySize(*std::min_element(sizes.begin(), sizes.end()), *std::max_element(weights.begin(), weights.end()));
     FlySize(*std::max_element(sizes.begin(), sizes.end()), *std::min_element(weights.begin(), weights.end()));
+
+    FlyBands(verdicts, weight, sizes, weights);
 
     std::printf("best_flare_landing_wind_3.6=%s\n", best[3.6f].c_str());
     std::printf("best_flare_landing_wind_0=%s\n", best[0.0f].c_str());

@@ -65,9 +65,8 @@ public:
     // density at height 0 over the density where the body is. Without
     // "WingLoading", "InitialVelocity" as it is.
     sds::CVector GetGlideVelocity() const;
-    // Gives every part the glide along the canopy's heading (`level`) or turned
-    // as the canopy is, carried by the wind where the body is.
-    void StartGliding(bool level);
+    // Gives every part the glide turned as the canopy is, carried by the wind where the body is.
+    void StartGliding();
 
     const std::vector<std::shared_ptr<CPhyCell>>& GetCells() const { return m_Cells; }
     const std::vector<std::shared_ptr<CPhyCell>>& GetLeftCells() const { return m_LeftCells; }
@@ -88,9 +87,6 @@ private:
     };
 
     void SetPull(EControl control, ESide side, float pull);
-    // Takes the share of the step's "PitchDamping" off the body's and the
-    // cells' swinging fore and aft together, about their centre of mass.
-    void DampPitch(float elapsed);
     void BuildBody(const xml::CNodePtr& phyJumper, const sds::CQuaternion& orientation, const sds::CVector& position);
     void BuildCells(const xml::CNodePtr& phyJumper);
     // From now on the body and its cells move as one with the owner's current body.
@@ -109,7 +105,6 @@ private:
     sds::CVector m_Glide;       // "InitialVelocity", in the canopy's frame
     float m_GlideLoading = 0.0f; // kg/m²; 0: none given
     float m_WingArea = 0.0f;
-    float m_PitchDamping = 0.0f; // per second
     float m_Pulls[CONTROL_COUNT][2] = {};
 };
 

@@ -160,7 +160,7 @@ void CPhyJumper::StartIn(const std::string& phase)
         return ChangeState(m_TestState.get());
     SwitchToCanopyRideState();
     // Flying its own glide, turned as the canopy is.
-    m_CanopyRideState->StartGliding(false);
+    m_CanopyRideState->StartGliding();
 }
 
 void CPhyJumper::TakeBody(CPhyJumperState& state)
@@ -179,15 +179,8 @@ void CPhyJumper::SwitchTo(CPhyJumperState& state)
 void CPhyJumper::SwitchToExitState() { SwitchTo(*m_ExitState); }
 void CPhyJumper::SwitchToFreeFallState() { SwitchTo(*m_FreeFallState); }
 void CPhyJumper::SwitchToDeploymentState() { SwitchTo(*m_DeploymentState); }
-void CPhyJumper::SwitchToCanopyRideState()
-{
-    const bool opening = HasStates() && IsInDeploymentState();
-    SwitchTo(*m_CanopyRideState);
-    // The opening, which the deployment's drags stand for, ends in the glide,
-    // whatever pitch or roll the jumper swung to under the canopy.
-    if (opening)
-        m_CanopyRideState->StartGliding(true);
-}
+// An opening hands over the deployment's own velocity: the canopy surges from it into its glide.
+void CPhyJumper::SwitchToCanopyRideState() { SwitchTo(*m_CanopyRideState); }
 void CPhyJumper::SwitchToLandingState() { SwitchTo(*m_LandingState); }
 
 std::array<CPhyJumperState*, 6> CPhyJumper::GetStatesInOrder() const

@@ -156,27 +156,17 @@ TEST_F(JumperTest, TheCanopyRideBodyKeepsOutOfTheScenesGravityAndCarriesItsCells
     EXPECT_TRUE(ride.GetPilotChute()->IsActive());
 }
 
-TEST_F(JumperTest, PitchDampingStillsTheCanopySwingingForeAndAftButNotItsTurning)
+TEST_F(JumperTest, TheCanopySwingsForeAndAftFreelyAsAFlareNeeds)
 {
-    // The whole canopy set swinging at 1 rad/s about the axis across its
-    // flight, or turning at 1 rad/s about the vertical; what is left of it a
-    // tenth of a second later, with the shipped damping and without any.
-    const auto remaining = [this](const char* damping, const CVector& axis) {
-        m_Jumpers.clear();
-        State("CanopyRide")->GetChildById("Actor", "Body", "Name,Id")->GetAttribute("PitchDamping")->SetValue(damping);
-        physics::CPhyJumperDesc desc;
-        desc.m_Position = {0, 500, 0};
-        CPhyJumper& jumper = Make(desc);
-        sdk::IActor& body = *jumper.GetCanopyRide().GetActor();
-        body.SetGroupVelocity({10, 0, 0}, axis);
-        Steps(6);
-        return body.GetAngularVelocity().Dot(axis);
-    };
-    const std::string shipped =
-        State("CanopyRide")->GetChildById("Actor", "Body", "Name,Id")->GetAttribute("PitchDamping")->GetValue();
-    ASSERT_GT(std::stof(shipped), 0.0f);
+    // The whole canopy set of the shipped data swinging at 1 rad/s about the
+    // axis across its flight: a tenth of a second later only the pendulum and
+    // the air have slowed it.
+    physics::CPhyJumperDesc desc;
+    desc.m_Position = {0, 500, 0};
+    CPhyJumper& jumper = Make(desc);
+    sdk::IActor& body = *jumper.GetCanopyRide().GetActor();
     const CVector across(0, 0, 1);
-    EXPECT_LT(remaining(shipped.c_str(), across), 0.25f * remaining("0", across));
-    const CVector up(0, 1, 0);
-    EXPECT_NEAR(remaining("0", up), remaining(shipped.c_str(), up), 0.02f);
+    body.SetGroupVelocity({10, 0, 0}, across);
+    Steps(6);
+    EXPECT_GT(body.GetAngularVelocity().Dot(across), 0.75f);
 }

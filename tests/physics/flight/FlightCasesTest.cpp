@@ -14,6 +14,7 @@
 #include "support/CanopyFlight.h"
 #include "support/CapturingLogMgr.h"
 #include "support/DiskResourceMgr.h"
+#include "support/FlareBand.h"
 #include "support/JudgedLanding.h"
 #include "support/MessageCapture.h"
 
@@ -63,29 +64,6 @@ protected:
         flight.SetPulls(pulls);
         EXPECT_TRUE(flight.Fly(14.0f));
         return flight.Means(-7.0f);
-    }
-
-    // Hands up from 25 m over flat ground into a head wind, both toggles fully
-    // down once the feet are `height` over the ground (0: never), judged by
-    // the landing judge with the shipped table.
-    static std::string Flare(const std::string& conversion, float wind, float height, CVector* touchDown = nullptr)
-    {
-        CCanopyFlight::CSetup setup;
-        setup.m_InputConversion = conversion;
-        setup.m_HeadWind = wind;
-        setup.m_Height = 25.0f;
-        CCanopyFlight flight(setup);
-        CJudgedLanding judge(flight);
-        const auto landed = [&judge] { return !judge.GetVerdict().empty(); };
-        if (height > 0.0f)
-        {
-            flight.FlyUntil([&] { return landed() || flight.FeetHeight() <= height; }, 60.0f);
-            flight.SetPulls(Pulls::Toggles(1.0f, 1.0f));
-        }
-        EXPECT_TRUE(flight.FlyUntil(landed, 60.0f)) << "no touch-down";
-        if (touchDown)
-            *touchDown = judge.GetTouchDownVelocity();
-        return judge.GetVerdict();
     }
 
     static float Glide(const CCanopyFlight::CMeans& means) { return means.m_HSpeed / means.m_VSpeed; }
@@ -174,15 +152,17 @@ TEST_F(FlightCasesTest, EveryMenuCanopyAndWeightFliesSteadySoonAfterTheOpening)
         CCanopyFlight flight(setup, true);
         ASSERT_TRUE(flight.Fly(40.0f));
 
-        // Flying forward and down from 3 s after the opening on, upright at the end.
+        // Surging out of the deployment's fall: flying forward and down from 3 s
+        // after the opening on, the swing that follows dying out, upright at the end.
         for (const CCanopyFlight::CSample& sample : flight.Samples())
             if (sample.m_Time >= flight.Opened() + 3.0f)
             {
                 ASSERT_GT(std::hypot(sample.m_Velocity.x, sample.m_Velocity.z), 3.0f) << sample.m_Time;
-                ASSERT_GT(-sample.m_Velocity.y, 1.0f) << sample.m_Time;
+                ASSERT_GT(-sample.m_Velocity.y, 0.2f) << sample.m_Time;
             }
         EXPECT_GT((flight.Body().GetOrientation() * CVector::UNIT_Y).y, 0.9f);
-        EXPECT_LE(flight.SettleTime(0.1f, 10.0f), 3.0f);
+        EXPECT_LE(flight.SettleTime(0.25f, 10.0f), 10.0f);
+        EXPECT_LE(flight.SettleTime(0.1f, 10.0f), 15.0f);
 
         const CCanopyFlight::CMeans means = flight.Means(-10.0f);
         EXPECT_LT(std::fabs(means.m_Turn), 2.0f);
@@ -200,51 +180,122 @@ TEST_F(FlightCasesTest, EveryMenuCanopyAndWeightFliesSteadySoonAfterTheOpening)
     }
 }
 
-TEST_F(FlightCasesTest, AFlareAtTheRightHeightLandsAndOneFarFromItCrashes)
+TEST_F(FlightCasesTest, AFlareByTheKeysLandsFromABandOfHeightsForEveryMenuWeightAndCanopy)
 {
-    const std::set<std::string> standingUp = {"StandUp Landing", "Running Landing"};
-    const std::set<std::string> landing = {"StandUp Landing", "Running Landing", "PLF Landing"};
-    const float any = 1e9f;
+    // Both toggles pulled down as the keys pull them, from hands-up flight
+    // into a head wind of 0, 8 or 13 mph. The band's edges land and the
+    // heights just outside them crash; its best verdict is flown at the
+    // height given; no flare and a flare from 8 m up do worse than the best.
     const struct
     {
-        const char* conversion; // the shipped default when empty
-        float wind;             // head on, m/s
-        float height;           // of the feet when the flare begins, m (0: none)
-        const std::set<std::string>* verdicts; // none: a crash
-        float maxForward;       // m/s over the ground at the touch-down
+        int lb, ft2, mph;
+        float low, high; // m, the band's edges in steps of 0.25 m
+        const char* best;
+        float bestAt;
     } cases[] = {
-        {"", 0.0f, 0.0f, nullptr, any},
-        {"", 0.0f, 1.0f, nullptr, any},
-        {"", 0.0f, 3.0f, &landing, any},
-        {"", 0.0f, 12.0f, nullptr, any},
-        {"", 3.6f, 0.0f, nullptr, any},
-        {"", 3.6f, 2.0f, &standingUp, 2.5f},
-        {"", 3.6f, 12.0f, nullptr, any},
-        // A student's flare lands from a band of heights 1.5 m deep, and at
-        // walking pace in the middle of it into the wind.
-        {"Student", 0.0f, 1.5f, nullptr, any},
-        {"Student", 0.0f, 2.5f, &landing, any},
-        {"Student", 0.0f, 4.0f, &landing, any},
-        {"Student", 0.0f, 8.0f, nullptr, any},
-        {"Student", 3.6f, 0.5f, nullptr, any},
-        {"Student", 3.6f, 1.0f, &standingUp, any},
-        {"Student", 3.6f, 1.5f, &standingUp, 2.5f},
-        {"Student", 3.6f, 2.5f, &standingUp, 2.5f},
-        {"Student", 3.6f, 8.0f, nullptr, any},
+        {200, 220, 0, 2.75f, 3.75f, "Running Landing", 3.00f},
+        {200, 220, 8, 2.25f, 3.75f, "StandUp Landing", 2.50f},
+        {200, 220, 13, 1.75f, 3.50f, "StandUp Landing", 2.25f},
+        {170, 220, 0, 2.50f, 3.75f, "Running Landing", 2.75f},
+        {170, 220, 8, 2.00f, 3.75f, "StandUp Landing", 2.25f},
+        {170, 220, 13, 1.50f, 3.00f, "Running Landing", 1.75f},
+        {160, 220, 0, 2.50f, 4.00f, "Running Landing", 2.75f},
+        {160, 220, 8, 2.00f, 4.00f, "StandUp Landing", 2.25f},
+        {160, 220, 13, 1.50f, 2.75f, "StandUp Landing", 2.00f},
+        {150, 220, 0, 2.50f, 4.00f, "Running Landing", 2.50f},
+        {150, 220, 8, 2.00f, 4.00f, "StandUp Landing", 2.25f},
+        {150, 220, 13, 1.25f, 2.75f, "StandUp Landing", 2.00f},
+        {160, 400, 0, 1.75f, 4.75f, "Running Landing", 1.75f},
+        {160, 400, 8, 0.25f, 4.75f, "StandUp Landing", 1.50f},
+        {160, 400, 13, 0.25f, 1.75f, "StandUp Landing", 1.25f},
+        {160, 280, 0, 2.00f, 4.25f, "Running Landing", 2.25f},
+        {160, 280, 8, 1.50f, 4.25f, "StandUp Landing", 2.00f},
+        {160, 280, 13, 0.75f, 2.25f, "Running Landing", 1.25f},
+        {160, 260, 0, 2.25f, 4.25f, "Running Landing", 2.25f},
+        {160, 260, 8, 1.75f, 4.25f, "StandUp Landing", 2.00f},
+        {160, 260, 13, 1.00f, 2.50f, "StandUp Landing", 1.75f},
+        {160, 240, 0, 2.25f, 4.00f, "Running Landing", 2.50f},
+        {160, 240, 8, 1.75f, 4.00f, "StandUp Landing", 2.00f},
+        {160, 240, 13, 1.25f, 2.50f, "Running Landing", 1.50f},
+        {160, 200, 0, 2.75f, 4.00f, "Running Landing", 3.00f},
+        {160, 200, 8, 2.25f, 4.00f, "Running Landing", 2.25f},
+        {160, 200, 13, 1.50f, 3.25f, "StandUp Landing", 2.25f},
+        {160, 190, 0, 2.75f, 4.00f, "Running Landing", 3.00f},
+        {160, 190, 8, 2.25f, 4.00f, "StandUp Landing", 2.50f},
+        {160, 190, 13, 1.75f, 3.25f, "StandUp Landing", 2.25f},
+        {160, 170, 0, 3.00f, 4.00f, "Running Landing", 3.25f},
+        {160, 170, 8, 2.50f, 4.00f, "Running Landing", 2.50f},
+        {160, 170, 13, 2.00f, 4.00f, "StandUp Landing", 2.50f},
+        {200, 400, 0, 1.75f, 4.50f, "Running Landing", 2.00f},
+        {200, 400, 8, 1.25f, 4.50f, "StandUp Landing", 1.75f},
+        {200, 400, 13, 0.25f, 2.00f, "StandUp Landing", 1.50f},
+        {200, 280, 0, 2.25f, 3.75f, "Running Landing", 2.50f},
+        {200, 280, 8, 2.00f, 4.00f, "StandUp Landing", 2.00f},
+        {200, 280, 13, 1.25f, 2.75f, "Running Landing", 1.50f},
+        {200, 260, 0, 2.50f, 3.75f, "Running Landing", 2.75f},
+        {200, 260, 8, 2.00f, 3.75f, "StandUp Landing", 2.25f},
+        {200, 260, 13, 1.50f, 2.75f, "StandUp Landing", 2.00f},
+        {200, 240, 0, 2.50f, 3.75f, "Running Landing", 2.75f},
+        {200, 240, 8, 2.25f, 3.75f, "StandUp Landing", 2.25f},
+        {200, 240, 13, 1.50f, 3.00f, "Running Landing", 1.75f},
+        {200, 200, 0, 3.00f, 3.75f, "PLF Landing", 3.00f},
+        {200, 200, 8, 2.50f, 3.75f, "Running Landing", 2.50f},
+        {200, 200, 13, 2.25f, 3.75f, "Running Landing", 2.25f},
+        {200, 190, 0, 3.25f, 3.75f, "PLF Landing", 3.25f},
+        {200, 190, 8, 2.50f, 3.75f, "Running Landing", 2.50f},
+        {200, 190, 13, 2.25f, 3.75f, "StandUp Landing", 2.50f},
+        {200, 170, 0, 3.50f, 4.00f, "PLF Landing", 3.50f},
+        {200, 170, 8, 2.75f, 4.00f, "Running Landing", 2.75f},
+        {200, 170, 13, 2.50f, 4.00f, "StandUp Landing", 2.75f},
     };
+    const float pullTime = flare::KeyPullTime();
+    ASSERT_GT(pullTime, 0.2f);
+    ASSERT_LT(pullTime, 1.0f);
+
+    // Every menu weight under the default canopy, every menu canopy at the default and the heaviest weight.
+    std::set<std::pair<int, int>> menu, flown;
+    const int size = int(std::lround(MenuDefault("CanopySize") * kFt2PerM2));
+    const std::vector<float> weights = MenuValues("ExitWeight");
+    for (float mass : weights)
+        menu.emplace(int(std::lround(mass * kLbPerKg)), size);
+    for (float mass : {MenuDefault("ExitWeight"), *std::max_element(weights.begin(), weights.end())})
+        for (float area : MenuValues("CanopySize"))
+            menu.emplace(int(std::lround(mass * kLbPerKg)), int(std::lround(area * kFt2PerM2)));
+    for (const auto& c : cases)
+        flown.emplace(c.lb, c.ft2);
+    EXPECT_EQ(menu, flown);
+
+    const std::vector<std::string> verdicts = flare::VerdictsBestFirst();
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(std::string(c.conversion) + " wind " + std::to_string(c.wind) + " flare at " +
-                     std::to_string(c.height));
-        CVector touchDown;
-        const std::string verdict = Flare(c.conversion, c.wind, c.height, &touchDown);
-        const float forward = std::hypot(touchDown.x, touchDown.z);
-        const std::string speeds = " at " + std::to_string(forward) + " / " + std::to_string(-touchDown.y) + " m/s";
-        if (c.verdicts)
-            EXPECT_EQ(1u, c.verdicts->count(verdict)) << verdict << speeds;
-        else
-            EXPECT_NE(std::string::npos, verdict.find(" Crash")) << verdict << speeds;
-        EXPECT_LT(forward, c.maxForward) << speeds;
+        const flare::CCase flight{float(c.lb) / kLbPerKg, float(c.ft2) / kFt2PerM2, float(c.mph) * 0.44704f, pullTime};
+        SCOPED_TRACE(std::to_string(c.lb) + " lb on " + std::to_string(c.ft2) + " ft² into " + std::to_string(c.mph) +
+                     " mph");
+        const auto fly = [&](float height) {
+            const flare::CResult result = flare::Fly(flight, height);
+            const CVector& v = result.m_TouchDown;
+            return std::make_pair(result.m_Verdict, " flared at " + std::to_string(height) + " m: " +
+                                                        std::to_string(std::hypot(v.x, v.z)) + " / " +
+                                                        std::to_string(-v.y) + " m/s");
+        };
+        for (float height : {c.low, c.high})
+        {
+            const auto [verdict, how] = fly(height);
+            EXPECT_TRUE(flare::IsLanding(verdict)) << verdict << how;
+        }
+        for (float height : {c.low - 0.25f, c.high + 0.25f})
+            if (height > 0.0f)
+            {
+                const auto [verdict, how] = fly(height);
+                EXPECT_NE(std::string::npos, verdict.find(" Crash")) << verdict << how;
+            }
+        const auto [best, how] = fly(c.bestAt);
+        EXPECT_EQ(c.best, best) << how;
+        for (float height : {0.0f, 8.0f})
+        {
+            const auto [verdict, how] = fly(height);
+            EXPECT_GT(flare::Rank(verdicts, verdict), flare::Rank(verdicts, c.best)) << verdict << how;
+        }
     }
 }
 

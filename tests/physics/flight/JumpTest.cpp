@@ -25,32 +25,29 @@ std::vector<CVector> Positions(const CPhyRagDoll& doll)
 class JumpTest : public JumperTest
 {
 protected:
-    // Steps with checks that nothing turns non-finite.
-    void Fly(CPhyJumper& jumper, int steps)
+    // Steps with checks that nothing turns non-finite and that no step
+    // changes the velocity by more than `maxChange` (m/s).
+    void Fly(CPhyJumper& jumper, int steps, float maxChange = 1e9f)
     {
         for (int i = 0; i < steps; ++i)
         {
+            const CVector before = jumper.GetVelocity();
             Steps(1);
             ASSERT_TRUE(jumper.GetPos().IsFinite()) << "step " << i;
             ASSERT_TRUE(jumper.GetVelocity().IsFinite()) << "step " << i;
             ASSERT_TRUE(std::isfinite(jumper.GetOrientation().Norm())) << "step " << i;
+            EXPECT_LT((jumper.GetVelocity() - before).Length(), maxChange) << "step " << i;
         }
     }
 
-    // The switch hands over where the jumper is and as fast as it moves; the
-    // opening's end, into the canopy ride, gliding as fast as the canopy does.
+    // The switch hands over where the jumper is and as fast as it moves.
     void Switch(CPhyJumper& jumper, void (CPhyJumper::*to)(), const char* phase)
     {
         const CVector position = jumper.GetPos();
         const CVector velocity = jumper.GetVelocity();
-        const bool opening = jumper.IsInDeploymentState();
         (jumper.*to)();
         EXPECT_LT((jumper.GetPos() - position).Length(), 0.01f) << phase;
-        const float speed = opening ? jumper.GetCanopyRide().GetGlideVelocity().Length() : velocity.Length();
-        EXPECT_NEAR(speed, jumper.GetVelocity().Length(), 0.1f) << phase;
-        if (!opening) {
-            EXPECT_LT((jumper.GetVelocity() - velocity).Length(), 0.1f) << phase;
-        }
+        EXPECT_LT((jumper.GetVelocity() - velocity).Length(), 0.1f) << phase;
     }
 };
 
@@ -77,7 +74,9 @@ TEST_F(JumpTest, AShortJumpHandsOverFromPhaseToPhaseWithoutAJump)
     }
     Fly(jumper, 120);
     Switch(jumper, &CPhyJumper::SwitchToCanopyRideState, "canopy ride");
-    Fly(jumper, 300);
+    // The canopy surges from the deployment's fall into its glide by its own
+    // forces, an opening shock of a few g, not the glide put in its place.
+    Fly(jumper, 300, 9.0f * 9.81f / 60.0f);
 
     // The landing's rag dolls waited where they were made all jump long.
     const std::vector<CVector> canopyNow = Positions(*landing.GetCanopyRagDoll());

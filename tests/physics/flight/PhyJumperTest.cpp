@@ -152,11 +152,8 @@ TEST_F(JumperTest, ACanopyStartGlidesAsFastAsItsLoadingAndAirAskTurnedWithTheCan
     EXPECT_VECTOR_NEAR(CVector(9.7f, -3.3f, 0) + wind, Make(still).GetVelocity(), 1e-3f);
 }
 
-TEST_F(JumperTest, AnOpeningEndsInTheGlideAlongTheCanopysHeadingCarriedByTheWind)
+TEST_F(JumperTest, AnOpeningGoesOnFromTheDeploymentsFallAndSurgesIntoTheGlideInTheWind)
 {
-    const xml::CNodePtr actor = State("CanopyRide")->GetChildById("Actor", "Body", "Name,Id");
-    actor->GetAttribute("InitialVelocity")->SetValue("9.7, -3.3, 0");
-    RemoveAttribute(actor, "WingLoading");
     const CVector wind(-3.6f, 0, 1);
     Blow(wind);
     CPhyJumper& jumper = MakeStartingIn("FreeFall");
@@ -176,24 +173,31 @@ TEST_F(JumperTest, AnOpeningEndsInTheGlideAlongTheCanopysHeadingCarriedByTheWind
     const CVector falling = jumper.GetVelocity();
     ASSERT_GT(-falling.y, 5.0f);
     const CVector position = jumper.GetPos();
+    // Each cell moves as the point of the falling body where it is.
+    const sdk::IActor& leader = *jumper.GetDeployment().GetActor();
+    std::vector<CVector> cellsFalling;
+    for (const auto& cell : jumper.GetCanopyRide().GetCells())
+        cellsFalling.push_back(leader.GetLocalPointVelocity(leader.GetGlobalOrientation().Inverse() *
+                                                            (cell->GetActor()->GetGlobalPosition() -
+                                                             leader.GetGlobalPosition())));
 
     jumper.SwitchToCanopyRideState();
     EXPECT_LT((jumper.GetPos() - position).Length(), 0.01f);
+    EXPECT_VECTOR_NEAR(falling, jumper.GetVelocity(), 0.1f);
+    for (std::size_t i = 0; i < cellsFalling.size(); ++i)
+        EXPECT_VECTOR_NEAR(cellsFalling[i], jumper.GetCanopyRide().GetCells()[i]->GetActor()->GetLinearVelocity(),
+                           0.1f);
+
+    // Six seconds on it glides through the air along its heading, carried by the wind.
+    Steps(360);
+    const CVector air = jumper.GetVelocity() - wind;
     CVector forward = jumper.GetOrientation() * CVector::UNIT_X;
     forward.y = 0;
     forward.Normalize();
-    ASSERT_GT(forward.Dot(heading * CVector::UNIT_X), 0.995f);
-    const CVector glide = forward * 9.7f + CVector(0, -3.3f, 0) + wind;
-    EXPECT_VECTOR_NEAR(glide, jumper.GetVelocity(), 1e-3f);
-    for (const auto& cell : jumper.GetCanopyRide().GetCells())
-        EXPECT_VECTOR_NEAR(glide, cell->GetActor()->GetLinearVelocity(), 1e-3f);
-
-    // Only an opening: from any other phase the canopy ride goes on as fast as the body moved.
-    jumper.SwitchToFreeFallState();
-    Steps(10);
-    const CVector moving = jumper.GetVelocity();
-    jumper.SwitchToCanopyRideState();
-    EXPECT_VECTOR_NEAR(moving, jumper.GetVelocity(), 0.1f);
+    EXPECT_GT(forward.Dot(heading * CVector::UNIT_X), 0.9f);
+    EXPECT_GT(air.Dot(forward), 7.0f);
+    EXPECT_GT(-air.y, 2.0f);
+    EXPECT_LT(-air.y, 4.5f);
 }
 
 TEST_F(JumperTest, TheExitWeightAndCanopySizeAreTheBodysOwn)
@@ -379,4 +383,20 @@ TEST_F(JumperTest, ABodyOutlivesItsWorldInEveryPhase)
         m_World.reset();
         m_Jumpers.clear();
     }
+}
+
+TEST_F(JumperTest, ThePilotChutesDragMeetsTheWindAsTheCanopysDoes)
+{
+    // Drifting with a crosswind, the pilot chute meets the air head on: its
+    // drag has next to nothing across the flight.
+    Blow({0, 0, 5});
+    physics::CPhyJumperDesc desc;
+    desc.m_Position = {0, 500, 0};
+    CPhyJumper& jumper = Make(desc);
+    ASSERT_TRUE(jumper.GetCanopyRide().GetPilotChute());
+    Steps(300);
+    ASSERT_GT(jumper.GetVelocity().z, 4.0f);
+    const CVector drag = jumper.GetCanopyRide().GetPilotChute()->GetDrag().GetForce();
+    ASSERT_GT(drag.Length(), 0.1f);
+    EXPECT_LT(std::fabs(drag.z), 0.2f * drag.Length()) << drag.x << ", " << drag.y << ", " << drag.z;
 }
