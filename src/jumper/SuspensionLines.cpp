@@ -183,10 +183,10 @@ void CSuspensionLines::Update(const CTiming& timing)
     m_Slider->UpdateAnimation();
     m_LeftRisers->Update(timing);
     m_RightRisers->Update(timing);
-    UpdateAll(m_LG1, timing);
-    UpdateAll(m_RG1, timing);
-    UpdateAll(m_LG2, timing);
-    UpdateAll(m_RG2, timing);
+    // The risers reach for the middle rings; the other rings only hold lines.
+    const unsigned middle = m_AttachmentsPerSide / 2;
+    for (const CJointPoints* rings : {&m_LG1, &m_RG1, &m_LG2, &m_RG2})
+        (*rings)[middle]->Update(timing);
     if (m_FullUpdate) {
         m_LeftHandPoint->Update(timing);
         m_RightHandPoint->Update(timing);
@@ -202,8 +202,6 @@ void CSuspensionLines::Update(const CTiming& timing)
     m_RightToggleRiserPoint->Update(timing);
     m_LeftTogglePlacement->Update(timing);
     m_RightTogglePlacement->Update(timing);
-    m_LeftTogglePoint->Update(timing);
-    m_RightTogglePoint->Update(timing);
 
     m_Timing = timing;
     m_LinesPlaced = false;
@@ -217,6 +215,10 @@ void CSuspensionLines::PlaceLines()
         return;
     m_LinesPlaced = true;
     const CTiming& timing = m_Timing;
+    UpdateAll(m_LG1, timing);
+    UpdateAll(m_RG1, timing);
+    UpdateAll(m_LG2, timing);
+    UpdateAll(m_RG2, timing);
     if (m_FullUpdate) {
         for (const CJointPoints* row : {&m_LA, &m_LB, &m_LC, &m_LD, &m_LU, &m_RA, &m_RB, &m_RC, &m_RD, &m_RU})
             UpdateAll(*row, timing);
@@ -228,6 +230,8 @@ void CSuspensionLines::PlaceLines()
     }
     for (const ERiser riser : {LEFT_FRONT, RIGHT_FRONT, LEFT_REAR, RIGHT_REAR})
         UpdateAll(m_Fans[riser], timing);
+    m_LeftTogglePoint->Update(timing);
+    m_RightTogglePoint->Update(timing);
     UpdateAll(m_LowerSegments, timing);
     m_DataCollection[0]->Update(timing);
     m_DataCollection[1]->Update(timing);

@@ -26,9 +26,10 @@ namespace sds {
 // the lines carry it, "Distance" up from its base on the rig towards the
 // canopy; until then the deployment's stages move it. Nothing here is
 // physical; every point is recomputed from the objects and bones it follows.
-// What the rig's other parts follow (the slider, the risers, the toggles and
-// the hands' points) is placed every frame; the drawn lines and the points
-// only they hang from are placed when a frame is drawn or when they are read.
+// What the rig's other parts follow (the slider, the risers with the middle
+// rings they reach for, the toggles and the hands' points) is placed every
+// frame; the drawn lines and the points only they hang from are placed when a
+// frame is drawn or when they are read.
 class CSuspensionLines : public IUpdate
 {
 public:
@@ -70,7 +71,7 @@ public:
     unsigned GetAttachmentsPerSide() const { return m_AttachmentsPerSide; }
     // Canopy to cascades to rings and control lines (12n + 2m + 2), and rings
     // to riser fans and toggles (4n + 2).
-    // These four place the lines first.
+    // These and the rings' and fans' points place the lines first.
     const std::vector<std::shared_ptr<CRope>>& GetUpperSegments()
     {
         PlaceLines();
@@ -82,8 +83,9 @@ public:
         return m_LowerSegments;
     }
     // The points of the slider's rings, by column.
-    const std::shared_ptr<CJointAttached>& GetGroupPoint(bool left, bool front, unsigned column) const
+    const std::shared_ptr<CJointAttached>& GetGroupPoint(bool left, bool front, unsigned column)
     {
+        PlaceLines();
         return (left ? (front ? m_LG1 : m_LG2) : (front ? m_RG1 : m_RG2))[column];
     }
     // The lower lines' ends on a riser, by column.
