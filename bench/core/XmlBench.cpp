@@ -6,7 +6,7 @@
 // Each figure is the median of nine runs of processor time; a run repeats the
 // work until it has taken at least 20 ms, so small documents are timed over
 // many reads. Reader and SAX2 runs take turns, so that a busy machine weighs
-// on both alike.
+// on both alike. With the argument "write" only the writer is timed.
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -117,8 +117,9 @@ struct CInput
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const bool writeOnly = argc > 1 && std::string(argv[1]) == "write";
     // The heap keeps what a run frees for the next one, as in a program that
     // has been running a while. A fresh page costs some 35 us on this virtual
     // machine, a hundred times a usual one: memory given back and taken again
@@ -135,6 +136,8 @@ int main()
     inputs.push_back({"recording", MakeRecording(200000)});
 
     for (CInput& input : inputs) {
+        if (writeOnly)
+            break;
         std::vector<double> reader, sax;
         for (int run = 0; run < kRuns; ++run) {
             reader.push_back(TimeRun([&] { ReadWithTheReader(input.m_Document); }));
@@ -160,11 +163,15 @@ int main()
     }
     const double writeMs = Median(write);
 
+    std::printf("write of the 1 MB tree: %zu bytes in %.2f ms\n", written, writeMs);
+    if (writeOnly) {
+        std::printf("xml_write_1m_ms=%.2f\n", writeMs);
+        return 0;
+    }
     std::printf("%-10s %10s %12s %12s %7s\n", "input", "bytes", "reader ms", "SAX2 ms", "ratio");
     for (const CInput& input : inputs)
         std::printf("%-10s %10zu %12.3f %12.3f %7.2f\n", input.m_Name, input.m_Document.size(), input.m_ReaderMs,
                     input.m_SaxMs, input.m_ReaderMs / input.m_SaxMs);
-    std::printf("write of the 1 MB tree: %zu bytes in %.2f ms\n", written, writeMs);
     for (const CInput& input : inputs)
         std::printf("xml_ratio_%s=%.2f\n", input.m_Name, input.m_ReaderMs / input.m_SaxMs);
     std::printf("xml_write_1m_ms=%.2f\n", writeMs);

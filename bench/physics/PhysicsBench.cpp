@@ -1,15 +1,18 @@
 // One jumper-sized body, swept against fast motion, with ten light boxes fixed
 // to it, pushed about over a 100 x 100-cell terrain mesh for 10,000 steps: once
-// through the physics layer and once on the bare engine. Prints the time per
-// step of each and the ratio.
+// through the physics layer and once on the bare engine, which is given the
+// layer's one-sided terrain. Prints the processor time per step of each, where
+// each body ended, and the ratio.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 
 #include "physics/MemoryReadBuffer.h"
 #include "physics/MemoryWriteBuffer.h"
@@ -64,6 +67,15 @@ struct CTerrain
     std::vector<sds::CVector> m_Points;
     std::vector<int> m_Indices;
 };
+
+// The thread's processor time (us): on a shared machine, waiting for a core
+// would count against whichever side happened to wait.
+double NowUs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return 1e6 * double(now.tv_sec) + 1e-3 * double(now.tv_nsec);
+}
 
 sds::CVector BoxPosition(int i) { return START + sds::CVector(float(i) - 4.5f, 3.0f, 0.0f); }
 
@@ -126,20 +138,53 @@ double TimeLayer(const CTerrain& terrain, sds::CVector& end)
         scene.CreateJoint(joint);
     }
 
-    const auto start = std::chrono::steady_clock::now();
+    const double start = NowUs();
     for (int step = 0; step < STEPS; ++step)
     {
         body.AddForceAtLocalPos(Push(step), sds::CVector::ZERO);
         scene.Simulate(STEP);
         scene.FetchResults(true);
     }
-    const auto stop = std::chrono::steady_clock::now();
+    const double stop = NowUs();
     end = body.GetGlobalPosition();
-    return std::chrono::duration<double, std::micro>(stop - start).count() / STEPS;
+    return (stop - start) / STEPS;
+}
+
+// The layer takes a static mesh's triangles as solid on their front only: a
+// contact with a shape that has got behind one is turned to the front, as deep
+// as the shape reaches behind it. The bare side does the same, so that both
+// fly the same course.
+bool OneSidedTriangles(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int,
+                       const btCollisionObjectWrapper* wrapper1, int, int)
+{
+    if (wrapper1->getCollisionShape()->getShapeType() != TRIANGLE_SHAPE_PROXYTYPE ||
+        !wrapper0->getCollisionShape()->isConvex())
+        return false;
+    const auto* triangle = static_cast<const btTriangleShape*>(wrapper1->getCollisionShape());
+    const btTransform& placed = wrapper1->getWorldTransform();
+    btVector3 front = placed.getBasis() * (triangle->m_vertices1[1] - triangle->m_vertices1[0])
+                                              .cross(triangle->m_vertices1[2] - triangle->m_vertices1[0]);
+    if (front.length2() < SIMD_EPSILON)
+        return false;
+    front.normalize();
+    if (point.m_normalWorldOnB.dot(front) >= 0)
+        return false;
+    const auto* convex = static_cast<const btConvexShape*>(wrapper0->getCollisionShape());
+    const btTransform& pose = wrapper0->getWorldTransform();
+    const btVector3 deepest = pose(convex->localGetSupportingVertex(pose.getBasis().transpose() * -front));
+    const btScalar distance = (deepest - placed(triangle->m_vertices1[0])).dot(front) - triangle->getMargin();
+    point.m_normalWorldOnB = front;
+    point.m_distance1 = distance;
+    point.m_positionWorldOnA = deepest;
+    point.m_positionWorldOnB = deepest - front * distance;
+    point.m_localPointA = wrapper0->getCollisionObject()->getWorldTransform().invXform(point.m_positionWorldOnA);
+    point.m_localPointB = wrapper1->getCollisionObject()->getWorldTransform().invXform(point.m_positionWorldOnB);
+    return true;
 }
 
 double TimeBare(const CTerrain& terrain, sds::CVector& end)
 {
+    gContactAddedCallback = &OneSidedTriangles;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher(&configuration);
     btDbvtBroadphase broadphase;
@@ -159,6 +204,7 @@ double TimeBare(const CTerrain& terrain, sds::CVector& end)
     btRigidBody ground(0.0f, nullptr, &terrainShape);
     // The engine multiplies frictions; the layer averages its materials' (0.5 both here).
     ground.setFriction(0.5f);
+    ground.setCollisionFlags(ground.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     world.addRigidBody(&ground);
 
     auto makeBody = [&](const sds::CVector& half, float mass, const sds::CVector& at, btCollisionShape*& shape) {
@@ -193,7 +239,7 @@ double TimeBare(const CTerrain& terrain, sds::CVector& end)
         joints.push_back(joint);
     }
 
-    const auto start = std::chrono::steady_clock::now();
+    const double start = NowUs();
     for (int step = 0; step < STEPS; ++step)
     {
         const sds::CVector push = Push(step);
@@ -211,7 +257,7 @@ double TimeBare(const CTerrain& terrain, sds::CVector& end)
             boxes[i]->setAngularVelocity(body->getAngularVelocity());
         }
     }
-    const auto stop = std::chrono::steady_clock::now();
+    const double stop = NowUs();
     const btVector3 p = body->getWorldTransform().getOrigin();
     end = {float(p.x()), float(p.y()), float(p.z())};
 
@@ -230,7 +276,7 @@ double TimeBare(const CTerrain& terrain, sds::CVector& end)
     for (btCollisionShape* shape : shapes)
         delete shape;
     world.removeRigidBody(&ground);
-    return std::chrono::duration<double, std::micro>(stop - start).count() / STEPS;
+    return (stop - start) / STEPS;
 }
 
 } // namespace
@@ -247,9 +293,9 @@ int main()
         bare = std::min(bare, TimeBare(terrain, bareEnd));
     }
     std::printf("%d steps of a jumper-sized body, 10 jointed boxes and a %dx%d-cell terrain\n", STEPS, CELLS, CELLS);
-    std::printf("physics layer: %.1f us/step (body ends at %.1f, %.1f, %.1f)\n", layer, layerEnd.x, layerEnd.y,
+    std::printf("physics layer: %.1f us/step (body ends at %.3f, %.3f, %.3f)\n", layer, layerEnd.x, layerEnd.y,
                 layerEnd.z);
-    std::printf("bare engine:   %.1f us/step (body ends at %.1f, %.1f, %.1f)\n", bare, bareEnd.x, bareEnd.y,
+    std::printf("bare engine:   %.1f us/step (body ends at %.3f, %.3f, %.3f)\n", bare, bareEnd.x, bareEnd.y,
                 bareEnd.z);
     std::printf("ratio:         %.2f\n", layer / bare);
     std::printf("layer_us_per_step=%.1f\nbare_us_per_step=%.1f\nratio=%.2f\n", layer, bare, layer / bare);

@@ -377,20 +377,25 @@ public:
 
     void Write(const CNode& node, std::size_t depth)
     {
-        if (!Start(node, depth, !node.GetChildren().empty()))
+        // The node hands out copies: one of each serves the whole element.
+        const std::string name = node.GetName();
+        const std::string value = node.GetValue();
+        if (!Start(node, name, value, depth, !node.GetChildren().empty()))
             return;
         for (const auto& child : node.GetChildren())
             Write(*child.second, depth + 1);
-        End(node, depth);
+        End(name, !value.empty(), depth);
     }
 
     // The element's start tag, and its text when it has one; false when the
-    // element ends there, having neither text nor `children`.
-    bool Start(const CNode& node, std::size_t depth, bool children)
+    // element ends there, having neither text nor `children`. `name` and
+    // `value` are the node's.
+    bool Start(const CNode& node, const std::string& name, const std::string& value, std::size_t depth,
+               bool children)
     {
         Indent(depth);
         m_Buffer += '<';
-        Name(node, node.GetName());
+        Name(node, name);
 
         bool first = true;
         for (const auto& attribute : node.GetAttributes()) {
@@ -402,12 +407,12 @@ public:
             }
             Name(*attribute.second, attribute.first);
             m_Buffer += "=\"";
-            Escaped(*attribute.second, EEscape::Attribute);
+            Escaped(*attribute.second, attribute.second->GetValue(), EEscape::Attribute);
             m_Buffer += '"';
             first = false;
         }
 
-        const bool hasValue = !node.GetValue().empty();
+        const bool hasValue = !value.empty();
         if (!children && !hasValue) {
             m_Buffer += " />\n";
             FlushIfFull();
@@ -416,19 +421,19 @@ public:
 
         m_Buffer += '>';
         if (hasValue)
-            Escaped(node, EEscape::Text);
+            Escaped(node, value, EEscape::Text);
         else
             m_Buffer += '\n';
         FlushIfFull();
         return true;
     }
 
-    void End(const CNode& node, std::size_t depth)
+    void End(const std::string& name, bool hasValue, std::size_t depth)
     {
-        if (node.GetValue().empty())
+        if (!hasValue)
             Indent(depth);
         m_Buffer += "</";
-        m_Buffer += node.GetName();
+        m_Buffer += name;
         m_Buffer += ">\n";
         FlushIfFull();
     }
@@ -455,9 +460,9 @@ private:
         m_Buffer += name;
     }
 
-    void Escaped(const CNode& node, EEscape mode)
+    void Escaped(const CNode& node, const std::string& text, EEscape mode)
     {
-        const std::string refused = AppendEscaped(m_Buffer, node.GetValue(), mode);
+        const std::string refused = AppendEscaped(m_Buffer, text, mode);
         if (!refused.empty())
             throw CException(node.GetPath() + ": " + refused);
     }
@@ -543,11 +548,13 @@ bool SaveXmlFile(const std::string& fileName, const CNode& root, const std::func
     return SaveThroughTemporary(fileName, "", [&](std::ostream& out) {
         const std::string indentation;
         CWriter writer(out, indentation);
+        const std::string name = root.GetName();
+        const std::string value = root.GetValue();
         CNodePtr child = next();
-        if (writer.Start(root, 0, child != nullptr)) {
+        if (writer.Start(root, name, value, 0, child != nullptr)) {
             for (; child; child = next())
                 writer.Write(*child, 1);
-            writer.End(root, 0);
+            writer.End(name, !value.empty(), 0);
         }
         writer.Flush();
     });

@@ -94,6 +94,9 @@ public:
     virtual float GetDistanceBelow(const CVector& point) = 0;
     // Distance to the nearest thing along the direction; +infinity for none.
     virtual float GetDistanceAlong(const CVector& point, const CVector& direction) = 0;
+    // Whether a picture is drawn after each frame's update. Where none is, work
+    // done only for the picture may wait until something reads what it places.
+    virtual bool DrawsFrames() const { return true; }
 
     // The terrain's own ray test, registered by the drop zone while it lives
     // (null: no terrain). Picking and the distance queries use it.

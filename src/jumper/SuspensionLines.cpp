@@ -1,6 +1,7 @@
 #include "jumper/SuspensionLines.h"
 
 #include "core/Exception.h"
+#include "graphics/IGfxMgr.h"
 #include "jumper/GfxObjectConfig.h"
 
 namespace sds {
@@ -182,37 +183,53 @@ void CSuspensionLines::Update(const CTiming& timing)
     m_Slider->UpdateAnimation();
     m_LeftRisers->Update(timing);
     m_RightRisers->Update(timing);
+    // The risers reach for the middle rings; the other rings only hold lines.
+    const unsigned middle = m_AttachmentsPerSide / 2;
+    for (const CJointPoints* rings : {&m_LG1, &m_RG1, &m_LG2, &m_RG2})
+        (*rings)[middle]->Update(timing);
     if (m_FullUpdate) {
-        for (const CJointPoints* row : {&m_LA, &m_LB, &m_LC, &m_LD, &m_LU, &m_RA, &m_RB, &m_RC, &m_RD, &m_RU})
-            UpdateAll(*row, timing);
-    }
-    UpdateAll(m_LG1, timing);
-    UpdateAll(m_RG1, timing);
-    UpdateAll(m_LG2, timing);
-    UpdateAll(m_RG2, timing);
-    if (m_FullUpdate) {
-        for (const CMergePoints* cascades : {&m_LAB, &m_RAB, &m_LCD, &m_RCD})
-            UpdateAll(*cascades, timing);
         m_LeftHandPoint->Update(timing);
         m_RightHandPoint->Update(timing);
-        m_LeftControl->Update(timing);
-        m_RightControl->Update(timing);
     }
     for (const CAttachmentPointPtr& rest : m_RiserRestPoints)
         rest->Update(timing);
     for (const auto& moving : m_MovingRiserPoints)
         moving->Update(timing);
-    if (m_FullUpdate)
-        UpdateAll(m_UpperSegments, timing);
     UpdateAll(m_RiserSegments, timing);
-    for (const ERiser riser : {LEFT_FRONT, RIGHT_FRONT, LEFT_REAR, RIGHT_REAR})
-        UpdateAll(m_Fans[riser], timing);
     m_Risers[LEFT_REAR]->UpdateTransform();
     m_Risers[RIGHT_REAR]->UpdateTransform();
     m_LeftToggleRiserPoint->Update(timing);
     m_RightToggleRiserPoint->Update(timing);
     m_LeftTogglePlacement->Update(timing);
     m_RightTogglePlacement->Update(timing);
+
+    m_Timing = timing;
+    m_LinesPlaced = false;
+    if (IGfxMgr::GetSingleton()->DrawsFrames())
+        PlaceLines();
+}
+
+void CSuspensionLines::PlaceLines()
+{
+    if (m_LinesPlaced)
+        return;
+    m_LinesPlaced = true;
+    const CTiming& timing = m_Timing;
+    UpdateAll(m_LG1, timing);
+    UpdateAll(m_RG1, timing);
+    UpdateAll(m_LG2, timing);
+    UpdateAll(m_RG2, timing);
+    if (m_FullUpdate) {
+        for (const CJointPoints* row : {&m_LA, &m_LB, &m_LC, &m_LD, &m_LU, &m_RA, &m_RB, &m_RC, &m_RD, &m_RU})
+            UpdateAll(*row, timing);
+        for (const CMergePoints* cascades : {&m_LAB, &m_RAB, &m_LCD, &m_RCD})
+            UpdateAll(*cascades, timing);
+        m_LeftControl->Update(timing);
+        m_RightControl->Update(timing);
+        UpdateAll(m_UpperSegments, timing);
+    }
+    for (const ERiser riser : {LEFT_FRONT, RIGHT_FRONT, LEFT_REAR, RIGHT_REAR})
+        UpdateAll(m_Fans[riser], timing);
     m_LeftTogglePoint->Update(timing);
     m_RightTogglePoint->Update(timing);
     UpdateAll(m_LowerSegments, timing);

@@ -25,8 +25,11 @@ namespace sds {
 // moves when a hand takes a toggle or a riser. Once the slider sits on the rig
 // the lines carry it, "Distance" up from its base on the rig towards the
 // canopy; until then the deployment's stages move it. Nothing here is
-// physical; every point is recomputed each frame from the objects and bones
-// it follows.
+// physical; every point is recomputed from the objects and bones it follows.
+// What the rig's other parts follow (the slider, the risers with the middle
+// rings they reach for, the toggles and the hands' points) is placed every
+// frame; the drawn lines and the points only they hang from are placed when a
+// frame is drawn or when they are read.
 class CSuspensionLines : public IUpdate
 {
 public:
@@ -46,6 +49,8 @@ public:
 
     // Followed points before their followers, segments after their ends.
     void Update(const CTiming& timing) override;
+    // Places the drawn lines now, unless nothing moved them since they were.
+    void PlaceLines();
     // From now on the points on the canopy's side, the upper segments and the
     // hands' points follow as well; until then the upper lines stay where
     // they were made. The rig turns this on as the canopy starts to inflate.
@@ -66,23 +71,38 @@ public:
     unsigned GetAttachmentsPerSide() const { return m_AttachmentsPerSide; }
     // Canopy to cascades to rings and control lines (12n + 2m + 2), and rings
     // to riser fans and toggles (4n + 2).
-    const std::vector<std::shared_ptr<CRope>>& GetUpperSegments() const { return m_UpperSegments; }
-    const std::vector<std::shared_ptr<CRope>>& GetLowerSegments() const { return m_LowerSegments; }
-    // The points of the slider's rings, by column.
-    const std::shared_ptr<CJointAttached>& GetGroupPoint(bool left, bool front, unsigned column) const
+    // These and the rings' and fans' points place the lines first.
+    const std::vector<std::shared_ptr<CRope>>& GetUpperSegments()
     {
+        PlaceLines();
+        return m_UpperSegments;
+    }
+    const std::vector<std::shared_ptr<CRope>>& GetLowerSegments()
+    {
+        PlaceLines();
+        return m_LowerSegments;
+    }
+    // The points of the slider's rings, by column.
+    const std::shared_ptr<CJointAttached>& GetGroupPoint(bool left, bool front, unsigned column)
+    {
+        PlaceLines();
         return (left ? (front ? m_LG1 : m_LG2) : (front ? m_RG1 : m_RG2))[column];
     }
     // The lower lines' ends on a riser, by column.
-    const std::shared_ptr<COffsetAttached>& GetFanPoint(ERiser riser, unsigned column) const
+    const std::shared_ptr<COffsetAttached>& GetFanPoint(ERiser riser, unsigned column)
     {
+        PlaceLines();
         return m_Fans[riser][column];
     }
     // Where the lines carry the slider, and its base on the rig.
     const CAlignedAttached& GetSliderPlacement() const { return *m_SliderPlacement; }
     const CAttachmentPointPtr& GetSliderBase() const { return m_SliderBase; }
     // Between the B and C lines of the middle column, for whoever collects flight data.
-    const CAttachmentPointPtr& GetDataCollectionPoint(bool left) const { return m_DataCollection[left ? 0 : 1]; }
+    const CAttachmentPointPtr& GetDataCollectionPoint(bool left)
+    {
+        PlaceLines();
+        return m_DataCollection[left ? 0 : 1];
+    }
 
 private:
     typedef std::vector<std::shared_ptr<CJointAttached>> CJointPoints;
@@ -134,6 +154,9 @@ private:
     unsigned m_NumControlLines = 0;
     CVector m_ConnectionOffset;
     bool m_FullUpdate = false;
+    // The last frame's timing, and whether the lines have been placed since.
+    CTiming m_Timing;
+    bool m_LinesPlaced = true;
 };
 
 } // namespace sds

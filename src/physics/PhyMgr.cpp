@@ -240,8 +240,19 @@ void CPhyMgr::Step(const sds::CTiming& step)
     for (std::size_t i = 0, n = m_MovingBodies.size(); i < n; ++i)
         if (std::shared_ptr<CPhyMovingBody> body = m_MovingBodies[i].lock())
             body->Update(step);
+    if (!m_WindSocks.empty())
+    {
+        // Where the jumpers are, for the windsocks they may wake.
+        m_JumperPositions.clear();
+        for (const std::weak_ptr<IPhyJumper>& kept : m_Jumpers)
+            if (const std::shared_ptr<IPhyJumper> jumper = kept.lock())
+                m_JumperPositions.push_back(jumper->GetPos());
+    }
     for (std::size_t i = 0, n = m_WindSocks.size(); i < n; ++i)
+    {
+        m_WindSocks[i]->Watch(m_JumperPositions, m_WindMgr);
         m_WindSocks[i]->Update(step);
+    }
 }
 
 void CPhyMgr::CreateGroundPlane()

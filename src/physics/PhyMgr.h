@@ -174,6 +174,7 @@ private:
     std::vector<std::shared_ptr<CPhyObj>> m_Objects;
     CJumperFactory m_JumperFactory;
     std::vector<std::weak_ptr<IPhyJumper>> m_Jumpers;
+    std::vector<sds::CVector> m_JumperPositions; // kept from step to step
     std::vector<std::weak_ptr<CPhyMovingBody>> m_MovingBodies;
     CZavuviInstancer m_Instancer;
     // Not kept alive here: the loader goes with its level.

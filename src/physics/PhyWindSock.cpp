@@ -5,6 +5,7 @@
 
 #include "core/Helpers.h"
 #include "physics/IPhyRagDoll.h"
+#include "physics/IWindMgr.h"
 #include "physics/sdk/IActor.h"
 #include "physics/sdk/IJoint.h"
 
@@ -14,6 +15,15 @@ namespace {
 
 constexpr std::uint32_t kMastFlags =
     sdk::BF_FROZEN_ROT_X | sdk::BF_FROZEN_ROT_Z | sdk::BF_FROZEN_POS_X | sdk::BF_FROZEN_POS_Z;
+
+// A change of the wind at the sock below this (m/s) leaves it resting.
+constexpr float kWindChange = 0.05f;
+
+bool Differ(const sds::CVector& a, const sds::CVector& b)
+{
+    const sds::CVector d = a - b;
+    return d.Dot(d) > kWindChange * kWindChange;
+}
 
 std::shared_ptr<IPhyRagDoll> CheckBones(const std::shared_ptr<IPhyRagDoll>& ragDoll)
 {
@@ -77,7 +87,75 @@ void CPhyWindSock::Tear()
             mast->ClearBodyFlag(kMastFlags);
 }
 
-void CPhyWindSock::Update(const sds::CTiming&)
+void CPhyWindSock::Watch(const std::vector<sds::CVector>& jumpers, IWindMgr& wind)
+{
+    m_Wind = &wind;
+    m_JumperNear = true;
+    const std::shared_ptr<CPhyObj> twist = m_Twist.lock();
+    const sdk::IActor* ring = twist ? twist->GetActor() : nullptr;
+    if (!ring)
+        return;
+    const sds::CVector at = ring->GetGlobalPosition();
+    m_JumperNear = false;
+    for (const sds::CVector& jumper : jumpers)
+    {
+        const sds::CVector d = jumper - at;
+        if (d.Dot(d) < kReach * kReach)
+            m_JumperNear = true;
+    }
+}
+
+bool CPhyWindSock::Settled(const sds::CVector& wind, float elapsed)
+{
+    if (Differ(wind, m_SettleWind))
+    {
+        m_SettleWind = wind;
+        m_SettledFor = 0.0f;
+    }
+    else
+    {
+        m_SettledFor += elapsed;
+    }
+    return m_SettledFor >= kSettleSeconds && m_Wind && !m_JumperNear;
+}
+
+bool CPhyWindSock::MayRest() const
+{
+    if (!m_Wind || m_JumperNear)
+        return false;
+    for (const std::weak_ptr<CPhyObj>& kept : m_Bones)
+    {
+        const std::shared_ptr<CPhyObj> bone = kept.lock();
+        const sdk::IActor* actor = bone ? bone->GetActor() : nullptr;
+        if (actor && actor->IsDynamic() && !actor->IsSleeping())
+            return false; // something has woken it
+    }
+    return true;
+}
+
+void CPhyWindSock::SetResting(bool resting)
+{
+    m_Resting = resting;
+    for (const std::weak_ptr<CPhyObj>& kept : m_Bones)
+    {
+        const std::shared_ptr<CPhyObj> bone = kept.lock();
+        sdk::IActor* actor = bone ? bone->GetActor() : nullptr;
+        if (!actor || !actor->IsDynamic())
+            continue;
+        if (resting)
+            actor->PutToSleep();
+        else
+            actor->WakeUp();
+    }
+}
+
+sds::CVector CPhyWindSock::WindAtSock() const
+{
+    const sdk::IActor* tail = GetActor();
+    return m_Wind && tail ? m_Wind->GetWind(tail->GetGlobalPosition()) : sds::CVector::ZERO;
+}
+
+void CPhyWindSock::Update(const sds::CTiming& timing)
 {
     const std::shared_ptr<IPhyRagDoll> ragDoll = LockRagDoll();
     if (!ragDoll || m_Torn)
@@ -88,7 +166,26 @@ void CPhyWindSock::Update(const sds::CTiming&)
         return;
     }
 
-    const sds::CVector wind = m_Drag.GetWind();
+    sds::CVector wind = m_Drag.GetWind();
+    if (m_Resting)
+    {
+        // A sleeping sock hears from no wind region: the wind is asked for where it is.
+        wind = WindAtSock();
+        if (MayRest() && !Differ(wind, m_SettleWind))
+        {
+            m_Drag.ResetWind();
+            return;
+        }
+        SetResting(false);
+        m_SettledFor = 0.0f;
+    }
+    else if (Settled(wind, timing.m_Elapsed))
+    {
+        SetResting(true);
+        m_Drag.ResetWind();
+        return;
+    }
+
     const sds::CVector random(sds::GetRandomUnit() - 0.5f, sds::GetRandomUnit() - 0.5f, sds::GetRandomUnit() - 0.5f);
     const sds::CVector noise = m_NoiseMaximum * random * wind.Length();
     for (const std::weak_ptr<CPhyObj>& kept : m_Bones)

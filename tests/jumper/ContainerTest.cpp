@@ -267,6 +267,7 @@ TEST_F(ContainerTest, TheDefaultLineSetCascadesFromTheCanopyToTheRisers)
     m_Rig->GetSlider()->GetGfxObj()->SetPos({0, 3, 0});
     Frames(1);
     EXPECT_EQ(kept, upper.GetObject()->GetPos());
+    ASSERT_EQ(&lower, Lines().GetLowerSegments().front().get()); // read, so placed
     EXPECT_VECTOR_NEAR((lower.GetFirst()->m_Pos + lower.GetSecond()->m_Pos) * 0.5f, lower.GetObject()->GetPos(),
                        1e-4f);
 
@@ -285,6 +286,38 @@ TEST_F(ContainerTest, TheDefaultLineSetCascadesFromTheCanopyToTheRisers)
     const CVector top = upper.GetFirst()->m_Pos, cascade = upper.GetSecond()->m_Pos;
     EXPECT_GT(top.y, cascade.y);
     EXPECT_GT(cascade.y, Lines().GetGroupPoint(true, true, 0)->m_Pos.y);
+}
+
+// Where no frame is drawn the lines wait until they are read, and are then
+// placed as the last frame left the rig; a drawn frame places them at once.
+// What the rig's other parts follow is placed every frame all the same.
+TEST_F(ContainerTest, TheLinesArePlacedWhenAFrameIsDrawnOrWhenTheyAreRead)
+{
+    m_Rig->CreateBridleLine();
+    m_Rig->CreateLines();
+    m_Rig->GetCanopy()->GetGfxObj()->SetPos({0, 6, 0});
+    m_Rig->BeginInflation();
+    Frames(1);
+    const sds::CRope& upper = *Lines().GetUpperSegments().front();
+    const auto middle = [](const sds::CRope& rope) { return (rope.GetFirst()->m_Pos + rope.GetSecond()->m_Pos) * 0.5f; };
+    const CVector placed = upper.GetObject()->GetPos();
+    EXPECT_VECTOR_NEAR(middle(upper), placed, 1e-5f);
+
+    m_Rig->GetCanopy()->GetGfxObj()->SetPos({0, 7, 0});
+    Frames(2);
+    EXPECT_EQ(placed, upper.GetObject()->GetPos()); // neither drawn nor read
+    const CVector toggle = Lines().GetToggle(true)->GetWorldPos();
+    EXPECT_VECTOR_NEAR(Lines().GetToggleRiserPoint(true)->m_Pos, toggle, 1e-6f);
+    ASSERT_EQ(&upper, Lines().GetUpperSegments().front().get());
+    EXPECT_VECTOR_NEAR(middle(upper), upper.GetObject()->GetPos(), 1e-5f);
+    const CVector raised = upper.GetObject()->GetPos();
+    EXPECT_GT(raised.y - placed.y, 0.2f); // up with the canopy
+
+    m_Gfx.SetDrawsFrames(true);
+    m_Rig->GetCanopy()->GetGfxObj()->SetPos({0, 6, 0});
+    Frames(1);
+    EXPECT_VECTOR_NEAR(middle(upper), upper.GetObject()->GetPos(), 1e-5f);
+    EXPECT_LT(upper.GetObject()->GetPos().y, raised.y - 0.2f);
 }
 
 // In the bag and on its way down the lines the deployment places the slider;

@@ -6,11 +6,16 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "JumpWorld.h"
 #include "core/XmlFile.h"
 #include "jumper/ExitPlaneState.h"
+#include "mods/PhyEnabledMod.h"
+#include "physics/IWindMgr.h"
 #include "physics/PhyMgr.h"
+#include "physics/PhyWindSock.h"
+#include "physics/sdk/IActor.h"
 
 namespace {
 
@@ -172,3 +177,41 @@ TEST(JumpStart, EveryTutorialIsAStraightApproachThatAFlareLands)
 }
 
 } // namespace
+
+// While the jumper waits in the aircraft far above, the drop zone's windsocks
+// settle in the preset's wind and rest there, pointing downwind.
+TEST(JumpStart, TheDropZonesWindsocksRestDownwindWhileTheJumperIsInTheAircraft)
+{
+    CJumpWorld world(CJumpWorld::CSoundFactory(), LoadDefaultConfig("MerrowickPersonal"));
+    const xml::CNodePtr preset = DefaultPreset();
+    std::vector<CVector> masts;
+    world.Start([&](const xml::CNodePtr& scene) {
+        xml::ForEachChild(*scene, "WindSock", [&](const xml::CNodePtr& sock) {
+            masts.push_back(sock->GetAttribute("Position")->GetValue<CVector>());
+        });
+        return ScenePreset(*world.m_App.m_Config, preset, scene);
+    });
+    world.Jump();
+    world.Frames(int((physics::CPhyWindSock::kSettleSeconds + 2.0f) * 60.0f));
+    ASSERT_EQ(world.Jumper()->GetExitPlaneState(), world.Jumper()->GetCurrentState());
+
+    auto& physicsWorld = dynamic_cast<physics::CPhyMgr&>(sds::CPhyEnabledMod::GetSingleton()->GetPhyMgr());
+    const auto& windSocks = physicsWorld.GetWindSocks();
+    ASSERT_EQ(masts.size(), windSocks.size());
+    ASSERT_FALSE(windSocks.empty());
+    for (std::size_t i = 0; i < windSocks.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(windSocks[i]->IsResting());
+        const physics::sdk::IActor& tail = *windSocks[i]->GetActor();
+        EXPECT_TRUE(tail.IsSleeping());
+        // Seen from above, the sock's middle lies from its mast along the wind.
+        const CVector middle = tail.GetGlobalPosition() + tail.GetGlobalOrientation() * CVector(-0.6f, 0, 0);
+        CVector wind = physicsWorld.GetWindMgr().GetWind(middle);
+        CVector along = middle - masts[i];
+        wind.y = along.y = 0;
+        ASSERT_GT(wind.Length(), 1.0f);
+        wind.Normalize();
+        along.Normalize();
+        EXPECT_GT(along.Dot(wind), 0.95f) << along.x << ", " << along.z;
+    }
+}

@@ -1,6 +1,7 @@
 #include "WorldFixture.h"
 
 #include "PhysicsFiles.h"
+#include "support/FakePhyJumper.h"
 #include "physics/PhyRagDoll.h"
 #include "physics/PhyWindSock.h"
 #include "physics/WindMgr.h"
@@ -151,6 +152,64 @@ TEST_F(WindSockTest, TheSockTearsWhenItsJointBreaks)
     Frames(120);
     EXPECT_LT(SockMiddle().y, 0.0f); // the sock fell, nothing holds it up
     EXPECT_VECTOR_NEAR(CVector(0, 5, 0), RagDoll().GetBonePos("Twist"), 0.05f); // the ring stays on its mast
+}
+
+// With no jumper near, a windsock that has hung in one wind long enough rests
+// where that wind blew it; a new wind or a jumper coming near drives it again.
+TEST_F(WindSockTest, AFarWindSockRestsDownwindUntilTheWindChangesOrAJumperComesNear)
+{
+    auto windSock = Create();
+    const int settle = int(CPhyWindSock::kSettleSeconds * 60.0f);
+    const sdk::IActor& tail = *RagDoll().GetBone("Tail")->GetActor();
+    const sdk::IActor& ring = *RagDoll().GetBone("Twist")->GetActor();
+    // Seen from above, the sock's middle lies from the mast along the wind.
+    auto expectDownwind = [this](const CVector& wind) {
+        CVector along = SockMiddle() - CVector(0, 0, 0);
+        along.y = 0;
+        along.Normalize();
+        EXPECT_GT(along.Dot(wind), 0.95f) << along.x << ", " << along.z;
+    };
+
+    Wind(10.0f);
+    Frames(settle - 60);
+    EXPECT_FALSE(windSock->IsResting());
+    Frames(120);
+    ASSERT_TRUE(windSock->IsResting());
+    EXPECT_TRUE(tail.IsSleeping() && ring.IsSleeping());
+    const CVector rested = SockMiddle();
+    EXPECT_GT(rested.y, 4.6f); // filled
+    expectDownwind({0, 0, 1});
+    Frames(600);
+    EXPECT_TRUE(windSock->IsResting());
+    EXPECT_EQ(rested, SockMiddle());
+
+    // A second region turns the wind a quarter round: the sock follows and rests again.
+    m_World->GetWindMgr().GetRegions().push_back(m_World->GetWindMgr().CreateRegion(
+        Xml("<Region Direction=\"1, 0, 0\" Speed=\"10\"><Shape Position=\"0, 5, 0\" Size=\"12, 12, 12\" /></Region>")));
+    m_World->GetWindMgr().GetRegions().erase(m_World->GetWindMgr().GetRegions().begin());
+    Frames(1);
+    EXPECT_FALSE(windSock->IsResting());
+    EXPECT_FALSE(tail.IsSleeping());
+    Frames(settle + 60);
+    EXPECT_TRUE(windSock->IsResting());
+    expectDownwind({1, 0, 0});
+
+    // A jumper within reach wakes it, and it is driven while the jumper stays.
+    auto jumper = std::make_shared<CFakePhyJumper>();
+    jumper->m_Pos = {CPhyWindSock::kReach - 5.0f, 20, 0};
+    m_World->AddJumper(jumper);
+    Frames(1);
+    EXPECT_FALSE(windSock->IsResting());
+    Frames(settle + 60);
+    EXPECT_FALSE(windSock->IsResting());
+    EXPECT_FALSE(tail.IsSleeping());
+    // Gone out of reach again, the jumper lets it rest once it has settled.
+    jumper->m_Pos = {CPhyWindSock::kReach + 5.0f, 0, 0};
+    Frames(settle + 60);
+    EXPECT_TRUE(windSock->IsResting());
+    expectDownwind({1, 0, 0});
+    EXPECT_FALSE(windSock->IsTorn());
+    EXPECT_TRUE(m_Errors.empty()) << m_Errors[0];
 }
 
 // The rag doll belongs to whoever shows it: once it is gone the windsock lets

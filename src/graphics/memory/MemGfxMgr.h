@@ -49,6 +49,10 @@ public:
     void DestroyCamera();
     CMemCamera* GetMemCamera() const { return m_Camera.get(); }
 
+    // Nothing is drawn here, unless a test says its frames are.
+    bool DrawsFrames() const override { return m_DrawsFrames; }
+    void SetDrawsFrames(bool draws) { m_DrawsFrames = draws; }
+
     ICamera* GetCamera() override { return m_Camera.get(); }
     CObjectQueue& GetObjectQueue() override { return m_ObjectQueue; }
     std::shared_ptr<IStaticGeometry> CreateStaticGeometry(const std::string& name) override;
@@ -119,6 +123,7 @@ private:
     std::map<std::string, std::shared_ptr<mem::CEntity>> m_Entities;
     std::map<std::string, mem::CMeshDesc> m_Meshes;
     bool m_AllowUnknownMeshes = false;
+    bool m_DrawsFrames = false;
     std::map<std::string, mem::CMaterial> m_Materials;
     std::map<std::string, bool> m_Overlays;
     std::map<std::string, std::shared_ptr<CMemOverlayElement>> m_OverlayElements;

@@ -76,6 +76,9 @@ public:
 
     virtual bool IsSleeping() const = 0;
     virtual void WakeUp() = 0;
+    // Stops a moving actor where it is until a contact, a force or WakeUp wakes
+    // it. An actor jointed to others sleeps only once they all do.
+    virtual void PutToSleep() = 0;
 
     virtual IUserData* GetUserData() const = 0;
     virtual void SetUserData(IUserData* userData) = 0;

@@ -681,6 +681,16 @@ void CBulletActor::WakeUp()
         m_Body->activate(true);
 }
 
+void CBulletActor::PutToSleep()
+{
+    if (!m_Body || IsKinematic())
+        return;
+    m_Body->setLinearVelocity(btVector3(0, 0, 0));
+    m_Body->setAngularVelocity(btVector3(0, 0, 0));
+    m_Body->clearForces();
+    m_Body->setActivationState(ISLAND_SLEEPING);
+}
+
 CBulletShape* CBulletActor::ShapeForContact(const btCollisionObject* object, int index) const
 {
     const int own = object->getUserIndex();

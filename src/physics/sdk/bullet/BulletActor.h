@@ -79,6 +79,7 @@ public:
     void SetActorGroup(std::uint16_t group) override;
     bool IsSleeping() const override;
     void WakeUp() override;
+    void PutToSleep() override;
     IUserData* GetUserData() const override { return m_UserData; }
     void SetUserData(IUserData* userData) override { m_UserData = userData; }
 
