@@ -79,7 +79,7 @@ for run in $(seq "$runs"); do
     sleep 1
     perf_pid=
     if [ -n "${SDS_LEVEL_LOAD_PERF:-}" ] && [ "$run" = "$runs" ]; then
-        perf record -g -o "$work/perf.data" -p $pid >/dev/null 2>&1 &
+        perf record -F 499 --call-graph dwarf,16384 -o "$work/perf.data" -p $pid >/dev/null 2>&1 &
         perf_pid=$!
         sleep 0.5
     fi
