@@ -12,8 +12,8 @@
 # preloaded library (sds_swap_times) writes the time of each picture the
 # program shows with the length its log had then: the first picture after
 # the log's "Displaying wndStatistics" is the one that shows it. Then the
-# list is scrolled by the wheel, 40 steps a tenth of a second apart, and the
-# longest frame over them is given. The runs share one Xvfb server and a run
+# list is scrolled by the wheel, 20 steps a quarter of a second apart, and the
+# longest time from a step to the next picture is given. The runs share one Xvfb server and a run
 # tree of their own in build/bench-work/jumplog_open.
 # SDS_JUMPLOG_OPEN_PROGRAM and SDS_JUMPLOG_OPEN_CONF measure another build of
 # the program with its conf/ folder (and the data/ beside it), such as one
@@ -94,7 +94,7 @@ write_profile() { # <count>
 }
 
 # Opens the jump log once; prints the milliseconds to its first frame and the
-# longest frame while its list is scrolled.
+# longest wait for a picture while its list is scrolled.
 open_once() {
     rm -f "$swaps" $log
     SDS_SWAP_TIMES="$swaps" SDS_SWAP_TIMES_LOG=$log LD_PRELOAD="$preload" \
@@ -114,17 +114,27 @@ open_once() {
         kill -0 $pid 2>/dev/null && [ $SECONDS -lt $deadline ] || give_up "no frame after the jump log opened"
         sleep 0.05
     done
-    # Scrolling: the wheel over the list, each step its own frame or more.
+    # Scrolling: the wheel over the list, a step a quarter of a second; each
+    # step's time to the next picture.
     xdotool mousemove_relative -- -190 10
     sleep 1
-    local from=$(($(wc -l <"$swaps") + 1))
-    for _ in $(seq 20); do xdotool click 5; sleep 0.1; done
-    for _ in $(seq 20); do xdotool click 4; sleep 0.1; done
+    local steps="$work/steps.txt"
+    : >"$steps"
+    for button in 5 5 5 5 5 5 5 5 5 5 4 4 4 4 4 4 4 4 4 4; do
+        echo "$EPOCHREALTIME" >>"$steps"
+        xdotool click $button
+        sleep 0.25
+    done
     sleep 0.5
     stop_program $pid
-    awk -v c="$clicked" -v s="$shown" -v f="$from" '
-        NR >= f { if (NR > f && $2 - last > longest) longest = $2 - last; last = $2 }
-        END { printf "%d %d\n", (s - c * 1e9) / 1e6, longest / 1e6 }' "$swaps"
+    awk -v c="$clicked" -v s="$shown" 'FNR == NR { step[++n] = $1 * 1e9; next }
+        { swap[++m] = $2 }
+        END {
+            for (i = 1; i <= n; ++i)
+                for (j = 1; j <= m; ++j)
+                    if (swap[j] > step[i]) { if (swap[j] - step[i] > longest) longest = swap[j] - step[i]; break }
+            printf "%d %d\n", (s - c * 1e9) / 1e6, longest / 1e6
+        }' "$steps" "$swaps"
 }
 
 results=()
@@ -135,7 +145,7 @@ for count in 1000 4000; do
     for run in $(seq "$runs"); do
         open_once >"$work/run.txt"
         read -r ms longest <"$work/run.txt"
-        echo "$count jumps, run $run: ${ms} ms to the first frame, longest frame scrolling ${longest} ms"
+        echo "$count jumps, run $run: ${ms} ms to the first frame, longest scroll step ${longest} ms"
         times+=("$ms")
     done
     median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
