@@ -1,33 +1,59 @@
 #!/usr/bin/env bash
 # Time from launching the program to the first frame of its main menu, under
-# a virtual screen: the median of several runs (default 5).
+# a virtual screen, the program and the screen pinned to four cores (0-3):
+# the median of several runs (default 5).
 #   bench/app/launch_time.sh [runs]
 # Each run starts the program at the main menu, playing back an empty
 # recording: the self tester logs "All events are played" at the start of the
-# first frame, and the program ends two frames later. The runs share one
-# Xvfb server and a run tree of their own in build/bench-work/launch_time.
+# first frame, and the program ends two frames later. The log is watched from
+# the other cores, so that the watching takes nothing from the program's; on
+# a machine of four cores or fewer it is watched beside the program, less
+# often. The runs share one Xvfb server and a run tree of their own in
+# build/bench-work/launch_time.
+# SDS_LAUNCH_TIME_PROGRAM and SDS_LAUNCH_TIME_CONF measure another build of
+# the program with its conf/ folder (and the data/ beside it), such as one
+# from before a change.
 set -euo pipefail
+if [ -z "${SDS_LAUNCH_TIME_PINNED:-}" ]; then
+    SDS_LAUNCH_TIME_PINNED=1 exec taskset -c 0-3 "$0" "$@"
+fi
 runs="${1:-5}"
-source "$(dirname "${BASH_SOURCE[0]}")/bench_tree.sh" launch_time "" -- "$@"
+program="${SDS_LAUNCH_TIME_PROGRAM:-}"
+source "$(dirname "${BASH_SOURCE[0]}")/bench_tree.sh" launch_time "${SDS_LAUNCH_TIME_CONF:-}" -- "$@"
+program="${program:-$build/run/bin/dravonkel}"
 echo '<RecordedEvents><Analog/><Discrete/></RecordedEvents>' >"$work/empty.xml"
+
+cores=$(nproc --all)
+if [ "$cores" -gt 4 ]; then
+    watcher=(taskset -c "4-$((cores - 1))")
+    pause=0.002
+else
+    watcher=()
+    pause=0.02
+fi
 
 times=()
 for run in $(seq "$runs"); do
     rm -f ../logs/dravonkel.log
-    start=$(date +%s%N)
-    "$build/run/bin/dravonkel" --StartState MainMenu --PlayEvents ../empty.xml --DisableInputs --Silent &
+    start=$EPOCHREALTIME
+    "$program" --StartState MainMenu --PlayEvents ../empty.xml --DisableInputs --Silent 2>/dev/null &
     pid=$!
-    until grep -qs "CSelfTester: All events are played" ../logs/dravonkel.log; do
-        if ! kill -0 $pid 2>/dev/null; then
-            echo "run $run: the program ended before its first frame (see $work/logs/dravonkel.log)" >&2
-            exit 1
-        fi
-        sleep 0.002
-    done
-    ms=$((($(date +%s%N) - start) / 1000000))
+    # Prints the time the line came, or nothing when the program ended first.
+    seen=$("${watcher[@]}" bash -c '
+        until grep -qs "CSelfTester: All events are played" ../logs/dravonkel.log; do
+            kill -0 '$pid' 2>/dev/null || exit 0
+            sleep '$pause'
+        done
+        echo $EPOCHREALTIME')
+    if [ -z "$seen" ]; then
+        echo "run $run: the program ended before its first frame (see $work/logs/dravonkel.log)" >&2
+        exit 1
+    fi
     wait $pid
+    ms=$(awk -v a="$start" -v b="$seen" 'BEGIN { printf "%d", (b - a) * 1000 }')
     echo "run $run: ${ms} ms"
     times+=("$ms")
 done
 median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
-echo "launch to the first frame of the main menu: median ${median} ms over $runs runs"
+echo "launch to the first frame of the main menu: median ${median} ms over $runs runs; load: $(cut -d' ' -f1-3 /proc/loadavg)"
+awk -v m="$median" 'BEGIN { printf "launch_s=%.3f\n", m / 1000 }'

@@ -52,6 +52,47 @@ T* As(CEGUI::Window& window, const char* kind)
     return IsKind(window, kind) ? dynamic_cast<T*>(&window) : nullptr;
 }
 
+// A list box lays itself out again, measuring every item's text, after each
+// item it is given or loses: a list of thousands filled item by item took
+// seconds. Its items are put in place here and the list laid out once.
+class CListboxItems : public CEGUI::Listbox
+{
+public:
+    typedef LBItemList Items;
+
+    static Items& Of(CEGUI::Listbox& list) { return list.*(&CListboxItems::d_listItems); }
+    static CEGUI::ListboxItem*& LastSelected(CEGUI::Listbox& list) { return list.*(&CListboxItems::d_lastSelected); }
+};
+
+// The list's texts become the items; item objects kept where they can be.
+template <class MakeItem>
+void ReplaceListItems(CEGUI::Listbox& list, const std::vector<std::string>& texts, const MakeItem& makeItem)
+{
+    CListboxItems::Items& kept = CListboxItems::Of(list);
+    const size_t count = kept.size();
+    for (size_t i = 0; i < std::min(count, texts.size()); ++i)
+        kept[i]->setText(ToCegui(texts[i]));
+    for (size_t i = texts.size(); i < count; ++i) {
+        CEGUI::ListboxItem* item = kept[i];
+        item->setOwnerWindow(nullptr);
+        if (CListboxItems::LastSelected(list) == item)
+            CListboxItems::LastSelected(list) = nullptr;
+        if (item->isAutoDeleted())
+            delete item;
+    }
+    if (texts.size() < count)
+        kept.resize(texts.size());
+    kept.reserve(texts.size());
+    for (size_t i = count; i < texts.size(); ++i) {
+        CEGUI::ListboxItem* item = makeItem(texts[i]);
+        item->setOwnerWindow(&list);
+        kept.push_back(item);
+    }
+    list.handleUpdatedItemData();
+    CEGUI::WindowEventArgs args(&list);
+    list.fireEvent(CEGUI::Listbox::EventListContentsChanged, args, CEGUI::Listbox::EventNamespace);
+}
+
 void LogToLibrary(const CEGUI::String& message)
 {
     if (CEGUI::Logger* logger = CEGUI::Logger::getSingletonPtr())
@@ -307,14 +348,7 @@ void CCeguiGUI::SetItems(const std::string& window, const std::vector<std::strin
             list->resetList();
             return;
         }
-        const size_t count = list->getItemCount();
-        for (size_t i = 0; i < std::min(count, items.size()); ++i)
-            list->getListboxItemFromIndex(i)->setText(ToCegui(items[i]));
-        while (list->getItemCount() > items.size())
-            list->removeItem(list->getListboxItemFromIndex(list->getItemCount() - 1));
-        for (size_t i = count; i < items.size(); ++i)
-            list->addItem(makeItem(items[i]));
-        list->handleUpdatedItemData();
+        ReplaceListItems(*list, items, makeItem);
         // Selecting runs the screens' handlers, which may rebuild the list.
         list->ensureItemIsVisible(index);
         list->setItemSelectState(index, true);

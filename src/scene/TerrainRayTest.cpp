@@ -74,6 +74,10 @@ void CTerrainRayTest::AddTile(const CTileKey& key, const std::vector<std::shared
 {
     CTile tile;
     std::vector<CTriangle> triangles;
+    std::size_t indices = 0;
+    for (const auto& mesh : meshes)
+        indices += mesh->m_Indices.size();
+    triangles.reserve(indices / 3);
     for (const auto& mesh : meshes) {
         for (std::size_t i = 0; i + 2 < mesh->m_Indices.size(); i += 3) {
             const std::uint32_t a = mesh->m_Indices[i], b = mesh->m_Indices[i + 1], c = mesh->m_Indices[i + 2];
@@ -95,17 +99,26 @@ void CTerrainRayTest::AddTile(const CTileKey& key, const std::vector<std::shared
     auto column = [](float value, float origin, float size) {
         return std::clamp(static_cast<int>((value - origin) / size), 0, kColumns - 1);
     };
-    for (const CTriangle& t : triangles) {
+    // The columns' sizes are counted first, so that each is allocated once.
+    auto forEachColumn = [&](const CTriangle& t, const auto& visit) {
         const float lowX = std::min({t.m_A.x, t.m_B.x, t.m_C.x}), highX = std::max({t.m_A.x, t.m_B.x, t.m_C.x});
         const float lowZ = std::min({t.m_A.z, t.m_B.z, t.m_C.z}), highZ = std::max({t.m_A.z, t.m_B.z, t.m_C.z});
-        for (int cx = column(lowX, tile.m_Box.m_Min.x, width); cx <= column(highX, tile.m_Box.m_Min.x, width); ++cx) {
-            for (int cz = column(lowZ, tile.m_Box.m_Min.z, depth); cz <= column(highZ, tile.m_Box.m_Min.z, depth); ++cz) {
-                CColumn& target = tile.m_Columns[cx * kColumns + cz];
-                target.m_Triangles.push_back(t);
-                for (const CVector& p : {t.m_A, t.m_B, t.m_C})
-                    target.m_Box.Merge(p);
-            }
-        }
+        const int lastX = column(highX, tile.m_Box.m_Min.x, width), lastZ = column(highZ, tile.m_Box.m_Min.z, depth);
+        for (int cx = column(lowX, tile.m_Box.m_Min.x, width); cx <= lastX; ++cx)
+            for (int cz = column(lowZ, tile.m_Box.m_Min.z, depth); cz <= lastZ; ++cz)
+                visit(tile.m_Columns[cx * kColumns + cz]);
+    };
+    std::vector<std::size_t> sizes(tile.m_Columns.size());
+    for (const CTriangle& t : triangles)
+        forEachColumn(t, [&](const CColumn& target) { ++sizes[&target - tile.m_Columns.data()]; });
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        tile.m_Columns[i].m_Triangles.reserve(sizes[i]);
+    for (const CTriangle& t : triangles) {
+        forEachColumn(t, [&](CColumn& target) {
+            target.m_Triangles.push_back(t);
+            for (const CVector& p : {t.m_A, t.m_B, t.m_C})
+                target.m_Box.Merge(p);
+        });
     }
     m_Tiles[key] = std::move(tile);
 }

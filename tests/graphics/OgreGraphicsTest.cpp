@@ -1,9 +1,14 @@
 #include <malloc.h>
 
+#include <chrono>
+#include <string>
+#include <thread>
+
 #include <gtest/gtest.h>
 #include <OGRE/OgreException.h>
 #include <OGRE/OgreMaterialManager.h>
 #include <OGRE/OgreMeshManager.h>
+#include <OGRE/OgreRenderTargetListener.h>
 #include <OGRE/OgreSkeletonManager.h>
 #include <OGRE/OgreTechnique.h>
 #include <OGRE/Overlay/OgreOverlayContainer.h>
@@ -406,6 +411,41 @@ TEST_F(OgreGfxTest, StartupBarAdvancesWithinEachStep)
         grows(0.6f, 0.7f);
     }
     EXPECT_NEAR(0.7f, bar.GetFilledWidth() / full, 1e-5f);
+}
+
+// Counts the pictures the window draws.
+class CDrawCounter : public Ogre::RenderTargetListener
+{
+public:
+    explicit CDrawCounter(Ogre::RenderTarget& target) : m_Target(target) { m_Target.addListener(this); }
+    ~CDrawCounter() override { m_Target.removeListener(this); }
+    void postRenderTargetUpdate(const Ogre::RenderTargetEvent&) override { ++m_Count; }
+
+    Ogre::RenderTarget& m_Target;
+    unsigned m_Count = 0;
+};
+
+TEST_F(OgreGfxTest, LoadingBarDrawsChangedPicturesAtMostAboutThirtyTimesASecond)
+{
+    auto bar = m_World.Mgr().CreateLoadingProgressBar("LevelLoadingProgressBar");
+    CDrawCounter drawn(*Env().m_Window);
+    const auto start = std::chrono::steady_clock::now();
+    bar->SetProgress("Creating graphical scene", 1.0f);
+    EXPECT_EQ(1u, drawn.m_Count) << "the first change is drawn at once";
+    for (int item = 1; item <= 1000; ++item)
+        bar->SetStepProgress("Tile " + std::to_string(item), item / 1000.0f);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LE(drawn.m_Count, 2u + static_cast<unsigned>(seconds * 31.0)) << "over " << seconds << " s";
+
+    // The last change, held back above, is drawn with the next report.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    bar->SetStepProgress("Tile 1000", 1.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const unsigned before = drawn.m_Count;
+    bar->SetStepProgress("Tile 1000", 1.0f);
+    EXPECT_EQ(before, drawn.m_Count) << "an unchanged picture is not drawn again";
+    bar->SetStepProgress("Sky", 1.0f);
+    EXPECT_EQ(before + 1, drawn.m_Count) << "a new text is drawn once the interval has passed";
 }
 
 TEST_F(OgreGfxTest, ReleasedObjectTakesItsEntityAlong)

@@ -339,6 +339,30 @@ TEST_F(CeguiGUITest, ListBoxKeepsItsItemsAndTakesNewTexts)
     EXPECT_EQ("", Gui().GetSelectedItem(list));
 }
 
+TEST_F(CeguiGUITest, ListBoxOfThousandsIsLaidOutForAllItsItems)
+{
+    const std::string list = "wndStatistics/lbSelectJumps";
+    auto& box = static_cast<CEGUI::Listbox&>(Window(list));
+    std::vector<std::string> titles;
+    for (int i = 4000; i > 0; --i)
+        titles.push_back("Jump#" + std::to_string(i) + ", Home Field, On target");
+    Gui().SetItems(list, {"kept", "dropped"}, 1);
+    Gui().SetItems(list, titles, 3999);
+    ASSERT_EQ(titles.size(), box.getItemCount());
+    EXPECT_EQ(titles[3999], Gui().GetSelectedItem(list));
+    EXPECT_EQ(titles[2], wrappers::FromCegui(box.getListboxItemFromIndex(2)->getText()));
+    const CEGUI::Scrollbar* scroll = box.getVertScrollbar();
+    EXPECT_GT(box.getTotalItemsHeight(), 0.0f);
+    EXPECT_FLOAT_EQ(box.getTotalItemsHeight(), scroll->getDocumentSize()) << "the scroll bar spans every item";
+    EXPECT_GT(scroll->getScrollPosition(), 0.0f) << "scrolled down to the selected last title";
+
+    // Fewer titles: the ones gone leave the list and its scroll bar.
+    Gui().SetItems(list, {"a", "b"}, 1);
+    ASSERT_EQ(2u, box.getItemCount());
+    EXPECT_EQ("b", Gui().GetSelectedItem(list));
+    EXPECT_FLOAT_EQ(box.getTotalItemsHeight(), scroll->getDocumentSize());
+}
+
 TEST_F(CeguiGUITest, ComboBoxShowsTheChosenTextAndKeepsItWhenEmptied)
 {
     const std::string combo = "wndDropZone/cbWeight";

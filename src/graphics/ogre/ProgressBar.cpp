@@ -3,9 +3,28 @@
 #include <OGRE/OgreException.h>
 #include <OGRE/Overlay/OgreOverlayManager.h>
 
+#include <cmath>
+
+#include "core/WallClock.h"
 #include "graphics/ogre/OgreText.h"
 
 namespace wrappers {
+
+namespace {
+
+// The shortest time between two pictures: about 30 a second.
+const std::uint64_t kDrawIntervalMs = 33;
+
+void SetCaption(Ogre::OverlayElement& element, const std::string& text, bool& changed)
+{
+    const Ogre::DisplayString caption = ToDisplayString(text);
+    if (caption == element.getCaption())
+        return;
+    element.setCaption(caption);
+    changed = true;
+}
+
+} // namespace
 
 CProgressBar::CProgressBar(Ogre::SceneManager* sceneManager, Ogre::RenderWindow* window, const std::string& overlayName)
     : m_pWindow(window), m_pSceneManager(sceneManager)
@@ -38,17 +57,33 @@ CProgressBar::~CProgressBar()
 void CProgressBar::SetFilled(float fraction)
 {
     m_pProgress->setWidth(m_FullWidth * fraction);
-    m_pWindow->update();
+    DrawIfDue();
 }
 
 void CProgressBar::SetDescription(const std::string& text)
 {
-    m_pDescription->setCaption(ToDisplayString(text));
+    SetCaption(*m_pDescription, text, m_TextChanged);
 }
 
 void CProgressBar::SetComment(const std::string& text)
 {
-    m_pComment->setCaption(ToDisplayString(text));
+    SetCaption(*m_pComment, text, m_TextChanged);
+}
+
+void CProgressBar::DrawIfDue()
+{
+    // The filled part in whole pixels: a change within one is not seen.
+    const long columns = std::lround(m_pProgress->_getWidth() * m_pWindow->getWidth());
+    if (columns == m_DrawnColumns && !m_TextChanged)
+        return;
+    const std::uint64_t now = sds::GetWallClockMs();
+    if (m_Drawn && now - m_DrawnMs < kDrawIntervalMs)
+        return;
+    m_pWindow->update();
+    m_Drawn = true;
+    m_DrawnMs = now;
+    m_DrawnColumns = columns;
+    m_TextChanged = false;
 }
 
 } // namespace wrappers

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <OGRE/OgreRenderWindow.h>
@@ -11,9 +12,11 @@
 
 namespace wrappers {
 
-// A loading overlay drawn by rendering the window at once after each change,
-// since the frame loop is blocked while something loads. Only overlays are
-// rendered while the bar exists. The overlay N has the elements
+// A loading overlay drawn by rendering the window itself, since the frame loop
+// is blocked while something loads. Only overlays are rendered while the bar
+// exists. A change is drawn when it changes the picture, at most about 30
+// times a second: loading reports its items far faster than that, and each
+// picture costs a whole frame. The overlay N has the elements
 // "N/LoadPanel/Bar" (full width), "N/LoadPanel/Bar/Progress",
 // "N/LoadPanel/Description" and "N/LoadPanel/Comment".
 class CProgressBar : public CSingletonTmpl<CProgressBar>
@@ -22,7 +25,7 @@ public:
     CProgressBar(Ogre::SceneManager* sceneManager, Ogre::RenderWindow* window, const std::string& overlayName);
     ~CProgressBar() override;
 
-    // The filled part as a fraction of the bar, redrawn at once.
+    // The filled part as a fraction of the bar, drawn as told above.
     void SetFilled(float fraction);
     void SetDescription(const std::string& text);
     void SetComment(const std::string& text);
@@ -31,6 +34,8 @@ public:
     float GetFilledWidth() const { return m_pProgress->getWidth(); }
 
 private:
+    void DrawIfDue();
+
     Ogre::RenderWindow* m_pWindow;
     float m_FullWidth = 0.0f;
     Ogre::OverlayElement* m_pProgress = nullptr;
@@ -38,6 +43,11 @@ private:
     Ogre::OverlayElement* m_pComment = nullptr;
     Ogre::SceneManager* m_pSceneManager;
     Ogre::Overlay* m_pOverlay = nullptr;
+    // What the last picture showed, and when it was drawn.
+    long m_DrawnColumns = -1;
+    bool m_TextChanged = false;
+    bool m_Drawn = false;
+    std::uint64_t m_DrawnMs = 0;
 };
 
 } // namespace wrappers

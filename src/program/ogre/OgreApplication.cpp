@@ -1,7 +1,9 @@
 #include "program/ogre/OgreApplication.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include <Bites/OgreWindowEventUtilities.h>
 #include <CEGUI/Exceptions.h>
@@ -337,12 +339,18 @@ void COgreApplication::FadeOutInitProgress()
 {
     const float fadeTime =
         m_Config->GetChild("Application")->GetChild("InitProgress")->GetAttribute<float>("FadeOutTime", 0.3f);
+    // About 30 pictures a second, the thread asleep between them: a fade drawn
+    // as fast as the renderer goes looks no smoother and holds up the start.
+    const std::uint64_t frameMs = 33;
     m_Fader->SetVisible(true);
     const std::uint64_t start = sds::GetWallClockMs();
-    for (float elapsed = 0.0f; elapsed < fadeTime;
-         elapsed = static_cast<float>(sds::GetWallClockMs() - start) / 1000.0f) {
-        m_Fader->SetAlpha(elapsed / fadeTime);
+    for (std::uint64_t now = start; static_cast<float>(now - start) / 1000.0f < fadeTime;
+         now = sds::GetWallClockMs()) {
+        m_Fader->SetAlpha(static_cast<float>(now - start) / 1000.0f / fadeTime);
         m_Window->update();
+        const std::uint64_t drawn = sds::GetWallClockMs() - now;
+        if (drawn < frameMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(frameMs - drawn));
     }
     m_Fader->SetVisible(false);
 }

@@ -54,7 +54,7 @@ void MeshToTriangles(const Ogre::Mesh& mesh, CTriangleMeshes& output, const Ogre
     if (!wanted)
         return;
 
-    const CMeshGeometry geometry = ReadMeshGeometry(mesh);
+    CMeshGeometry geometry = ReadMeshGeometry(mesh);
     std::vector<std::vector<sds::CVector>> placed(geometry.m_Sources.size());
     for (std::size_t s = 0; s < geometry.m_Sources.size(); ++s) {
         placed[s].reserve(geometry.m_Sources[s].m_Positions.size());
@@ -63,14 +63,22 @@ void MeshToTriangles(const Ogre::Mesh& mesh, CTriangleMeshes& output, const Ogre
             placed[s].emplace_back(world.x, world.y, world.z);
         }
     }
+    // The last sub-mesh of a source takes its points rather than a copy.
+    std::vector<std::size_t> users(placed.size());
+    for (std::size_t i = 0; i < geometry.m_SubMeshes.size() && i < keys.size(); ++i)
+        if (!keys[i].empty())
+            ++users[geometry.m_SubMeshes[i].m_Source];
     for (std::size_t i = 0; i < geometry.m_SubMeshes.size() && i < keys.size(); ++i) {
         if (keys[i].empty())
             continue;
-        const CMeshGeometry::CSubMesh& sub = geometry.m_SubMeshes[i];
+        CMeshGeometry::CSubMesh& sub = geometry.m_SubMeshes[i];
         auto triangles = std::make_shared<sds::CTriangleMesh>();
         triangles->m_MaterialName = sub.m_Material;
-        triangles->m_Vertices = placed[sub.m_Source];
-        triangles->m_Indices = sub.m_Indices;
+        if (--users[sub.m_Source] == 0)
+            triangles->m_Vertices = std::move(placed[sub.m_Source]);
+        else
+            triangles->m_Vertices = placed[sub.m_Source];
+        triangles->m_Indices = std::move(sub.m_Indices);
         triangles->m_Key = keys[i];
         output.push_back(std::move(triangles));
     }

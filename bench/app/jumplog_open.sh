@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# Time from clicking "Jump log" on the main menu to the first frame that shows
+# the log, in the real program under a virtual screen drawn by Mesa's
+# software renderer, the program and the screen pinned to four cores (0-3),
+# for a profile of 1,000 and one of 4,000 jumps: the median of several runs
+# each (default 3).
+#   bench/app/jumplog_open.sh [runs]
+# The script writes the profile: jumps numbered from 1 at the shipped drop
+# zone with the first preset's entries, as the game mode records them, two
+# configurations taking turns. Each run starts the program at the main menu
+# and clicks Jump log (xdotool, the time of the click read just before it). A
+# preloaded library (sds_swap_times) writes the time of each picture the
+# program shows with the length its log had then: the first picture after
+# the log's "Displaying wndStatistics" is the one that shows it. Then the
+# list is scrolled by the wheel, 20 steps a quarter of a second apart, and the
+# longest time from a step to the next picture is given. The runs share one Xvfb server and a run
+# tree of their own in build/bench-work/jumplog_open.
+# SDS_JUMPLOG_OPEN_PROGRAM and SDS_JUMPLOG_OPEN_CONF measure another build of
+# the program with its conf/ folder (and the data/ beside it), such as one
+# from before a change.
+set -euo pipefail
+if [ -z "${SDS_JUMPLOG_OPEN_PINNED:-}" ]; then
+    SDS_JUMPLOG_OPEN_PINNED=1 exec taskset -c 0-3 "$0" "$@"
+fi
+runs="${1:-3}"
+program="${SDS_JUMPLOG_OPEN_PROGRAM:-}"
+source "$(dirname "${BASH_SOURCE[0]}")/bench_tree.sh" jumplog_open "${SDS_JUMPLOG_OPEN_CONF:-}" -- "$@"
+program="${program:-$build/run/bin/dravonkel}"
+preload="$build/bench/app/libsds_swap_times.so"
+[ -e "$preload" ] || { echo "no $preload: build the benchmarks" >&2; exit 1; }
+log=../logs/dravonkel.log
+swaps="$work/swaps.txt"
+
+# Where the program's buttons and the jump list are on the 1024 x 768 screen.
+main_jump_log="511 341"
+statistics_list="320 350"
+
+logged() { grep -qF -- "$1" $log 2>/dev/null; }
+
+give_up() {
+    echo "$1 (see $work/logs/dravonkel.log)" >&2
+    stop_program $pid
+    exit 1
+}
+
+await() { # <text> <seconds>
+    local deadline=$((SECONDS + $2))
+    until logged "$1"; do
+        kill -0 $pid 2>/dev/null && [ $SECONDS -lt $deadline ] || give_up "no '$1' in the log"
+        sleep 0.05
+    done
+}
+
+# The program's own pointer follows the X pointer's relative motion: a sweep
+# to the bottom right and back to the top left corner puts it at (0, 0).
+pointer_to() { # <x> <y>
+    xdotool mousemove 1023 767
+    sleep 0.3
+    xdotool mousemove 0 0
+    sleep 0.3
+    xdotool mousemove "$1" "$2"
+    sleep 0.3
+}
+
+# The real time (ns) of the first picture shown once the log was <bytes> long.
+swap_after() { # <bytes>
+    awk -v l="$1" '$3 >= l { print $2; found = 1; exit } END { exit !found }' "$swaps"
+}
+
+# A profile of <count> jumps, as the game mode writes them.
+write_profile() { # <count>
+    mkdir -p ../profiles/trainee
+    awk -v n="$1" 'BEGIN {
+        print "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        print "<Profile Name=\"trainee\" Path=\"../profiles/trainee/\">"
+        split("On target|Long spot", configuration, "|")
+        for (i = 1; i <= n; ++i) {
+            printf "<Jump Number=\"%d\" Location=\"Home Field\" DataFile=\"Jump_%d.trajectory\" StartPos=\"-128,61,0\" FinishPos=\"%d,0,%d\">", i, i, i % 17 - 8, i % 13 - 6
+            printf "<Info Name=\"Jump #\">%d</Info>", i
+            printf "<Info Name=\"Date and time\">2026-Jan-%02d %02d:%02d:00</Info>", i % 28 + 1, i % 24, i % 60
+            printf "<Info Name=\"Configuration\">%s</Info>", configuration[i % 2 + 1]
+            printf "<Info Name=\"Drop zone name\">Home Field</Info>"
+            printf "<Info Name=\"Wind strength\" Units=\"Speed\">3.57632</Info>"
+            printf "<Info Name=\"Wind direction\">Into the wind (Up wind)</Info>"
+            printf "<Info Name=\"Exit weight\" Units=\"Mass\">72.5748</Info>"
+            printf "<Info Name=\"Canopy size\" Units=\"Area\">20.4387</Info>"
+            printf "<Info Name=\"Altitude\" Units=\"Distance\">60.96</Info>"
+            printf "<Info Name=\"Landing\">Stand-up landing</Info>"
+            printf "<Info Name=\"Distance to target\" Units=\"Distance\">%.2f</Info>", (i % 97) / 7
+            print "</Jump>"
+        }
+        print "</Profile>"
+    }' >../profiles/trainee/trainee.profile
+}
+
+# Opens the jump log once; prints the milliseconds to its first frame and the
+# longest wait for a picture while its list is scrolled.
+open_once() {
+    rm -f "$swaps" $log
+    SDS_SWAP_TIMES="$swaps" SDS_SWAP_TIMES_LOG=$log LD_PRELOAD="$preload" \
+        "$program" --StartState MainMenu --Silent 2>/dev/null &
+    pid=$!
+    await "Entering Menu mode" 60
+    sleep 1
+    pointer_to $main_jump_log
+    sleep 1
+    local clicked shown opened
+    clicked=$EPOCHREALTIME
+    xdotool click 1
+    await "Displaying wndStatistics" 60
+    opened=$(($(grep -bF "Displaying wndStatistics" $log | head -1 | cut -d: -f1) + 1))
+    local deadline=$((SECONDS + 60))
+    until shown=$(swap_after $opened); do
+        kill -0 $pid 2>/dev/null && [ $SECONDS -lt $deadline ] || give_up "no frame after the jump log opened"
+        sleep 0.05
+    done
+    # Scrolling: the wheel over the list, a step a quarter of a second; each
+    # step's time to the next picture.
+    xdotool mousemove_relative -- -190 10
+    sleep 1
+    local steps="$work/steps.txt"
+    : >"$steps"
+    for button in 5 5 5 5 5 5 5 5 5 5 4 4 4 4 4 4 4 4 4 4; do
+        echo "$EPOCHREALTIME" >>"$steps"
+        xdotool click $button
+        sleep 0.25
+    done
+    sleep 0.5
+    stop_program $pid
+    awk -v c="$clicked" -v s="$shown" 'FNR == NR { step[++n] = $1 * 1e9; next }
+        { swap[++m] = $2 }
+        END {
+            for (i = 1; i <= n; ++i)
+                for (j = 1; j <= m; ++j)
+                    if (swap[j] > step[i]) { if (swap[j] - step[i] > longest) longest = swap[j] - step[i]; break }
+            printf "%d %d\n", (s - c * 1e9) / 1e6, longest / 1e6
+        }' "$steps" "$swaps"
+}
+
+results=()
+for count in 1000 4000; do
+    rm -rf ../profiles ../conf/settings.xml
+    write_profile $count
+    times=()
+    for run in $(seq "$runs"); do
+        open_once >"$work/run.txt"
+        read -r ms longest <"$work/run.txt"
+        echo "$count jumps, run $run: ${ms} ms to the first frame, longest scroll step ${longest} ms"
+        times+=("$ms")
+    done
+    median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
+    echo "$count jumps: median ${median} ms over $runs runs; load: $(cut -d' ' -f1-3 /proc/loadavg)"
+    results+=("jumplog_open_s_$count=$(awk -v m="$median" 'BEGIN { printf "%.3f", m / 1000 }')")
+done
+printf '%s\n' "${results[@]}"
