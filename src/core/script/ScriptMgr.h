@@ -45,16 +45,22 @@ private:
 // an endless loop cannot freeze the program.
 //
 // Texts the user writes or brings in files (force functions, scoring rules)
-// run in a sandbox: the base library without "dofile", "loadfile" and
-// "require", "load" only for source text, and "collectgarbage" only to
-// "collect" and "count"; "math", "string" and "table", less the pattern
-// functions, whose backtracking has no bound, and with "string.rep" up to
-// kUserStringLimit; no files, processes, coroutines or debug access; no
-// finalizers, which Lua runs with no limit, even while the state closes: no
-// "__gc" in a metatable, no classes of Lua ("class"), no "__"-names set on
-// the bound types and their values (their finalizer calls "__finalize"); the
-// table of globals keeps no metatable; and no more than kUserMemoryLimit of
-// memory.
+// run in a sandbox (Sandbox.cpp): the base library without "dofile",
+// "loadfile" and "require", "load" only for source text, "collectgarbage"
+// only to "collect" and "count", and "xpcall" whose message handler runs as
+// an ordinary call once the call failed (Lua would run it with the hook off);
+// "math", "string" and "table", less the pattern functions, whose
+// backtracking has no bound; "string.rep" up to kUserStringLimit and as many
+// repetitions; "table.insert" and "table.remove" by raw lengths; no text
+// longer than kUserStringLimit; and the functions whose work grows with their
+// arguments checked against the limits as soon as they return. No files,
+// processes, coroutines or debug access; no finalizers, which Lua runs with
+// no limit, even while the state closes: no "__gc" in a metatable, no classes
+// of Lua ("class"), no "__"-names set on the bound types and their values
+// (their finalizer calls "__finalize"); the table of globals keeps no
+// metatable; and no more than kUserMemoryLimit of memory. A stopped call
+// stays stopped: every instruction and every call but the program's error
+// handler fails until the program's call has returned.
 class CScriptMgr : private boost::noncopyable
 {
 public:
@@ -65,6 +71,8 @@ public:
     static constexpr std::chrono::seconds kCallTimeLimit{1};
     static constexpr std::size_t kUserMemoryLimit = 16u << 20;
     static constexpr std::size_t kUserStringLimit = 1u << 20;
+    // The longest error text of a script: a message box and a log line show it whole.
+    static constexpr std::size_t kErrorTextLimit = 400;
 
     // A global to set before a call: a number or a CVector.
     struct CGlobal
@@ -115,6 +123,10 @@ public:
     // at once). Null: none.
     void SetBudget(std::shared_ptr<CScriptBudget> budget) { m_Budget = std::move(budget); }
 
+    // A library function of the sandbox did work that no instruction counted:
+    // the state's call is stopped now if it has run too long.
+    static void CheckAfterWork(lua_State* state);
+
     lua_State* GetState() const { return m_State; }
     ELoadingMethod GetLoadingMethod() const { return m_LoadingMethod; }
     // Bytes that the state holds.
@@ -141,6 +153,7 @@ private:
     std::size_t m_MemoryLimit;
     std::size_t m_MemoryInUse;
     bool m_MemoryRefused;
+    bool m_StringRefused;
     std::uint64_t m_InstructionCount;
     unsigned m_CallEvents;
     bool m_Stopping;
