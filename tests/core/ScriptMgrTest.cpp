@@ -368,7 +368,7 @@ TEST_F(ScriptMgrTest, CalledFunctionsFailWithTheScriptsReason)
         m_Script.CallVectorFunction("Five");
         ADD_FAILURE();
     } catch (const sds::CScriptException& e) {
-        EXPECT_EQ("Five() gave a number, not a CVector", e.GetReason());
+        EXPECT_EQ("Five() returned a number (5), not a CVector", e.GetReason());
     }
 }
 
@@ -496,4 +496,20 @@ TEST(ScriptBudget, CountsOnlyTimeTheThreadRan)
 
     budget.Start();
     EXPECT_FALSE(budget.IsSpent());
+
+    // Time the calls ran before the clocks switch is not forgotten: 15 ms of
+    // work, then 10 ms more in a call that crosses the wall limit.
+    budget.Start();
+    const auto work = [&processor](int milliseconds) {
+        const auto begun = processor();
+        while (processor() - begun < std::chrono::milliseconds(milliseconds)) {
+        }
+    };
+    budget.BeginCall();
+    work(15);
+    budget.EndCall(std::chrono::milliseconds(15));
+    EXPECT_FALSE(budget.IsSpent());
+    budget.BeginCall();
+    work(10);
+    EXPECT_TRUE(budget.IsSpent(std::chrono::milliseconds(10)));
 }

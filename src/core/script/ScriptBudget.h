@@ -10,9 +10,9 @@ namespace sds {
 //
 // The wall clock is cheap to read and counts first. On a busy machine it also
 // counts time in which the thread did not run at all; so once the wall clock
-// says the budget is spent, the calls go on until they have spent it again in
-// the thread's own processor time, which costs a system call to read. A
-// script may so take up to twice the limit in a frame, never more.
+// says the budget is spent, the thread's own processor time counts, which
+// costs a system call to read: what the calls spent by then is kept, as no
+// more than their wall time and no more than all the thread ran in the frame.
 class CScriptBudget
 {
 public:
@@ -38,7 +38,7 @@ public:
     const std::string& GetMessage() const { return m_Message; }
 
 private:
-    void CountProcessorTime();
+    void CountProcessorTime(CClock::duration running);
 
     CClock::duration m_Limit;
     CClock::duration m_WallSpent{};
@@ -46,6 +46,7 @@ private:
     // Counting processor time, and what the calls spent of it.
     bool m_ByProcessor = false;
     std::chrono::nanoseconds m_ProcessorSpent{};
+    std::chrono::nanoseconds m_ProcessorAtStart{};
     std::chrono::nanoseconds m_ProcessorAtCallStart{};
     std::string m_Message;
 };

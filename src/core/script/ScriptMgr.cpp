@@ -251,6 +251,31 @@ void PushVector(lua_State* state, const CVector& value)
     luabind::push(state, copy);
 }
 
+// What a value is, for a message: its type, and a number's or a short
+// text's value; a bound value by its class.
+std::string DescribeValue(lua_State* state, int index)
+{
+    switch (lua_type(state, index)) {
+    case LUA_TNUMBER:
+        return std::string("a number (") + lua_tostring(state, index) + ")";
+    case LUA_TSTRING: {
+        std::size_t length = 0;
+        const char* text = lua_tolstring(state, index, &length);
+        return length <= 40 ? "a text (\"" + std::string(text, length) + "\")" : "a text";
+    }
+    case LUA_TUSERDATA:
+        if (luabind::from_lua_nothrow<CQuaternion>(state, index))
+            return "a CQuaternion";
+        if (luabind::from_lua_nothrow<CTiming>(state, index))
+            return "a CTiming";
+        return "a userdata";
+    case LUA_TNIL:
+        return "nil";
+    default:
+        return std::string("a ") + luaL_typename(state, index);
+    }
+}
+
 void SetRawGlobals(lua_State* state, std::initializer_list<CScriptMgr::CGlobal> globals)
 {
     lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
@@ -290,12 +315,15 @@ constexpr std::size_t CScriptMgr::kUserMemoryLimit;
 constexpr std::size_t CScriptMgr::kUserStringLimit;
 constexpr std::size_t CScriptMgr::kErrorTextLimit;
 
-CScriptMgr::CScriptMgr(const std::string& loadingMethod, ELibraries libraries)
+CScriptMgr::CScriptMgr(const std::string& loadingMethod, ELibraries libraries, std::shared_ptr<CScriptMemory> shared)
     : m_LoadingMethod(ParseLoadingMethod(loadingMethod)),
       m_MemoryLimit(libraries == USER_SANDBOX ? kUserMemoryLimit : 0),
       m_MemoryInUse(0),
       m_MemoryRefused(false),
       m_StringRefused(false),
+      m_Shared(std::move(shared)),
+      m_SharedLimited(false),
+      m_SharedRefused(false),
       m_InstructionCount(0),
       m_CallEvents(0),
       m_Stopping(false),
@@ -326,6 +354,8 @@ CScriptMgr::CScriptMgr(const std::string& loadingMethod, ELibraries libraries)
         RegisterBindings();
         if (libraries == USER_SANDBOX)
             CloseToUserScripts();
+        // Before, a refusal would abort the program: the libraries open unprotected.
+        m_SharedLimited = m_Shared && libraries == USER_SANDBOX;
     } catch (...) {
         m_MemoryLimit = 0;
         lua_close(m_State);
@@ -340,6 +370,7 @@ CScriptMgr::~CScriptMgr()
     // pushes on past the stack's end: a state full to its limit must not
     // refuse them.
     m_MemoryLimit = 0;
+    m_SharedLimited = false;
     lua_close(m_State);
 }
 
@@ -354,6 +385,13 @@ void* CScriptMgr::Allocate(void* owner, void* block, std::size_t oldSize, std::s
     if (newSize == 0) {
         std::free(block);
         self.m_MemoryInUse -= held;
+        if (self.m_Shared)
+            self.m_Shared->m_InUse -= held;
+        return nullptr;
+    }
+    if (self.m_SharedLimited && newSize > held &&
+        self.m_Shared->m_InUse - held + newSize > self.m_Shared->m_Limit) {
+        self.m_SharedRefused = true;
         return nullptr;
     }
     if (self.m_MemoryLimit != 0 && newSize > held) {
@@ -369,8 +407,11 @@ void* CScriptMgr::Allocate(void* owner, void* block, std::size_t oldSize, std::s
         }
     }
     void* moved = std::realloc(block, newSize);
-    if (moved)
+    if (moved) {
         self.m_MemoryInUse = self.m_MemoryInUse - held + newSize;
+        if (self.m_Shared)
+            self.m_Shared->m_InUse = self.m_Shared->m_InUse - held + newSize;
+    }
     return moved;
 }
 
@@ -446,6 +487,7 @@ void CScriptMgr::StartCall()
     m_StopReason = STOP_NONE;
     m_MemoryRefused = false;
     m_StringRefused = false;
+    m_SharedRefused = false;
     m_CallStart = CClock::now();
     if (m_Stopping) {
         m_Stopping = false;
@@ -529,6 +571,9 @@ bool CScriptMgr::Protect(Label&& label, Body&& body)
     const std::size_t traceback = message.find(kTraceback);
     if (m_StopReason != STOP_NONE)
         m_Reason = StopText(m_StopReason);
+    else if ((status == LUA_ERRMEM || status == LUA_ERRERR) && m_SharedRefused && !m_MemoryRefused)
+        m_Reason = "script stopped: the scene's scripts need more than " + std::to_string(m_Shared->m_Limit >> 20) +
+                   " MB of memory together";
     else if ((status == LUA_ERRMEM || status == LUA_ERRERR) && m_StringRefused && !m_MemoryRefused)
         m_Reason = "script stopped: it made a text longer than " + std::to_string(kUserStringLimit >> 20) + " MB";
     else if (status == LUA_ERRMEM || (status == LUA_ERRERR && m_MemoryRefused))
@@ -744,9 +789,11 @@ CVector CScriptMgr::CallVectorFunction(const std::string& name, std::initializer
     const bool called = Protect([&name] { return "Script error in " + name + "()"; }, [&](lua_State* state) {
         SetRawGlobals(state, globals);
         PushFunction(state, name);
-        lua_call(state, 0, 1);
-        if (!ToVector(state, -1, result))
-            luaL_error(state, "%s() gave a %s, not a CVector", name.c_str(), luaL_typename(state, -1));
+        lua_call(state, 0, LUA_MULTRET);
+        if (lua_gettop(state) == 0)
+            luaL_error(state, "%s() returned nothing, not a CVector", name.c_str());
+        if (!ToVector(state, 1, result))
+            luaL_error(state, "%s() returned %s, not a CVector", name.c_str(), DescribeValue(state, 1).c_str());
     });
     if (!called)
         throw CScriptException(m_Reason, m_Reason);

@@ -11,6 +11,7 @@
 
 #include "core/Exception.h"
 #include "core/Vector.h"
+#include "core/script/ScriptMemory.h"
 
 struct lua_State;
 struct lua_Debug;
@@ -88,7 +89,10 @@ public:
 
     // "require", "dofile" or "load"; any other text gives "dofile" (the
     // package library, which "require" needs, is not opened).
-    explicit CScriptMgr(const std::string& loadingMethod, ELibraries libraries = PROGRAM_LIBRARIES);
+    // A user state also counts what it holds against `shared`, once its
+    // libraries are open, and is refused what would take that beyond its limit.
+    explicit CScriptMgr(const std::string& loadingMethod, ELibraries libraries = PROGRAM_LIBRARIES,
+                        std::shared_ptr<CScriptMemory> shared = nullptr);
     virtual void RegisterBindings();
     virtual ~CScriptMgr();
 
@@ -154,6 +158,9 @@ private:
     std::size_t m_MemoryInUse;
     bool m_MemoryRefused;
     bool m_StringRefused;
+    std::shared_ptr<CScriptMemory> m_Shared;
+    bool m_SharedLimited;
+    bool m_SharedRefused;
     std::uint64_t m_InstructionCount;
     unsigned m_CallEvents;
     bool m_Stopping;
