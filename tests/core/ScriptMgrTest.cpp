@@ -247,6 +247,27 @@ TEST_F(ScriptMgrTest, PrintingGoesToTheConsoleOrElseTheLog)
     ::testing::internal::CaptureStdout();
     m_Script.RunScript("print('a') print('b', 1)");
     EXPECT_EQ("ab\t1", ::testing::internal::GetCapturedStdout());
+
+    // A user's script prints lines the console can show, and only so often in a frame.
+    CScriptMgr user("dofile", CScriptMgr::USER_SANDBOX);
+    auto budget = std::make_shared<sds::CScriptBudget>(std::chrono::seconds(10));
+    user.SetBudget(budget);
+    user.RunScript("function Flood() for i = 1, 1000 do Print(('x'):rep(300)) PrintLine(1, 'y') end end");
+    for (int frame = 0; frame < 2; ++frame) {
+        console.m_Calls.clear();
+        budget->Start();
+        user.CallFunction("Flood");
+        user.CallFunction("Flood");
+        ASSERT_EQ(CScriptMgr::kPrintsPerFrame, console.m_Calls.size());
+        EXPECT_EQ("Print " + std::string(CScriptMgr::kPrintLimit, 'x') + "... !", console.m_Calls[0]);
+        EXPECT_EQ("Line 1 y !", console.m_Calls[1]);
+    }
+    EXPECT_TRUE(m_Log.HasContaining("the rest of its printing in this frame is dropped"));
+    budget->Start();
+    ::testing::internal::CaptureStdout();
+    user.RunScript("for i = 1, 1000 do print(('x'):rep(300)) end");
+    EXPECT_EQ(CScriptMgr::kPrintsPerFrame * (CScriptMgr::kPrintLimit + 3),
+              ::testing::internal::GetCapturedStdout().size());
 }
 
 TEST_F(ScriptMgrTest, UserTextsRunInASandbox)

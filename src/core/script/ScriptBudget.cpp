@@ -35,6 +35,7 @@ CScriptBudget::CScriptBudget(CClock::duration limit)
 
 void CScriptBudget::Start()
 {
+    ++m_Frame;
     m_WallSpent = CClock::duration::zero();
     m_ByProcessor = false;
     m_ProcessorSpent = std::chrono::nanoseconds::zero();

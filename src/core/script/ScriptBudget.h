@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace sds {
@@ -34,6 +35,8 @@ public:
     bool IsSpent(CClock::duration running = CClock::duration::zero());
 
     CClock::duration GetLimit() const { return m_Limit; }
+    // Counts the frames: each Start is one.
+    std::uint64_t GetFrame() const { return m_Frame; }
     // The error text of a script stopped by this budget.
     const std::string& GetMessage() const { return m_Message; }
 
@@ -41,6 +44,7 @@ private:
     void CountProcessorTime(CClock::duration running);
 
     CClock::duration m_Limit;
+    std::uint64_t m_Frame = 0;
     CClock::duration m_WallSpent{};
     bool m_InCall = false;
     // Counting processor time, and what the calls spent of it.

@@ -81,38 +81,55 @@ void LogMessage(const std::string& text)
         std::cerr << text << std::endl;
 }
 
-// Without a console (before the GUI exists, or in tests) the text goes to the log.
-void Print(const std::string& text)
+// The text cut at kPrintLimit bytes, not within a character of UTF-8.
+std::string CutPrintedText(const std::string& text)
 {
-    if (IConsole* console = IConsole::GetSingleton())
-        console->Print(text, true);
-    else
-        LogMessage(text);
+    if (text.size() <= CScriptMgr::kPrintLimit)
+        return text;
+    std::size_t end = CScriptMgr::kPrintLimit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end) + "...";
 }
 
-void PrintLine(int line, const std::string& text)
+// Without a console (before the GUI exists, or in tests) the text goes to the log.
+void Print(lua_State* state, const std::string& text)
 {
+    if (!CScriptMgr::MayPrint(state))
+        return;
+    if (IConsole* console = IConsole::GetSingleton())
+        console->Print(CutPrintedText(text), true);
+    else
+        LogMessage(CutPrintedText(text));
+}
+
+void PrintLine(lua_State* state, int line, const std::string& text)
+{
+    if (!CScriptMgr::MayPrint(state))
+        return;
     if (line < 0) {
-        LogError("PrintLine: no console line " + std::to_string(line) + " for '" + text + "'");
+        LogError("PrintLine: no console line " + std::to_string(line) + " for '" + CutPrintedText(text) + "'");
         return;
     }
     if (IConsole* console = IConsole::GetSingleton())
-        console->SetFixedLine(static_cast<unsigned>(line), text, true);
+        console->SetFixedLine(static_cast<unsigned>(line), CutPrintedText(text), true);
     else
-        LogMessage(text);
+        LogMessage(CutPrintedText(text));
 }
 
 // Replaces the base library's print: the arguments' texts to standard output,
-// separated by tabs, with no line end.
+// separated by tabs, with no line end, each cut as the console's are.
 int PrintToStdOut(lua_State* state)
 {
+    if (!CScriptMgr::MayPrint(state))
+        return 0;
     const int count = lua_gettop(state);
-    for (int i = 1; i <= count; ++i) {
+    for (int i = 1; i <= count && i <= static_cast<int>(CScriptMgr::kPrintsPerFrame); ++i) {
         std::size_t length = 0;
         const char* text = luaL_tolstring(state, i, &length);
         if (i > 1)
             std::cout << '\t';
-        std::cout.write(text, static_cast<std::streamsize>(length));
+        std::cout << CutPrintedText(std::string(text, length));
         lua_pop(state, 1);
     }
     std::cout.flush();
@@ -314,6 +331,8 @@ constexpr std::chrono::seconds CScriptMgr::kCallTimeLimit;
 constexpr std::size_t CScriptMgr::kUserMemoryLimit;
 constexpr std::size_t CScriptMgr::kUserStringLimit;
 constexpr std::size_t CScriptMgr::kErrorTextLimit;
+constexpr std::size_t CScriptMgr::kPrintLimit;
+constexpr unsigned CScriptMgr::kPrintsPerFrame;
 
 CScriptMgr::CScriptMgr(const std::string& loadingMethod, ELibraries libraries, std::shared_ptr<CScriptMemory> shared)
     : m_LoadingMethod(ParseLoadingMethod(loadingMethod)),
@@ -481,8 +500,32 @@ void CScriptMgr::CheckAfterWork(lua_State* state)
     luaL_error(state, "%s", self.StopText(reason));
 }
 
+bool CScriptMgr::MayPrint(lua_State* state)
+{
+    void* owner = nullptr;
+    lua_getallocf(state, &owner);
+    CScriptMgr& self = *static_cast<CScriptMgr*>(owner);
+    // The program's own scripts print as they like.
+    if (self.m_MemoryLimit == 0)
+        return true;
+    // A frame is the budget's, or else one call of the program.
+    const std::uint64_t frame = self.m_Budget ? self.m_Budget->GetFrame() : self.m_Calls;
+    if (frame != self.m_PrintFrame) {
+        self.m_PrintFrame = frame;
+        self.m_Printed = 0;
+    }
+    if (self.m_Printed > kPrintsPerFrame)
+        return false;
+    if (++self.m_Printed <= kPrintsPerFrame)
+        return true;
+    LogMessage("A script printed more than " + std::to_string(kPrintsPerFrame) +
+               " times in a frame; the rest of its printing in this frame is dropped");
+    return false;
+}
+
 void CScriptMgr::StartCall()
 {
+    ++m_Calls;
     m_InstructionCount = 0;
     m_StopReason = STOP_NONE;
     m_MemoryRefused = false;

@@ -74,6 +74,10 @@ public:
     static constexpr std::size_t kUserStringLimit = 1u << 20;
     // The longest error text of a script: a message box and a log line show it whole.
     static constexpr std::size_t kErrorTextLimit = 400;
+    // The longest text that Print, PrintLine or print passes on, and how often
+    // a script may print in a frame (its budget's, else one call of the program).
+    static constexpr std::size_t kPrintLimit = 200;
+    static constexpr unsigned kPrintsPerFrame = 20;
 
     // A global to set before a call: a number or a CVector.
     struct CGlobal
@@ -130,6 +134,9 @@ public:
     // A library function of the sandbox did work that no instruction counted:
     // the state's call is stopped now if it has run too long.
     static void CheckAfterWork(lua_State* state);
+    // Counts one printing of the state's script: false once it has printed
+    // enough in this frame.
+    static bool MayPrint(lua_State* state);
 
     lua_State* GetState() const { return m_State; }
     ELoadingMethod GetLoadingMethod() const { return m_LoadingMethod; }
@@ -159,6 +166,9 @@ private:
     bool m_MemoryRefused;
     bool m_StringRefused;
     std::shared_ptr<CScriptMemory> m_Shared;
+    std::uint64_t m_Calls = 0;
+    std::uint64_t m_PrintFrame = ~std::uint64_t(0);
+    unsigned m_Printed = 0;
     bool m_SharedLimited;
     bool m_SharedRefused;
     std::uint64_t m_InstructionCount;
