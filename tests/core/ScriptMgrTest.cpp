@@ -534,3 +534,28 @@ TEST(ScriptBudget, CountsOnlyTimeTheThreadRan)
     work(10);
     EXPECT_TRUE(budget.IsSpent(std::chrono::milliseconds(10)));
 }
+
+// A signal to end the program stops a script that holds the frame, at once,
+// and every call after it, until the scripts are resumed.
+TEST_F(ScriptMgrTest, AQuitRequestStopsTheScriptsAtOnce)
+{
+    CScriptMgr user("dofile", CScriptMgr::USER_SANDBOX);
+    // Slow for its instructions: the limits would stop it later than the request.
+    user.RunScript("function Endless() while true do local s = ('x'):rep(4000) end end\n"
+                   "function Quick() done = true end");
+    std::thread signal([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        CScriptMgr::StopScriptsToQuit();
+    });
+    std::string reason;
+    try {
+        user.CallFunction("Endless");
+    } catch (const sds::CScriptException& e) {
+        reason = e.GetReason();
+    }
+    signal.join();
+    EXPECT_EQ("script stopped: the program is ending", reason);
+    EXPECT_THROW(user.CallFunction("Quick"), sds::CScriptException);
+    CScriptMgr::ResumeScripts();
+    user.CallFunction("Quick");
+}

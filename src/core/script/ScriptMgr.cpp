@@ -326,6 +326,7 @@ bool ToVector(lua_State* state, int index, CVector& vector)
 
 } // namespace
 
+volatile std::sig_atomic_t CScriptMgr::ms_Quitting = 0;
 constexpr std::uint64_t CScriptMgr::kInstructionLimit;
 constexpr std::chrono::seconds CScriptMgr::kCallTimeLimit;
 constexpr std::size_t CScriptMgr::kUserMemoryLimit;
@@ -551,6 +552,8 @@ void CScriptMgr::Stop(lua_State* state, EStop reason)
 
 CScriptMgr::EStop CScriptMgr::CheckTime()
 {
+    if (ms_Quitting)
+        return STOP_QUIT;
     const CClock::duration running = CClock::now() - m_CallStart;
     if (running > kCallTimeLimit)
         return STOP_TIME;
@@ -568,6 +571,8 @@ const char* CScriptMgr::StopText(EStop reason) const
         return "script stopped after running for 1 s without returning";
     case STOP_BUDGET:
         return m_Budget ? m_Budget->GetMessage().c_str() : "script stopped: its time is spent";
+    case STOP_QUIT:
+        return "script stopped: the program is ending";
     case STOP_NONE:
         break;
     }
@@ -586,7 +591,10 @@ bool CScriptMgr::Protect(Label&& label, Body&& body)
 
     int status = LUA_OK;
     CScriptBudget* const budget = outermost ? m_Budget.get() : nullptr;
-    if (budget && budget->IsSpent()) {
+    if (outermost && ms_Quitting) {
+        m_StopReason = STOP_QUIT;
+        status = LUA_ERRRUN;
+    } else if (budget && budget->IsSpent()) {
         m_StopReason = STOP_BUDGET;
         status = LUA_ERRRUN;
     } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -134,6 +135,12 @@ public:
     // A library function of the sandbox did work that no instruction counted:
     // the state's call is stopped now if it has run too long.
     static void CheckAfterWork(lua_State* state);
+    // Safe in a signal handler: every call into every script stops at once,
+    // so that a frame held in a script ends and the program with it, until
+    // ResumeScripts.
+    static void StopScriptsToQuit() { ms_Quitting = 1; }
+    static void ResumeScripts() { ms_Quitting = 0; }
+
     // Counts one printing of the state's script: false once it has printed
     // enough in this frame.
     static bool MayPrint(lua_State* state);
@@ -144,7 +151,9 @@ public:
     std::size_t GetMemoryInUse() const { return m_MemoryInUse; }
 
 private:
-    enum EStop { STOP_NONE, STOP_INSTRUCTIONS, STOP_TIME, STOP_BUDGET };
+    enum EStop { STOP_NONE, STOP_INSTRUCTIONS, STOP_TIME, STOP_BUDGET, STOP_QUIT };
+
+    static volatile std::sig_atomic_t ms_Quitting;
 
     static void InstructionHook(lua_State* state, lua_Debug* record);
     static void* Allocate(void* owner, void* block, std::size_t oldSize, std::size_t newSize);
