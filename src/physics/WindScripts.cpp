@@ -43,10 +43,12 @@ bool CWindScripts::SwitchOffWhenSpent(const std::string& reason)
         return false;
     if (m_SwitchedOff)
         return true;
-    m_SwitchedOff = true;
+    // Named are those still blowing: the others said why they stopped.
     std::string names;
     for (const CScriptWindRegion* region : m_Regions)
-        names += (names.empty() ? "" : ", ") + region->Describe();
+        if (!region->HasFailed())
+            names += (names.empty() ? "" : ", ") + region->Describe();
+    m_SwitchedOff = true;
     const std::string line = "Wind regions " + names + ": their scripts ran for more than " +
                              std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                 m_Budget->GetLimit()).count()) +
