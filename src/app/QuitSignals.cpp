@@ -1,5 +1,7 @@
 #include "app/QuitSignals.h"
 
+#include "core/script/ScriptMgr.h"
+
 namespace sds {
 
 namespace {
@@ -9,6 +11,9 @@ volatile std::sig_atomic_t g_Received = 0;
 extern "C" void OnQuitSignal(int signal)
 {
     g_Received = signal;
+    // The frame loop sees the request only once the frame ends: a frame held
+    // in a script must end first.
+    CScriptMgr::StopScriptsToQuit();
 }
 
 } // namespace
@@ -30,6 +35,7 @@ CQuitSignals::~CQuitSignals()
     sigaction(SIGINT, &m_OldInterrupt, nullptr);
     sigaction(SIGTERM, &m_OldTerminate, nullptr);
     g_Received = 0;
+    CScriptMgr::ResumeScripts();
 }
 
 int CQuitSignals::GetReceived()

@@ -1,5 +1,6 @@
 #include "forcefields/ForceFunctions.h"
 
+#include <cmath>
 #include <memory>
 
 #include "core/Helpers.h"
@@ -130,11 +131,14 @@ std::string CheckForceFunction(const std::string& function)
         const float x = GetRandomUnit();
         const float y = GetRandomUnit();
         const float z = GetRandomUnit();
+        const CVector position(kTestRange * x - kTestRange / 2, 0.0f * y, 0.0f * z);
         error = Try("Error in CalculateForce()", [&] {
-            script.CallFunction("CalculateForce",
-                                {{"Pos", CVector(kTestRange * x - kTestRange / 2, 0.0f * y, 0.0f * z)},
-                                 {"Velocity", CVector::ZERO},
-                                 {"Acceleration", CVector::ZERO}});
+            // As flight asks for it: a CVector, of finite numbers, or the field is switched off.
+            const CVector force = script.CallVectorFunction(
+                "CalculateForce", {{"Pos", position}, {"Velocity", CVector::ZERO}, {"Acceleration", CVector::ZERO}});
+            if (!std::isfinite(force.x) || !std::isfinite(force.y) || !std::isfinite(force.z))
+                throw CException("CalculateForce() returned the CVector " + VectorToString(force) + " at " +
+                                 VectorToString(position) + ", whose numbers are not all finite");
         });
     }
     return error;

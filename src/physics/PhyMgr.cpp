@@ -28,6 +28,8 @@
 namespace physics {
 
 std::uint64_t CPhyMgr::ms_StepCount = 0;
+std::uint64_t CPhyMgr::ms_FrameCount = 0;
+constexpr int CPhyMgr::kMaxStepsPerFrame;
 IPhyMgr::CShapeDrawCallback CPhyMgr::ms_ShapeDrawCallback;
 IPhyMgr::CForceDrawCallback CPhyMgr::ms_ForceDrawCallback;
 
@@ -187,14 +189,20 @@ void CPhyMgr::Update(const sds::CTiming& timing)
         LogError("Physics frame time " + sds::ToString(timing.m_Elapsed) + " ignored");
         return;
     }
+    ++ms_FrameCount;
     m_Accumulator += timing.m_Elapsed;
     if (m_Accumulator < m_MaxTimeStep)
         return;
     sds::CTiming step;
     step.m_Elapsed = m_MaxTimeStep;
     step.m_Global = timing.m_Global;
-    while (m_Accumulator > m_MaxTimeStep)
+    for (int steps = 0; m_Accumulator > m_MaxTimeStep; ++steps)
     {
+        if (steps == kMaxStepsPerFrame)
+        {
+            m_Accumulator = std::fmod(m_Accumulator, m_MaxTimeStep);
+            break;
+        }
         m_Accumulator -= m_MaxTimeStep;
         Step(step);
     }

@@ -95,6 +95,11 @@ public:
     static CPhyMgr* GetLiveWorld(std::uint64_t serial);
     // The steps taken so far by every world of the run; each step raises it by one.
     static std::uint64_t GetStepCount() { return ms_StepCount; }
+    // Frames of any world so far: each Update is one.
+    static std::uint64_t GetFrameCount() { return ms_FrameCount; }
+    // A frame runs no more fixed steps than this: a slow frame slows the world
+    // down rather than making the next frame slower still.
+    static constexpr int kMaxStepsPerFrame = 15;
     // The newest level's loader while its level holds it.
     const CPhyResourceLoader* GetResourceLoader() const { return m_ResourceLoader.lock().get(); }
     CZavuviInstancer& GetInstancer() { return m_Instancer; }
@@ -189,6 +194,7 @@ private:
     sds::CTableFunc m_AirDensity;
 
     static std::uint64_t ms_StepCount;
+    static std::uint64_t ms_FrameCount;
     static CShapeDrawCallback ms_ShapeDrawCallback;
     static CForceDrawCallback ms_ForceDrawCallback;
 };

@@ -38,14 +38,20 @@ std::string Reason(const std::exception& e)
 } // namespace
 
 CScriptWindRegion::CScriptWindRegion(const xml::CNodePtr& node, float maxWindStrength,
-                                     sds::CScriptBudget::CClock::duration budget)
+                                     std::shared_ptr<CWindScripts> scripts)
     : CWindRegion(node),
-      m_Budget(std::make_shared<sds::CScriptBudget>(budget)),
-      m_Script("dofile", sds::CScriptMgr::USER_SANDBOX),
+      m_Scripts(std::move(scripts)),
+      m_Script("dofile", sds::CScriptMgr::USER_SANDBOX, m_Scripts->GetMemory()),
       m_MaxWindStrength(maxWindStrength)
 {
-    m_Script.SetBudget(m_Budget);
+    m_Scripts->Add(this);
+    m_Script.SetBudget(m_Scripts->GetBudget());
     ReadScript(node);
+}
+
+CScriptWindRegion::~CScriptWindRegion()
+{
+    m_Scripts->Remove(this);
 }
 
 void CScriptWindRegion::Load(const xml::CNodePtr& node)
@@ -69,7 +75,7 @@ void CScriptWindRegion::ReadScript(const xml::CNodePtr& node)
     m_Constant = false;
     m_ReportedNonFinite = false;
     // Loading has a budget of its own.
-    m_Budget->Start();
+    m_Scripts->GetBudget()->Start();
     try
     {
         m_Script.SetGlobals({{"FieldCenter", centre},
@@ -83,7 +89,8 @@ void CScriptWindRegion::ReadScript(const xml::CNodePtr& node)
     }
     catch (const std::exception& e)
     {
-        Fail(Reason(e));
+        // A script too slow to load is its own fault, not the scene's.
+        Fail(Reason(e), false);
         return;
     }
     m_Constant = text.find(kConstantMarker) != std::string::npos;
@@ -91,9 +98,9 @@ void CScriptWindRegion::ReadScript(const xml::CNodePtr& node)
         ComputeConstantWind();
 }
 
-void CScriptWindRegion::Fail(const std::string& text)
+void CScriptWindRegion::Fail(const std::string& text, bool sceneWide)
 {
-    if (m_Failed)
+    if (m_Failed || (sceneWide && m_Scripts->SwitchOffWhenSpent(text)))
         return;
     m_Failed = true;
     LogError("Wind region " + Describe() + ": its script failed and it blows no wind from now on: " + text);
@@ -109,9 +116,9 @@ std::string CScriptWindRegion::Describe() const
 
 void CScriptWindRegion::Update(const sds::CTiming& timing)
 {
-    if (m_Failed)
+    if (HasFailed())
         return;
-    m_Budget->Start();
+    m_Scripts->BeginCall();
     try
     {
         m_Script.SetGlobals({{"Time", timing.m_Global}, {"DeltaTime", timing.m_Elapsed}});
@@ -130,15 +137,9 @@ void CScriptWindRegion::Update(const sds::CTiming& timing)
 
 sds::CVector CScriptWindRegion::CalculateForce(const sds::CVector& position)
 {
-    if (m_Failed)
+    if (HasFailed())
         return sds::CVector::ZERO;
-    // Each step of the world asks again for every body: each has a budget.
-    const std::uint64_t step = CPhyMgr::GetStepCount();
-    if (step != m_Step)
-    {
-        m_Step = step;
-        m_Budget->Start();
-    }
+    m_Scripts->BeginCall();
     sds::CVector force;
     try
     {
@@ -179,7 +180,7 @@ void CScriptWindRegion::ComputeConstantWind()
 
 sds::CVector CScriptWindRegion::GetWind(const sds::CVector& position)
 {
-    if (!Contains(position) || m_Failed)
+    if (!Contains(position) || HasFailed())
         return sds::CVector::ZERO;
     if (m_Constant)
         return m_Direction * m_Speed;

@@ -7,6 +7,7 @@
 #include "core/script/ScriptBudget.h"
 #include "core/script/ScriptMgr.h"
 #include "physics/WindRegion.h"
+#include "physics/WindScripts.h"
 
 namespace physics {
 
@@ -19,23 +20,25 @@ namespace physics {
 // "-- CONSTANT_FUNCTION --" is asked once per update, at the box's centre.
 // No answer is stronger than the largest wind strength.
 //
-// The script is the user's: it runs in the sandbox of user scripts, with a
-// budget of time for its loading, for each Update and for each step of the
-// physics world, in which every body in the box asks for its wind. A script
-// that fails or overruns is reported once, naming the region; the region then
-// blows no wind, and the flight goes on.
+// The script is the user's: it runs in the sandbox of user scripts, with the
+// budget of time and the memory that the world's scripts share (CWindScripts).
+// A script that fails is reported once, naming the region; the region then
+// blows no wind, and the flight goes on. So do all of the world's scripts
+// once their budget is spent.
 class CScriptWindRegion : public CWindRegion
 {
 public:
-    CScriptWindRegion(const xml::CNodePtr& node, float maxWindStrength,
-                      sds::CScriptBudget::CClock::duration budget = sds::CScriptBudget::kSceneFrameLimit);
+    CScriptWindRegion(const xml::CNodePtr& node, float maxWindStrength, std::shared_ptr<CWindScripts> scripts);
+    ~CScriptWindRegion() override;
 
     void Update(const sds::CTiming& timing) override;
     sds::CVector GetWind(const sds::CVector& position) override;
     void Load(const xml::CNodePtr& node) override;
 
     bool IsConstant() const { return m_Constant; }
-    bool HasFailed() const { return m_Failed; }
+    bool HasFailed() const { return m_Failed || m_Scripts->IsSwitchedOff(); }
+    // "'<Name>'", or where the region is when it has no name.
+    std::string Describe() const;
 
 private:
     void ReadScript(const xml::CNodePtr& node);
@@ -43,18 +46,15 @@ private:
     // once the script has failed.
     sds::CVector CalculateForce(const sds::CVector& position);
     void ComputeConstantWind();
-    void Fail(const std::string& text);
-    // "'<Name>'", or where the region is when it has no name.
-    std::string Describe() const;
+    // A spent budget switches off all the scene's scripts, unless loading.
+    void Fail(const std::string& text, bool sceneWide = true);
 
-    std::shared_ptr<sds::CScriptBudget> m_Budget;
+    std::shared_ptr<CWindScripts> m_Scripts;
     sds::CScriptMgr m_Script;
     float m_MaxWindStrength;
     bool m_Constant = false;
     bool m_Failed = false;
     bool m_ReportedNonFinite = false;
-    // The step of the world whose queries the budget counts.
-    std::uint64_t m_Step = 0;
 };
 
 } // namespace physics

@@ -8,7 +8,7 @@ namespace physics {
 std::shared_ptr<IWindRegion> CWindMgr::CreateRegion(const xml::CNodePtr& node)
 {
     if (node->HasChild("Function"))
-        return std::make_shared<CScriptWindRegion>(node, m_MaxWindStrength);
+        return std::make_shared<CScriptWindRegion>(node, m_MaxWindStrength, m_Scripts);
     return std::make_shared<CWindRegion>(node);
 }
 
@@ -34,6 +34,7 @@ void CWindMgr::Update(const sds::CTiming& timing)
 void CWindMgr::LoadRegions(const xml::CNodePtr& wind)
 {
     m_Regions.clear();
+    m_Scripts = std::make_shared<CWindScripts>();
     if (!wind || !wind->GetAttribute<bool>("Enabled", false) || !wind->HasChild("Region"))
         return;
     for (auto it = wind->GetChildrenBegin("Region"); it != wind->GetChildrenEnd("Region"); ++it)

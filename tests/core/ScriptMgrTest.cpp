@@ -247,6 +247,27 @@ TEST_F(ScriptMgrTest, PrintingGoesToTheConsoleOrElseTheLog)
     ::testing::internal::CaptureStdout();
     m_Script.RunScript("print('a') print('b', 1)");
     EXPECT_EQ("ab\t1", ::testing::internal::GetCapturedStdout());
+
+    // A user's script prints lines the console can show, and only so often in a frame.
+    CScriptMgr user("dofile", CScriptMgr::USER_SANDBOX);
+    auto budget = std::make_shared<sds::CScriptBudget>(std::chrono::seconds(10));
+    user.SetBudget(budget);
+    user.RunScript("function Flood() for i = 1, 1000 do Print(('x'):rep(300)) PrintLine(1, 'y') end end");
+    for (int frame = 0; frame < 2; ++frame) {
+        console.m_Calls.clear();
+        budget->Start();
+        user.CallFunction("Flood");
+        user.CallFunction("Flood");
+        ASSERT_EQ(CScriptMgr::kPrintsPerFrame, console.m_Calls.size());
+        EXPECT_EQ("Print " + std::string(CScriptMgr::kPrintLimit, 'x') + "... !", console.m_Calls[0]);
+        EXPECT_EQ("Line 1 y !", console.m_Calls[1]);
+    }
+    EXPECT_TRUE(m_Log.HasContaining("the rest of its printing in this frame is dropped"));
+    budget->Start();
+    ::testing::internal::CaptureStdout();
+    user.RunScript("for i = 1, 1000 do print(('x'):rep(300)) end");
+    EXPECT_EQ(CScriptMgr::kPrintsPerFrame * (CScriptMgr::kPrintLimit + 3),
+              ::testing::internal::GetCapturedStdout().size());
 }
 
 TEST_F(ScriptMgrTest, UserTextsRunInASandbox)
@@ -294,6 +315,19 @@ TEST_F(ScriptMgrTest, UserTextsRunInASandbox)
         {"string.format('%5.1f|%s', 3.14159, ('abc'):upper())", "  3.1|ABC"},
         {"(function() local v = CVector(1, 2, 3) v.x = 5 v.label = 'kept' return v.x .. v.label end)()", "5kept"},
         {"(function() CVector.Twice = function(v) return v * 2 end return CVector(1, 2, 3):Twice() end)()", "2,4,6"},
+        // A message handler runs once the call has failed, as an ordinary call.
+        {"select(2, xpcall(function() error('x', 0) end, function(m) return m .. '!' end))", "x!"},
+        {"select('#', xpcall(function(a, b) return a + b, nil end, print, 2, 3)) .. ' ' .. "
+         "select(2, xpcall(function(a, b) return a + b end, print, 2, 3))", "3 5"},
+        {"select(2, xpcall(error, function() error('again') end))", "error in error handling"},
+        // Insertions and removals by the raw length, sorts with or without a function.
+        {"(function() local t = {1, 2, 3} table.insert(t, 4) table.insert(t, 1, 0) local r = table.remove(t, 2) "
+         "return table.concat(t, ',') .. ' ' .. r .. ' ' .. tostring(table.remove({})) end)()", "0,2,3,4 1 nil"},
+        {"(function() local t = {3, 1, 2} table.sort(t) local u = {'b', 'c', 'a'} "
+         "table.sort(u, function(a, b) return a > b end) return table.concat(t) .. table.concat(u) end)()", "123cba"},
+        {"select('#', unpack({1, 2, 3})) + select('#', table.unpack({1, 2})) + #table.pack(string.byte('abc', 1, -1))",
+         "8"},
+        {"tonumber('0x10') + tonumber('11', 2) + #string.rep('', 1000) + #('ab'):rep(3, '')", "25"},
     };
     for (const auto& use : uses)
         EXPECT_EQ(use.second, eval(use.first)) << use.first;
@@ -302,7 +336,12 @@ TEST_F(ScriptMgrTest, UserTextsRunInASandbox)
 TEST_F(ScriptMgrTest, CalledFunctionsFailWithTheScriptsReason)
 {
     m_Script.RunScript("function Half() half = x / 2 end function Broken() local t = nil return t.x end\n"
-                       "function Number() error(42) end function Table() error({}) end");
+                       "function Number() error(42) end function Table() error({}) end\n"
+                       "function Nothing() error(nil) end\n"
+                       "function Told() error(setmetatable({}, {__tostring = function() return 'told by its __tostring' end})) end\n"
+                       "function ToldBadly() error(setmetatable({}, {__tostring = function() error('no') end})) end\n"
+                       "function ToldEndlessly() error(setmetatable({}, {__tostring = function() while true do end end})) end\n"
+                       "function Long() error(('x'):rep(2^20), 0) end");
     m_Script.SetGlobalFloat("x", 5.0f);
     m_Script.CallFunction("Half");
     EXPECT_EQ("2.5", Eval("half"));
@@ -311,7 +350,11 @@ TEST_F(ScriptMgrTest, CalledFunctionsFailWithTheScriptsReason)
         {"Broken", ":1: attempt to index local 't' (a nil value)"},
         {"Missing", "the script has no function Missing()"},
         {"Number", "42"},
-        {"Table", "(error object is not a string)"},
+        {"Table", "(error object is a table value)"},
+        {"Nothing", "(error object is a nil value)"},
+        {"Told", "told by its __tostring"},
+        {"ToldBadly", "(error object is a table value)"},
+        {"ToldEndlessly", "script stopped after 10 million instructions"},
     };
     for (const auto& failure : failures) {
         m_Log.m_Lines.clear();
@@ -327,6 +370,17 @@ TEST_F(ScriptMgrTest, CalledFunctionsFailWithTheScriptsReason)
         EXPECT_EQ(0, lua_gettop(m_Script.GetState()));
     }
 
+    // A long error text is cut to what a message box and a log line can hold.
+    m_Log.m_Lines.clear();
+    try {
+        m_Script.CallFunction("Long");
+        ADD_FAILURE();
+    } catch (const sds::CScriptException& e) {
+        EXPECT_EQ(std::string(CScriptMgr::kErrorTextLimit, 'x') + "...", e.GetReason());
+    }
+    ASSERT_EQ(1u, m_Log.m_Lines.size());
+    EXPECT_GT(CScriptMgr::kErrorTextLimit + 2000, m_Log.m_Lines[0].size());
+
     // A vector function must give a vector.
     m_Script.RunScript("function Force() return CVector(1, 2, 3) * x end function Five() return 5 end");
     EXPECT_EQ(sds::CVector(5, 10, 15), m_Script.CallVectorFunction("Force"));
@@ -335,7 +389,7 @@ TEST_F(ScriptMgrTest, CalledFunctionsFailWithTheScriptsReason)
         m_Script.CallVectorFunction("Five");
         ADD_FAILURE();
     } catch (const sds::CScriptException& e) {
-        EXPECT_EQ("Five() gave a number, not a CVector", e.GetReason());
+        EXPECT_EQ("Five() returned a number (5), not a CVector", e.GetReason());
     }
 }
 
@@ -463,4 +517,45 @@ TEST(ScriptBudget, CountsOnlyTimeTheThreadRan)
 
     budget.Start();
     EXPECT_FALSE(budget.IsSpent());
+
+    // Time the calls ran before the clocks switch is not forgotten: 15 ms of
+    // work, then 10 ms more in a call that crosses the wall limit.
+    budget.Start();
+    const auto work = [&processor](int milliseconds) {
+        const auto begun = processor();
+        while (processor() - begun < std::chrono::milliseconds(milliseconds)) {
+        }
+    };
+    budget.BeginCall();
+    work(15);
+    budget.EndCall(std::chrono::milliseconds(15));
+    EXPECT_FALSE(budget.IsSpent());
+    budget.BeginCall();
+    work(10);
+    EXPECT_TRUE(budget.IsSpent(std::chrono::milliseconds(10)));
+}
+
+// A signal to end the program stops a script that holds the frame, at once,
+// and every call after it, until the scripts are resumed.
+TEST_F(ScriptMgrTest, AQuitRequestStopsTheScriptsAtOnce)
+{
+    CScriptMgr user("dofile", CScriptMgr::USER_SANDBOX);
+    // Slow for its instructions: the limits would stop it later than the request.
+    user.RunScript("function Endless() while true do local s = ('x'):rep(4000) end end\n"
+                   "function Quick() done = true end");
+    std::thread signal([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        CScriptMgr::StopScriptsToQuit();
+    });
+    std::string reason;
+    try {
+        user.CallFunction("Endless");
+    } catch (const sds::CScriptException& e) {
+        reason = e.GetReason();
+    }
+    signal.join();
+    EXPECT_EQ("script stopped: the program is ending", reason);
+    EXPECT_THROW(user.CallFunction("Quick"), sds::CScriptException);
+    CScriptMgr::ResumeScripts();
+    user.CallFunction("Quick");
 }

@@ -46,10 +46,29 @@ TEST(ForceFunctions, CheckReportsWhatWentWrong)
          "expected near 'return'"},
         {"function Update() end", "Error in CalculateForce(): the script has no function CalculateForce()", ""},
         // Fails only on one side of the axis, which the test points reach.
-        {"function Update() end function CalculateForce() if Pos.x > 0 then error('right') end end",
+        {"function Update() end function CalculateForce() if Pos.x > 0 then error('right') end return CVector.ZERO end",
          "Error in CalculateForce(): [string ", ":1: right"},
         // Flight updates before it asks for forces; so does the check.
         {"function Update() started = Time end function CalculateForce() return CVector(started, 0, 0) end", "", ""},
+        // What flight switches off: no CVector, or one it cannot blow.
+        {"function Update() end function CalculateForce() end",
+         "Error in CalculateForce(): CalculateForce() returned nothing, not a CVector", ""},
+        {"function Update() end function CalculateForce() return 5 end",
+         "Error in CalculateForce(): CalculateForce() returned a number (5), not a CVector", ""},
+        {"function Update() end function CalculateForce() return 'north' end",
+         "Error in CalculateForce(): CalculateForce() returned a text (\"north\"), not a CVector", ""},
+        {"function Update() end function CalculateForce() return {x = 1, y = 0, z = 0} end",
+         "Error in CalculateForce(): CalculateForce() returned a table, not a CVector", ""},
+        {"function Update() end function CalculateForce() return CQuaternion() end",
+         "Error in CalculateForce(): CalculateForce() returned a CQuaternion, not a CVector", ""},
+        {"function Update() end function CalculateForce() return nil, CVector(1, 0, 0) end",
+         "Error in CalculateForce(): CalculateForce() returned nil, not a CVector", ""},
+        {"function Update() end function CalculateForce() return CVector(0 / 0, 0, 0) end",
+         "Error in CalculateForce(): CalculateForce() returned the CVector ", "whose numbers are not all finite"},
+        {"function Update() end function CalculateForce() return CVector(0, -1 / 0, 0) end",
+         "Error in CalculateForce(): CalculateForce() returned the CVector 0,-inf,0 at ", "not all finite"},
+        {"function Update() end function CalculateForce() return CVector(0, 0, 1e39) end",
+         "Error in CalculateForce(): CalculateForce() returned the CVector 0,0,inf at ", "not all finite"},
     };
     for (const Case& c : cases) {
         const std::string result = CheckForceFunction(c.function);
@@ -80,7 +99,7 @@ TEST(ForceFunctions, TemplatePairComposesTheFieldAroundItsShape)
     const xml::CNodePtr field = Xml("<Region><Shape Position='5,0,5'/><Function>old</Function>"
                                     "<Radius Name='1' Position='9,9,9'>old</Radius></Region>");
     const xml::CNodePtr type = Xml("<ForceField Name='Swirl'><Description>Swirl</Description>"
-                                   "<Function>function CalculateForce() end</Function>"
+                                   "<Function>function CalculateForce() return CVector.ZERO end</Function>"
                                    "<Radius Name='1' Position='0,10,0'>10</Radius>"
                                    "<Radius Name='2' Position='1,0,0'>1</Radius>"
                                    "<Radius Name='3' Position='0,0,0'>0</Radius></ForceField>");
@@ -88,7 +107,8 @@ TEST(ForceFunctions, TemplatePairComposesTheFieldAroundItsShape)
                                      "<Function>function Update() end</Function></ForceFieldTiming>");
     ApplyTemplate(field, type, timing);
 
-    EXPECT_EQ("function CalculateForce() end\nfunction Update() end\n", field->GetChild("Function")->GetValue());
+    EXPECT_EQ("function CalculateForce() return CVector.ZERO end\nfunction Update() end\n",
+              field->GetChild("Function")->GetValue());
     EXPECT_EQ("Swirl\nAlways on", field->GetChild("Description")->GetValue());
     EXPECT_EQ(3, std::distance(field->GetChildrenBegin("Radius"), field->GetChildrenEnd("Radius")));
     const xml::CNodePtr first = field->GetChildById("Radius", "1", "Name,Id");

@@ -73,6 +73,11 @@ TEST_F(WorldTest, StepsFollowTheFrameTime)
         EXPECT_EQ(step, t.m_Elapsed);
         EXPECT_EQ(7.5f, t.m_Global);
     }
+    // A frame held for seconds is not caught up: the next one would take as long.
+    body->m_Timings.clear();
+    m_World->Update({10.0f, 17.5f});
+    EXPECT_EQ(static_cast<std::size_t>(CPhyMgr::kMaxStepsPerFrame), body->m_Timings.size());
+    EXPECT_GT(step, m_World->GetAccumulator());
 
     // A whole step's time from an empty accumulator waits for the next frame.
     m_World.reset();

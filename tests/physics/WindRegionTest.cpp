@@ -3,6 +3,7 @@
 #include "core/XmlException.h"
 #include "physics/BoxActor.h"
 #include "physics/ScriptWindRegion.h"
+#include "physics/WindMgr.h"
 #include "physics/WindRegion.h"
 #include "physics/sdk/IActor.h"
 #include "support/HostileScripts.h"
@@ -37,6 +38,9 @@ protected:
     {
         return m_World->GetWindMgr().CreateRegion(Xml(xml));
     }
+
+    // Regions made from now on are a new scene's.
+    void NewScene() { static_cast<physics::CWindMgr&>(m_World->GetWindMgr()).LoadRegions(xml::CNodePtr()); }
 
     int ErrorsContaining(const std::string& part) const
     {
@@ -183,13 +187,14 @@ TEST_F(WindTest, AFailingScriptIsReportedOnceAndBlowsNoWind)
     const std::pair<const char*, const char*> scripts[] = {
         {"function CalculateForce() error('boom') end", "boom"},
         {"function CalculateForce() return 5 end", "Wind region 'Field': its script failed"},
-        {"function CalculateForce() while true do end end", "script stopped"},
+        {"function CalculateForce() while true do end end", "more than 20 ms"},
         {"function CalculateForce( return end", "expected near 'return'"},
         {"function Update() error('late') end function CalculateForce() return CVector(1, 0, 0) end", "late"},
     };
     for (const auto& script : scripts)
     {
         m_Errors.clear();
+        NewScene();
         auto region = std::static_pointer_cast<CScriptWindRegion>(Make(ScriptRegion(script.first)));
         region->Update({0.1f, 1.0f});
         EXPECT_EQ(CVector::ZERO, region->GetWind({1, 1, 1})) << script.first;
@@ -219,6 +224,8 @@ TEST_F(WindTest, HostileScriptsSwitchTheirRegionOff)
     for (const CHostileScript& script : HostileScripts())
     {
         m_Errors.clear();
+        // A new scene each time: one over its budget stays switched off.
+        NewScene();
         {
             auto region = std::static_pointer_cast<CScriptWindRegion>(Make(ScriptRegion(HostileForceFunction(script))));
             region->Update({0.1f, 1.0f});
@@ -230,41 +237,65 @@ TEST_F(WindTest, HostileScriptsSwitchTheirRegionOff)
             EXPECT_TRUE(region->HasFailed()) << script.m_What;
         } // its state closes: no finalizer holds it
         ASSERT_EQ(1u, m_Errors.size()) << script.m_What;
-        EXPECT_EQ(0u, m_Errors[0].find("Wind region 'Field': its script failed")) << m_Errors[0];
-        EXPECT_NE(std::string::npos, m_Errors[0].find(script.m_Message)) << script.m_What << ": " << m_Errors[0];
+        // Stopped by the scene's budget, or failed on its own.
+        const bool overBudget = m_Errors[0].find("Wind regions 'Field': their scripts ran for more than 20 ms "
+                                                 "together in one frame") == 0;
+        EXPECT_TRUE(overBudget || m_Errors[0].find("Wind region 'Field': its script failed") == 0) << m_Errors[0];
+        if (!overBudget)
+            EXPECT_NE(std::string::npos, m_Errors[0].find(script.m_Message)) << script.m_What << ": " << m_Errors[0];
     }
 }
 
-// The budget is renewed by every update and by every step of the world, in
-// which every body asks again: a script that takes a little of each keeps
-// blowing; asked more often than its budget allows, it is switched off. A
-// region without a name is named by its place.
-TEST_F(WindTest, ARegionsBudgetIsRenewedByUpdatesAndSteps)
+// The scripts of a scene share one budget a frame of the world, whatever its
+// steps: scripts that take a little each frame keep blowing; asked more often
+// in a frame than their budget allows, all of them are switched off with one
+// line naming them, the one without a name by its place.
+TEST_F(WindTest, AScenesScriptsShareOneBudgetAFrame)
 {
-    const std::string text = "function CalculateForce() for i = 1, 200000 do end return CVector(1, 0, 0) end";
-    const std::string unnamed = "<Region><Shape Position=\"0, 5, 0\" Size=\"20, 20, 20\" />"
-                                "<Radius Name=\"1\" Position=\"3, 0, 0\" /><Radius Name=\"2\" Position=\"0, 4, 0\" />"
-                                "<Radius Name=\"3\" Position=\"0, 0, 5\" /><Function>" + text + "</Function></Region>";
-    auto region = std::static_pointer_cast<CScriptWindRegion>(Make(unnamed));
-    // Together each loop takes more than the budget, twice over.
+    const std::string text = "function CalculateForce() for i = 1, 100000 do end return CVector(1, 0, 0) end";
+    const std::string radii = "<Radius Name=\"1\" Position=\"3, 0, 0\" /><Radius Name=\"2\" Position=\"0, 4, 0\" />"
+                              "<Radius Name=\"3\" Position=\"0, 0, 5\" />";
+    auto named = std::static_pointer_cast<CScriptWindRegion>(Make(ScriptRegion(text)));
+    auto unnamed = std::static_pointer_cast<CScriptWindRegion>(Make(
+        "<Region><Shape Position=\"0, 5, 0\" Size=\"20, 20, 20\" />" + radii + "<Function>" + text + "</Function></Region>"));
+    auto plain = Make(Region("Direction=\"0, 1, 0\" Speed=\"2\""));
     for (int frame = 0; frame < 60; ++frame)
-    {
-        region->Update({0.1f, 0.1f * frame});
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(CVector(1, 0, 0), region->GetWind({0, 0, 0})) << frame;
-    }
-    for (int step = 0; step < 60; ++step)
     {
         Frames(1, 0.05f);
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(CVector(1, 0, 0), region->GetWind({0, 0, 0})) << step;
+        {
+            EXPECT_EQ(CVector(1, 0, 0), named->GetWind({0, 0, 0})) << frame;
+            EXPECT_EQ(CVector(1, 0, 0), unnamed->GetWind({0, 5, 0})) << frame;
+        }
     }
-    EXPECT_FALSE(region->HasFailed());
-    for (int i = 0; i < 1000 && !region->HasFailed(); ++i)
-        region->GetWind({0, 0, 0});
-    EXPECT_TRUE(region->HasFailed());
+    EXPECT_TRUE(m_Errors.empty());
+    for (int i = 0; i < 1000 && !named->HasFailed(); ++i)
+        (i % 2 ? named : unnamed)->GetWind({0, 0, 0});
+    EXPECT_TRUE(named->HasFailed());
+    EXPECT_TRUE(unnamed->HasFailed());
+    Frames(1, 0.05f);
+    EXPECT_EQ(CVector::ZERO, named->GetWind({0, 0, 0}));
+    EXPECT_EQ(CVector::ZERO, unnamed->GetWind({0, 5, 0}));
+    EXPECT_EQ(CVector(0, 2, 0), plain->GetWind({0, 0, 0}));
     ASSERT_EQ(1u, m_Errors.size());
-    EXPECT_EQ("Wind region at 0,5,0: its script failed and it blows no wind from now on: script stopped: it ran for "
-              "more than 20 ms in one frame, the most a scene's script may take",
+    EXPECT_EQ("Wind regions 'Field', at 0,5,0: their scripts ran for more than 20 ms together in one frame, the most "
+              "a scene's scripts may take; they blow no wind from now on",
               m_Errors[0]);
+}
+
+// The states of a scene's scripts hold no more memory together than the scene's limit.
+TEST_F(WindTest, AScenesScriptsShareOneMemoryLimit)
+{
+    const std::string text = "local s = ('x'):rep(2^20) kept = {} for i = 1, 12 do kept[i] = s .. i end "
+                             "function CalculateForce() return CVector(1, 0, 0) end";
+    // Time enough to fill their memory on a busy machine.
+    const auto scene = std::make_shared<physics::CWindScripts>(std::chrono::seconds(10));
+    std::vector<std::shared_ptr<CScriptWindRegion>> regions;
+    for (int i = 0; i < 8; ++i)
+        regions.push_back(std::make_shared<CScriptWindRegion>(Xml(ScriptRegion(text)), 10.0f, scene));
+    int failed = 0;
+    for (const auto& region : regions)
+        failed += region->HasFailed();
+    EXPECT_LE(3, failed);
+    EXPECT_EQ(failed, ErrorsContaining("the scene's scripts need more than 64 MB of memory together"));
 }

@@ -1,5 +1,7 @@
 #include "core/script/ScriptBudget.h"
 
+#include <algorithm>
+
 #include <time.h>
 
 namespace sds {
@@ -25,6 +27,7 @@ constexpr std::chrono::milliseconds CScriptBudget::kSceneFrameLimit;
 
 CScriptBudget::CScriptBudget(CClock::duration limit)
     : m_Limit(limit),
+      m_ProcessorAtStart(ThreadTime()),
       m_Message("script stopped: it ran for more than " + Milliseconds(limit) +
                 " in one frame, the most a scene's script may take")
 {
@@ -32,11 +35,13 @@ CScriptBudget::CScriptBudget(CClock::duration limit)
 
 void CScriptBudget::Start()
 {
+    ++m_Frame;
     m_WallSpent = CClock::duration::zero();
     m_ByProcessor = false;
     m_ProcessorSpent = std::chrono::nanoseconds::zero();
+    m_ProcessorAtStart = ThreadTime();
     if (m_InCall)
-        m_ProcessorAtCallStart = ThreadTime();
+        m_ProcessorAtCallStart = m_ProcessorAtStart;
 }
 
 void CScriptBudget::BeginCall()
@@ -55,7 +60,7 @@ void CScriptBudget::EndCall(CClock::duration wall)
     }
     m_WallSpent += wall;
     if (m_WallSpent > m_Limit)
-        CountProcessorTime();
+        CountProcessorTime(CClock::duration::zero());
 }
 
 bool CScriptBudget::IsSpent(CClock::duration running)
@@ -63,8 +68,7 @@ bool CScriptBudget::IsSpent(CClock::duration running)
     if (!m_ByProcessor) {
         if (m_WallSpent + running <= m_Limit)
             return false;
-        CountProcessorTime();
-        return false;
+        CountProcessorTime(running);
     }
     std::chrono::nanoseconds spent = m_ProcessorSpent;
     if (m_InCall)
@@ -72,12 +76,20 @@ bool CScriptBudget::IsSpent(CClock::duration running)
     return spent > m_Limit;
 }
 
-void CScriptBudget::CountProcessorTime()
+// What the calls have spent so far is kept: no more than their wall time,
+// nor than all the thread ran since the start, which is read only now.
+void CScriptBudget::CountProcessorTime(CClock::duration running)
 {
     m_ByProcessor = true;
-    m_ProcessorSpent = std::chrono::nanoseconds::zero();
-    if (m_InCall)
-        m_ProcessorAtCallStart = ThreadTime();
+    const std::chrono::nanoseconds now = ThreadTime();
+    const std::chrono::nanoseconds wall = m_WallSpent;
+    m_ProcessorSpent = std::min(wall, now - m_ProcessorAtStart);
+    if (m_InCall) {
+        // The running call's share is counted from its start by the processor clock from here on.
+        const std::chrono::nanoseconds ran = std::min<std::chrono::nanoseconds>(running, now - m_ProcessorAtStart);
+        m_ProcessorSpent = std::min<std::chrono::nanoseconds>(m_ProcessorSpent, now - m_ProcessorAtStart - ran);
+        m_ProcessorAtCallStart = now - ran;
+    }
 }
 
 } // namespace sds

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace sds {
@@ -10,9 +11,9 @@ namespace sds {
 //
 // The wall clock is cheap to read and counts first. On a busy machine it also
 // counts time in which the thread did not run at all; so once the wall clock
-// says the budget is spent, the calls go on until they have spent it again in
-// the thread's own processor time, which costs a system call to read. A
-// script may so take up to twice the limit in a frame, never more.
+// says the budget is spent, the thread's own processor time counts, which
+// costs a system call to read: what the calls spent by then is kept, as no
+// more than their wall time and no more than all the thread ran in the frame.
 class CScriptBudget
 {
 public:
@@ -34,18 +35,22 @@ public:
     bool IsSpent(CClock::duration running = CClock::duration::zero());
 
     CClock::duration GetLimit() const { return m_Limit; }
+    // Counts the frames: each Start is one.
+    std::uint64_t GetFrame() const { return m_Frame; }
     // The error text of a script stopped by this budget.
     const std::string& GetMessage() const { return m_Message; }
 
 private:
-    void CountProcessorTime();
+    void CountProcessorTime(CClock::duration running);
 
     CClock::duration m_Limit;
+    std::uint64_t m_Frame = 0;
     CClock::duration m_WallSpent{};
     bool m_InCall = false;
     // Counting processor time, and what the calls spent of it.
     bool m_ByProcessor = false;
     std::chrono::nanoseconds m_ProcessorSpent{};
+    std::chrono::nanoseconds m_ProcessorAtStart{};
     std::chrono::nanoseconds m_ProcessorAtCallStart{};
     std::string m_Message;
 };

@@ -21,6 +21,7 @@ extern "C" {
 #include "core/ILogMgr.h"
 #include "core/Quaternion.h"
 #include "core/Timing.h"
+#include "core/script/Sandbox.h"
 #include "core/script/ScriptBudget.h"
 #include "core/services/IConsole.h"
 
@@ -48,8 +49,21 @@ constexpr int kHookMask = LUA_MASKCALL | LUA_MASKCOUNT;
 // Calls between two readings of the clock: a script may spend its time in
 // library functions, whose work no instruction counts.
 constexpr unsigned kCallsPerClockReading = 16;
+// What a text takes beyond its characters.
+constexpr std::size_t kStringHeader = 64;
 
 const char* const kTraceback = "\nstack traceback:";
+
+// The text cut at kErrorTextLimit bytes, not within a character of UTF-8.
+std::string CutErrorText(const std::string& text)
+{
+    if (text.size() <= CScriptMgr::kErrorTextLimit)
+        return text;
+    std::size_t end = CScriptMgr::kErrorTextLimit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end) + "...";
+}
 
 void LogError(const std::string& text)
 {
@@ -67,49 +81,100 @@ void LogMessage(const std::string& text)
         std::cerr << text << std::endl;
 }
 
-// Without a console (before the GUI exists, or in tests) the text goes to the log.
-void Print(const std::string& text)
+// The text cut at kPrintLimit bytes, not within a character of UTF-8.
+std::string CutPrintedText(const std::string& text)
 {
-    if (IConsole* console = IConsole::GetSingleton())
-        console->Print(text, true);
-    else
-        LogMessage(text);
+    if (text.size() <= CScriptMgr::kPrintLimit)
+        return text;
+    std::size_t end = CScriptMgr::kPrintLimit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end) + "...";
 }
 
-void PrintLine(int line, const std::string& text)
+// Without a console (before the GUI exists, or in tests) the text goes to the log.
+void Print(lua_State* state, const std::string& text)
 {
+    if (!CScriptMgr::MayPrint(state))
+        return;
+    if (IConsole* console = IConsole::GetSingleton())
+        console->Print(CutPrintedText(text), true);
+    else
+        LogMessage(CutPrintedText(text));
+}
+
+void PrintLine(lua_State* state, int line, const std::string& text)
+{
+    if (!CScriptMgr::MayPrint(state))
+        return;
     if (line < 0) {
-        LogError("PrintLine: no console line " + std::to_string(line) + " for '" + text + "'");
+        LogError("PrintLine: no console line " + std::to_string(line) + " for '" + CutPrintedText(text) + "'");
         return;
     }
     if (IConsole* console = IConsole::GetSingleton())
-        console->SetFixedLine(static_cast<unsigned>(line), text, true);
+        console->SetFixedLine(static_cast<unsigned>(line), CutPrintedText(text), true);
     else
-        LogMessage(text);
+        LogMessage(CutPrintedText(text));
 }
 
 // Replaces the base library's print: the arguments' texts to standard output,
-// separated by tabs, with no line end.
+// separated by tabs, with no line end, each cut as the console's are.
 int PrintToStdOut(lua_State* state)
 {
+    if (!CScriptMgr::MayPrint(state))
+        return 0;
     const int count = lua_gettop(state);
-    for (int i = 1; i <= count; ++i) {
+    for (int i = 1; i <= count && i <= static_cast<int>(CScriptMgr::kPrintsPerFrame); ++i) {
         std::size_t length = 0;
         const char* text = luaL_tolstring(state, i, &length);
         if (i > 1)
             std::cout << '\t';
-        std::cout.write(text, static_cast<std::streamsize>(length));
+        std::cout << CutPrintedText(std::string(text, length));
         lua_pop(state, 1);
     }
     std::cout.flush();
     return 0;
 }
 
-// Error handler of protected calls: the message with a stack traceback.
+int ToText(lua_State* state)
+{
+    luaL_tolstring(state, 1, nullptr);
+    return 1;
+}
+
+// Error handler of protected calls: the message, cut to kErrorTextLimit, with
+// a stack traceback. An error object that is no text is told by its
+// __tostring, which runs protected and under the hook as any call does, or
+// else by its type.
 int AddTraceback(lua_State* state)
 {
-    const char* message = lua_tostring(state, 1);
-    luaL_traceback(state, state, message ? message : "(error object is not a string)", 1);
+    const int type = lua_type(state, 1);
+    if (type != LUA_TSTRING && type != LUA_TNUMBER) {
+        bool told = false;
+        if (luaL_getmetafield(state, 1, "__tostring")) {
+            lua_pop(state, 1);
+            lua_pushcfunction(state, &ToText);
+            lua_pushvalue(state, 1);
+            told = lua_pcall(state, 1, 1, 0) == LUA_OK && lua_type(state, -1) == LUA_TSTRING;
+            if (told)
+                lua_replace(state, 1);
+            else
+                lua_pop(state, 1);
+        }
+        if (!told) {
+            lua_pushfstring(state, "(error object is a %s value)", luaL_typename(state, 1));
+            lua_replace(state, 1);
+        }
+    }
+    std::size_t length = 0;
+    const char* message = lua_tolstring(state, 1, &length);
+    if (length > CScriptMgr::kErrorTextLimit) {
+        const std::string cut = CutErrorText(std::string(message, length));
+        lua_pushlstring(state, cut.data(), cut.size());
+        lua_replace(state, 1);
+        message = lua_tostring(state, 1);
+    }
+    luaL_traceback(state, state, message, 1);
     return 1;
 }
 
@@ -203,6 +268,31 @@ void PushVector(lua_State* state, const CVector& value)
     luabind::push(state, copy);
 }
 
+// What a value is, for a message: its type, and a number's or a short
+// text's value; a bound value by its class.
+std::string DescribeValue(lua_State* state, int index)
+{
+    switch (lua_type(state, index)) {
+    case LUA_TNUMBER:
+        return std::string("a number (") + lua_tostring(state, index) + ")";
+    case LUA_TSTRING: {
+        std::size_t length = 0;
+        const char* text = lua_tolstring(state, index, &length);
+        return length <= 40 ? "a text (\"" + std::string(text, length) + "\")" : "a text";
+    }
+    case LUA_TUSERDATA:
+        if (luabind::from_lua_nothrow<CQuaternion>(state, index))
+            return "a CQuaternion";
+        if (luabind::from_lua_nothrow<CTiming>(state, index))
+            return "a CTiming";
+        return "a userdata";
+    case LUA_TNIL:
+        return "nil";
+    default:
+        return std::string("a ") + luaL_typename(state, index);
+    }
+}
+
 void SetRawGlobals(lua_State* state, std::initializer_list<CScriptMgr::CGlobal> globals)
 {
     lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
@@ -234,112 +324,26 @@ bool ToVector(lua_State* state, int index, CVector& vector)
     return true;
 }
 
-// string.rep up to the sandbox's longest text; the original is the upvalue.
-int CappedRep(lua_State* state)
-{
-    std::size_t length = 0;
-    std::size_t separator = 0;
-    luaL_checklstring(state, 1, &length);
-    const lua_Integer count = luaL_checkinteger(state, 2);
-    luaL_optlstring(state, 3, "", &separator);
-    // count copies and count - 1 separators
-    const std::size_t unit = length + separator;
-    if (count > 0 && unit > 0 &&
-        static_cast<std::size_t>(count) > (CScriptMgr::kUserStringLimit + separator) / unit)
-        return luaL_error(state, "string.rep: the text would be longer than %d bytes",
-                          static_cast<int>(CScriptMgr::kUserStringLimit));
-    lua_pushvalue(state, lua_upvalueindex(1));
-    lua_insert(state, 1);
-    lua_call(state, lua_gettop(state) - 1, 1);
-    return 1;
-}
-
-// __newindex of the bound types and of their values, the original the
-// upvalue: no "__"-names, "__finalize" above all, which their finalizer calls.
-int GuardedNewIndex(lua_State* state)
-{
-    if (lua_type(state, 2) == LUA_TSTRING) {
-        const char* key = lua_tostring(state, 2);
-        if (key[0] == '_' && key[1] == '_')
-            return luaL_error(state, "'%s' cannot be set on CVector, CQuaternion, CTiming or their values", key);
-    }
-    lua_pushvalue(state, lua_upvalueindex(1));
-    lua_insert(state, 1);
-    lua_call(state, lua_gettop(state) - 1, 0);
-    return 0;
-}
-
-// Puts the guard before the __newindex of the metatable on the stack's top.
-void GuardNewIndex(lua_State* state)
-{
-    lua_pushliteral(state, "__newindex");
-    lua_rawget(state, -2);
-    if (lua_tocfunction(state, -1) == &GuardedNewIndex) {
-        lua_pop(state, 1);
-        return;
-    }
-    lua_pushcclosure(state, &GuardedNewIndex, 1);
-    lua_pushliteral(state, "__newindex");
-    lua_insert(state, -2);
-    lua_rawset(state, -3);
-}
-
-// What the sandbox takes away in Lua: the ways to files and to precompiled
-// chunks, luabind's classes of Lua (their "__finalize" is a finalizer), the
-// collector's controls, the globals' metatable, finalizers and the pattern
-// functions.
-const char* const kSandbox = R"(
-local error, ipairs, rawequal, rawget, select, type = error, ipairs, rawequal, rawget, select, type
-local globals = _G
-dofile = nil
-loadfile = nil
-require = nil
-loadstring = nil
-class = nil
-super = nil
-property = nil
-local loadText = load
-load = function(chunk, name, mode, ...)
-    if select("#", ...) > 0 then
-        return loadText(chunk, name, "t", ...)
-    end
-    return loadText(chunk, name, "t")
-end
-local setMetatable = setmetatable
-setmetatable = function(table, metatable)
-    if rawequal(table, globals) then
-        error("setmetatable: the table of globals keeps no metatable", 2)
-    end
-    if type(metatable) == "table" and rawget(metatable, "__gc") ~= nil then
-        error("setmetatable: finalizers (__gc) are not allowed", 2)
-    end
-    return setMetatable(table, metatable)
-end
-local collect = collectgarbage
-collectgarbage = function(option)
-    if option == nil or option == "collect" or option == "count" then
-        return collect(option)
-    end
-    error('collectgarbage: only "collect" and "count" are allowed', 2)
-end
-for _, name in ipairs({"find", "match", "gmatch", "gsub"}) do
-    local message = "string." .. name .. " is not available: pattern matching may run for unbounded time"
-    string[name] = function() error(message, 2) end
-end
-)";
-
 } // namespace
 
+volatile std::sig_atomic_t CScriptMgr::ms_Quitting = 0;
 constexpr std::uint64_t CScriptMgr::kInstructionLimit;
 constexpr std::chrono::seconds CScriptMgr::kCallTimeLimit;
 constexpr std::size_t CScriptMgr::kUserMemoryLimit;
 constexpr std::size_t CScriptMgr::kUserStringLimit;
+constexpr std::size_t CScriptMgr::kErrorTextLimit;
+constexpr std::size_t CScriptMgr::kPrintLimit;
+constexpr unsigned CScriptMgr::kPrintsPerFrame;
 
-CScriptMgr::CScriptMgr(const std::string& loadingMethod, ELibraries libraries)
+CScriptMgr::CScriptMgr(const std::string& loadingMethod, ELibraries libraries, std::shared_ptr<CScriptMemory> shared)
     : m_LoadingMethod(ParseLoadingMethod(loadingMethod)),
       m_MemoryLimit(libraries == USER_SANDBOX ? kUserMemoryLimit : 0),
       m_MemoryInUse(0),
       m_MemoryRefused(false),
+      m_StringRefused(false),
+      m_Shared(std::move(shared)),
+      m_SharedLimited(false),
+      m_SharedRefused(false),
       m_InstructionCount(0),
       m_CallEvents(0),
       m_Stopping(false),
@@ -370,6 +374,8 @@ CScriptMgr::CScriptMgr(const std::string& loadingMethod, ELibraries libraries)
         RegisterBindings();
         if (libraries == USER_SANDBOX)
             CloseToUserScripts();
+        // Before, a refusal would abort the program: the libraries open unprotected.
+        m_SharedLimited = m_Shared && libraries == USER_SANDBOX;
     } catch (...) {
         m_MemoryLimit = 0;
         lua_close(m_State);
@@ -384,6 +390,7 @@ CScriptMgr::~CScriptMgr()
     // pushes on past the stack's end: a state full to its limit must not
     // refuse them.
     m_MemoryLimit = 0;
+    m_SharedLimited = false;
     lua_close(m_State);
 }
 
@@ -398,15 +405,33 @@ void* CScriptMgr::Allocate(void* owner, void* block, std::size_t oldSize, std::s
     if (newSize == 0) {
         std::free(block);
         self.m_MemoryInUse -= held;
+        if (self.m_Shared)
+            self.m_Shared->m_InUse -= held;
         return nullptr;
     }
-    if (self.m_MemoryLimit != 0 && newSize > held && self.m_MemoryInUse - held + newSize > self.m_MemoryLimit) {
-        self.m_MemoryRefused = true;
+    if (self.m_SharedLimited && newSize > held &&
+        self.m_Shared->m_InUse - held + newSize > self.m_Shared->m_Limit) {
+        self.m_SharedRefused = true;
         return nullptr;
+    }
+    if (self.m_MemoryLimit != 0 && newSize > held) {
+        if (self.m_MemoryInUse - held + newSize > self.m_MemoryLimit) {
+            self.m_MemoryRefused = true;
+            return nullptr;
+        }
+        // Every operation on a text takes time with its length, and some run
+        // as one instruction: no text is longer than the sandbox's longest.
+        if (!block && oldSize == LUA_TSTRING && newSize > kUserStringLimit + kStringHeader) {
+            self.m_StringRefused = true;
+            return nullptr;
+        }
     }
     void* moved = std::realloc(block, newSize);
-    if (moved)
+    if (moved) {
         self.m_MemoryInUse = self.m_MemoryInUse - held + newSize;
+        if (self.m_Shared)
+            self.m_Shared->m_InUse = self.m_Shared->m_InUse - held + newSize;
+    }
     return moved;
 }
 
@@ -430,9 +455,15 @@ void CScriptMgr::InstructionHook(lua_State* state, lua_Debug* record)
         if (self.m_ProtectedDepth == 0 && record->event == LUA_HOOKCALL && state == self.m_State &&
             !lua_getstack(state, 1, &caller))
             self.StartCall();
-        // While stopping, calls go through: the error handlers must run.
-        if (self.m_Stopping)
-            return;
+        // While stopping, only the program's error handler may still be called.
+        if (self.m_Stopping) {
+            lua_getinfo(state, "f", record);
+            const bool handler = lua_tocfunction(state, -1) == &AddTraceback;
+            lua_pop(state, 1);
+            if (handler)
+                return;
+            luaL_error(state, "%s", self.StopText(self.m_StopReason));
+        }
         work = kCallCost;
         readClock = ++self.m_CallEvents % kCallsPerClockReading == 0;
     } else if (record->event == LUA_HOOKCOUNT) {
@@ -456,11 +487,51 @@ void CScriptMgr::InstructionHook(lua_State* state, lua_Debug* record)
     luaL_error(state, "%s", self.StopText(self.m_StopReason));
 }
 
+void CScriptMgr::CheckAfterWork(lua_State* state)
+{
+    void* owner = nullptr;
+    lua_getallocf(state, &owner);
+    CScriptMgr& self = *static_cast<CScriptMgr*>(owner);
+    if (self.m_Stopping)
+        return;
+    const EStop reason = self.CheckTime();
+    if (reason == STOP_NONE)
+        return;
+    self.Stop(state, reason);
+    luaL_error(state, "%s", self.StopText(reason));
+}
+
+bool CScriptMgr::MayPrint(lua_State* state)
+{
+    void* owner = nullptr;
+    lua_getallocf(state, &owner);
+    CScriptMgr& self = *static_cast<CScriptMgr*>(owner);
+    // The program's own scripts print as they like.
+    if (self.m_MemoryLimit == 0)
+        return true;
+    // A frame is the budget's, or else one call of the program.
+    const std::uint64_t frame = self.m_Budget ? self.m_Budget->GetFrame() : self.m_Calls;
+    if (frame != self.m_PrintFrame) {
+        self.m_PrintFrame = frame;
+        self.m_Printed = 0;
+    }
+    if (self.m_Printed > kPrintsPerFrame)
+        return false;
+    if (++self.m_Printed <= kPrintsPerFrame)
+        return true;
+    LogMessage("A script printed more than " + std::to_string(kPrintsPerFrame) +
+               " times in a frame; the rest of its printing in this frame is dropped");
+    return false;
+}
+
 void CScriptMgr::StartCall()
 {
+    ++m_Calls;
     m_InstructionCount = 0;
     m_StopReason = STOP_NONE;
     m_MemoryRefused = false;
+    m_StringRefused = false;
+    m_SharedRefused = false;
     m_CallStart = CClock::now();
     if (m_Stopping) {
         m_Stopping = false;
@@ -481,6 +552,8 @@ void CScriptMgr::Stop(lua_State* state, EStop reason)
 
 CScriptMgr::EStop CScriptMgr::CheckTime()
 {
+    if (ms_Quitting)
+        return STOP_QUIT;
     const CClock::duration running = CClock::now() - m_CallStart;
     if (running > kCallTimeLimit)
         return STOP_TIME;
@@ -498,6 +571,8 @@ const char* CScriptMgr::StopText(EStop reason) const
         return "script stopped after running for 1 s without returning";
     case STOP_BUDGET:
         return m_Budget ? m_Budget->GetMessage().c_str() : "script stopped: its time is spent";
+    case STOP_QUIT:
+        return "script stopped: the program is ending";
     case STOP_NONE:
         break;
     }
@@ -516,7 +591,10 @@ bool CScriptMgr::Protect(Label&& label, Body&& body)
 
     int status = LUA_OK;
     CScriptBudget* const budget = outermost ? m_Budget.get() : nullptr;
-    if (budget && budget->IsSpent()) {
+    if (outermost && ms_Quitting) {
+        m_StopReason = STOP_QUIT;
+        status = LUA_ERRRUN;
+    } else if (budget && budget->IsSpent()) {
         m_StopReason = STOP_BUDGET;
         status = LUA_ERRRUN;
     } else {
@@ -544,41 +622,26 @@ bool CScriptMgr::Protect(Label&& label, Body&& body)
     const std::size_t traceback = message.find(kTraceback);
     if (m_StopReason != STOP_NONE)
         m_Reason = StopText(m_StopReason);
+    else if ((status == LUA_ERRMEM || status == LUA_ERRERR) && m_SharedRefused && !m_MemoryRefused)
+        m_Reason = "script stopped: the scene's scripts need more than " + std::to_string(m_Shared->m_Limit >> 20) +
+                   " MB of memory together";
+    else if ((status == LUA_ERRMEM || status == LUA_ERRERR) && m_StringRefused && !m_MemoryRefused)
+        m_Reason = "script stopped: it made a text longer than " + std::to_string(kUserStringLimit >> 20) + " MB";
     else if (status == LUA_ERRMEM || (status == LUA_ERRERR && m_MemoryRefused))
         m_Reason = "script stopped: it needs more than " + std::to_string(m_MemoryLimit >> 20) + " MB of memory";
     else
-        m_Reason = message.substr(0, traceback);
+        m_Reason = CutErrorText(message.substr(0, traceback));
     LogError(label() + ": " + m_Reason + (traceback == std::string::npos ? std::string() : message.substr(traceback)));
     return false;
 }
 
 void CScriptMgr::CloseToUserScripts()
 {
-    const bool closed = Protect([] { return std::string("Sandbox"); }, [](lua_State* state) {
-        // One metatable serves every bound type, another all their values.
-        lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
-        lua_pushliteral(state, "CVector");
-        lua_rawget(state, -2);
-        lua_getmetatable(state, -1);
-        GuardNewIndex(state);
-        lua_pop(state, 2);
-        PushVector(state, CVector::ZERO);
-        lua_getmetatable(state, -1);
-        GuardNewIndex(state);
-        lua_pop(state, 2);
-
-        lua_pushliteral(state, "string");
-        lua_rawget(state, -2);
-        lua_pushliteral(state, "rep");
-        lua_pushliteral(state, "rep");
-        lua_rawget(state, -3);
-        lua_pushcclosure(state, &CappedRep, 1);
-        lua_rawset(state, -3);
-        lua_pop(state, 2);
-    });
+    const bool closed = Protect([] { return std::string("Sandbox"); },
+                                [](lua_State* state) { sandbox::CloseLibraries(state); });
     if (!closed)
         throw CException("Could not set up the sandbox of user scripts: " + m_Reason);
-    RunScript(kSandbox);
+    RunScript(sandbox::kScript);
 }
 
 void CScriptMgr::RegisterBindings()
@@ -777,9 +840,11 @@ CVector CScriptMgr::CallVectorFunction(const std::string& name, std::initializer
     const bool called = Protect([&name] { return "Script error in " + name + "()"; }, [&](lua_State* state) {
         SetRawGlobals(state, globals);
         PushFunction(state, name);
-        lua_call(state, 0, 1);
-        if (!ToVector(state, -1, result))
-            luaL_error(state, "%s() gave a %s, not a CVector", name.c_str(), luaL_typename(state, -1));
+        lua_call(state, 0, LUA_MULTRET);
+        if (lua_gettop(state) == 0)
+            luaL_error(state, "%s() returned nothing, not a CVector", name.c_str());
+        if (!ToVector(state, 1, result))
+            luaL_error(state, "%s() returned %s, not a CVector", name.c_str(), DescribeValue(state, 1).c_str());
     });
     if (!called)
         throw CScriptException(m_Reason, m_Reason);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -11,6 +12,7 @@
 
 #include "core/Exception.h"
 #include "core/Vector.h"
+#include "core/script/ScriptMemory.h"
 
 struct lua_State;
 struct lua_Debug;
@@ -45,16 +47,22 @@ private:
 // an endless loop cannot freeze the program.
 //
 // Texts the user writes or brings in files (force functions, scoring rules)
-// run in a sandbox: the base library without "dofile", "loadfile" and
-// "require", "load" only for source text, and "collectgarbage" only to
-// "collect" and "count"; "math", "string" and "table", less the pattern
-// functions, whose backtracking has no bound, and with "string.rep" up to
-// kUserStringLimit; no files, processes, coroutines or debug access; no
-// finalizers, which Lua runs with no limit, even while the state closes: no
-// "__gc" in a metatable, no classes of Lua ("class"), no "__"-names set on
-// the bound types and their values (their finalizer calls "__finalize"); the
-// table of globals keeps no metatable; and no more than kUserMemoryLimit of
-// memory.
+// run in a sandbox (Sandbox.cpp): the base library without "dofile",
+// "loadfile" and "require", "load" only for source text, "collectgarbage"
+// only to "collect" and "count", and "xpcall" whose message handler runs as
+// an ordinary call once the call failed (Lua would run it with the hook off);
+// "math", "string" and "table", less the pattern functions, whose
+// backtracking has no bound; "string.rep" up to kUserStringLimit and as many
+// repetitions; "table.insert" and "table.remove" by raw lengths; no text
+// longer than kUserStringLimit; and the functions whose work grows with their
+// arguments checked against the limits as soon as they return. No files,
+// processes, coroutines or debug access; no finalizers, which Lua runs with
+// no limit, even while the state closes: no "__gc" in a metatable, no classes
+// of Lua ("class"), no "__"-names set on the bound types and their values
+// (their finalizer calls "__finalize"); the table of globals keeps no
+// metatable; and no more than kUserMemoryLimit of memory. A stopped call
+// stays stopped: every instruction and every call but the program's error
+// handler fails until the program's call has returned.
 class CScriptMgr : private boost::noncopyable
 {
 public:
@@ -65,6 +73,12 @@ public:
     static constexpr std::chrono::seconds kCallTimeLimit{1};
     static constexpr std::size_t kUserMemoryLimit = 16u << 20;
     static constexpr std::size_t kUserStringLimit = 1u << 20;
+    // The longest error text of a script: a message box and a log line show it whole.
+    static constexpr std::size_t kErrorTextLimit = 400;
+    // The longest text that Print, PrintLine or print passes on, and how often
+    // a script may print in a frame (its budget's, else one call of the program).
+    static constexpr std::size_t kPrintLimit = 200;
+    static constexpr unsigned kPrintsPerFrame = 20;
 
     // A global to set before a call: a number or a CVector.
     struct CGlobal
@@ -80,7 +94,10 @@ public:
 
     // "require", "dofile" or "load"; any other text gives "dofile" (the
     // package library, which "require" needs, is not opened).
-    explicit CScriptMgr(const std::string& loadingMethod, ELibraries libraries = PROGRAM_LIBRARIES);
+    // A user state also counts what it holds against `shared`, once its
+    // libraries are open, and is refused what would take that beyond its limit.
+    explicit CScriptMgr(const std::string& loadingMethod, ELibraries libraries = PROGRAM_LIBRARIES,
+                        std::shared_ptr<CScriptMemory> shared = nullptr);
     virtual void RegisterBindings();
     virtual ~CScriptMgr();
 
@@ -115,13 +132,28 @@ public:
     // at once). Null: none.
     void SetBudget(std::shared_ptr<CScriptBudget> budget) { m_Budget = std::move(budget); }
 
+    // A library function of the sandbox did work that no instruction counted:
+    // the state's call is stopped now if it has run too long.
+    static void CheckAfterWork(lua_State* state);
+    // Safe in a signal handler: every call into every script stops at once,
+    // so that a frame held in a script ends and the program with it, until
+    // ResumeScripts.
+    static void StopScriptsToQuit() { ms_Quitting = 1; }
+    static void ResumeScripts() { ms_Quitting = 0; }
+
+    // Counts one printing of the state's script: false once it has printed
+    // enough in this frame.
+    static bool MayPrint(lua_State* state);
+
     lua_State* GetState() const { return m_State; }
     ELoadingMethod GetLoadingMethod() const { return m_LoadingMethod; }
     // Bytes that the state holds.
     std::size_t GetMemoryInUse() const { return m_MemoryInUse; }
 
 private:
-    enum EStop { STOP_NONE, STOP_INSTRUCTIONS, STOP_TIME, STOP_BUDGET };
+    enum EStop { STOP_NONE, STOP_INSTRUCTIONS, STOP_TIME, STOP_BUDGET, STOP_QUIT };
+
+    static volatile std::sig_atomic_t ms_Quitting;
 
     static void InstructionHook(lua_State* state, lua_Debug* record);
     static void* Allocate(void* owner, void* block, std::size_t oldSize, std::size_t newSize);
@@ -141,6 +173,13 @@ private:
     std::size_t m_MemoryLimit;
     std::size_t m_MemoryInUse;
     bool m_MemoryRefused;
+    bool m_StringRefused;
+    std::shared_ptr<CScriptMemory> m_Shared;
+    std::uint64_t m_Calls = 0;
+    std::uint64_t m_PrintFrame = ~std::uint64_t(0);
+    unsigned m_Printed = 0;
+    bool m_SharedLimited;
+    bool m_SharedRefused;
     std::uint64_t m_InstructionCount;
     unsigned m_CallEvents;
     bool m_Stopping;

@@ -1,0 +1,255 @@
+#include "core/script/Sandbox.h"
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include "core/script/ScriptMgr.h"
+
+namespace sds {
+namespace sandbox {
+
+namespace {
+
+// Calls the original, the first upvalue, with all arguments and returns all
+// its results; then the host checks its limits, which no instruction of the
+// call has done: the work of these functions grows with their arguments.
+int CheckedCall(lua_State* state)
+{
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
+    CScriptMgr::CheckAfterWork(state);
+    return lua_gettop(state);
+}
+
+// string.rep up to the sandbox's longest text, and as many repetitions at
+// most, since an empty unit still costs one step each; the original is the upvalue.
+int CappedRep(lua_State* state)
+{
+    std::size_t length = 0;
+    std::size_t separator = 0;
+    luaL_checklstring(state, 1, &length);
+    const lua_Integer count = luaL_checkinteger(state, 2);
+    luaL_optlstring(state, 3, "", &separator);
+    // count copies and count - 1 separators
+    const std::size_t unit = length + separator;
+    const std::size_t limit = CScriptMgr::kUserStringLimit;
+    if (count > 0 && (static_cast<std::size_t>(count) > limit ||
+                      (unit > 0 && static_cast<std::size_t>(count) > (limit + separator) / unit)))
+        return luaL_error(state, "string.rep: the text would be longer than %d bytes, or repeated more often",
+                          static_cast<int>(limit));
+    return CheckedCall(state);
+}
+
+// table.insert and table.remove by the raw length, as Lua 5.2 has them
+// otherwise: a __len metamethod could make them move billions of elements.
+int RawInsert(lua_State* state)
+{
+    luaL_checktype(state, 1, LUA_TTABLE);
+    const lua_Integer end = static_cast<lua_Integer>(lua_rawlen(state, 1)) + 1;
+    lua_Integer position = end;
+    switch (lua_gettop(state)) {
+    case 2:
+        break;
+    case 3:
+        position = luaL_checkinteger(state, 2);
+        luaL_argcheck(state, 1 <= position && position <= end, 2, "position out of bounds");
+        for (lua_Integer i = end; i > position; --i) {
+            lua_rawgeti(state, 1, static_cast<int>(i - 1));
+            lua_rawseti(state, 1, static_cast<int>(i));
+        }
+        break;
+    default:
+        return luaL_error(state, "wrong number of arguments to 'insert'");
+    }
+    lua_rawseti(state, 1, static_cast<int>(position));
+    CScriptMgr::CheckAfterWork(state);
+    return 0;
+}
+
+int RawRemove(lua_State* state)
+{
+    luaL_checktype(state, 1, LUA_TTABLE);
+    const lua_Integer size = static_cast<lua_Integer>(lua_rawlen(state, 1));
+    lua_Integer position = luaL_optinteger(state, 2, size);
+    if (position != size)
+        luaL_argcheck(state, 1 <= position && position <= size + 1, 1, "position out of bounds");
+    lua_rawgeti(state, 1, static_cast<int>(position));
+    for (; position < size; ++position) {
+        lua_rawgeti(state, 1, static_cast<int>(position + 1));
+        lua_rawseti(state, 1, static_cast<int>(position));
+    }
+    lua_pushnil(state);
+    lua_rawseti(state, 1, static_cast<int>(position));
+    CScriptMgr::CheckAfterWork(state);
+    return 1;
+}
+
+int LessThan(lua_State* state)
+{
+    lua_pushboolean(state, lua_compare(state, 1, 2, LUA_OPLT));
+    return 1;
+}
+
+// table.sort compares in C, uncounted, unless it is given a function: each
+// comparison is then a call, which the host counts. The original is the upvalue.
+int CountedSort(lua_State* state)
+{
+    if (lua_isnoneornil(state, 2)) {
+        lua_settop(state, 1);
+        lua_pushcfunction(state, &LessThan);
+    }
+    return CheckedCall(state);
+}
+
+// __newindex of the bound types and of their values, the original the
+// upvalue: no "__"-names, "__finalize" above all, which their finalizer calls.
+int GuardedNewIndex(lua_State* state)
+{
+    if (lua_type(state, 2) == LUA_TSTRING) {
+        const char* key = lua_tostring(state, 2);
+        if (key[0] == '_' && key[1] == '_')
+            return luaL_error(state, "'%s' cannot be set on CVector, CQuaternion, CTiming or their values", key);
+    }
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, 0);
+    return 0;
+}
+
+// Puts the guard before the __newindex of the metatable on the stack's top.
+void GuardNewIndex(lua_State* state)
+{
+    lua_pushliteral(state, "__newindex");
+    lua_rawget(state, -2);
+    if (lua_tocfunction(state, -1) == &GuardedNewIndex) {
+        lua_pop(state, 1);
+        return;
+    }
+    lua_pushcclosure(state, &GuardedNewIndex, 1);
+    lua_pushliteral(state, "__newindex");
+    lua_insert(state, -2);
+    lua_rawset(state, -3);
+}
+
+// Replaces the function `name` of the table on the stack's top by `wrapper`
+// with the original as its upvalue, or by `wrapper` alone when it needs none.
+void Wrap(lua_State* state, const char* name, lua_CFunction wrapper, bool keepOriginal = true)
+{
+    lua_pushstring(state, name);
+    if (keepOriginal) {
+        lua_pushstring(state, name);
+        lua_rawget(state, -3);
+        lua_pushcclosure(state, wrapper, 1);
+    } else {
+        lua_pushcfunction(state, wrapper);
+    }
+    lua_rawset(state, -3);
+}
+
+// Pushes the global table `name`.
+void PushLibrary(lua_State* state, const char* name)
+{
+    lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_getfield(state, -1, name);
+    lua_remove(state, -2);
+}
+
+} // namespace
+
+void CloseLibraries(lua_State* state)
+{
+    // One metatable serves every bound type, another all their values.
+    PushLibrary(state, "CVector");
+    lua_getmetatable(state, -1);
+    GuardNewIndex(state);
+    lua_pop(state, 1);
+    lua_getfield(state, -1, "ZERO");
+    lua_getmetatable(state, -1);
+    GuardNewIndex(state);
+    lua_pop(state, 3);
+
+    PushLibrary(state, "string");
+    Wrap(state, "rep", &CappedRep);
+    for (const char* name : {"byte", "char", "dump", "format", "lower", "reverse", "sub", "upper"})
+        Wrap(state, name, &CheckedCall);
+    lua_pop(state, 1);
+
+    PushLibrary(state, "table");
+    Wrap(state, "insert", &RawInsert, false);
+    Wrap(state, "remove", &RawRemove, false);
+    Wrap(state, "sort", &CountedSort);
+    for (const char* name : {"concat", "maxn", "pack", "unpack"})
+        Wrap(state, name, &CheckedCall);
+    lua_getfield(state, -1, "unpack");
+    lua_setglobal(state, "unpack");
+    lua_pop(state, 1);
+
+    lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    for (const char* name : {"collectgarbage", "load", "select", "tonumber"})
+        Wrap(state, name, &CheckedCall);
+    lua_pop(state, 1);
+}
+
+// What the sandbox takes away in Lua: the ways to files and to precompiled
+// chunks, luabind's classes of Lua (their "__finalize" is a finalizer), the
+// collector's controls, the globals' metatable, finalizers and the pattern
+// functions. A message handler of xpcall would run with the hooks off, out of
+// reach of every limit: it runs as an ordinary call once the call has failed.
+const char* const kScript = R"(
+local error, ipairs, pcall, rawequal, rawget, select, type = error, ipairs, pcall, rawequal, rawget, select, type
+local globals = _G
+dofile = nil
+loadfile = nil
+require = nil
+loadstring = nil
+class = nil
+super = nil
+property = nil
+local loadText = load
+load = function(chunk, name, mode, ...)
+    if select("#", ...) > 0 then
+        return loadText(chunk, name, "t", ...)
+    end
+    return loadText(chunk, name, "t")
+end
+local setMetatable = setmetatable
+setmetatable = function(table, metatable)
+    if rawequal(table, globals) then
+        error("setmetatable: the table of globals keeps no metatable", 2)
+    end
+    if type(metatable) == "table" and rawget(metatable, "__gc") ~= nil then
+        error("setmetatable: finalizers (__gc) are not allowed", 2)
+    end
+    return setMetatable(table, metatable)
+end
+local collect = collectgarbage
+collectgarbage = function(option)
+    if option == nil or option == "collect" or option == "count" then
+        return collect(option)
+    end
+    error('collectgarbage: only "collect" and "count" are allowed', 2)
+end
+xpcall = function(f, handler, ...)
+    local function finish(ok, ...)
+        if ok then
+            return true, ...
+        end
+        local handled, message = pcall(handler, (...))
+        if handled then
+            return false, message
+        end
+        return false, "error in error handling"
+    end
+    return finish(pcall(f, ...))
+end
+for _, name in ipairs({"find", "match", "gmatch", "gsub"}) do
+    local message = "string." .. name .. " is not available: pattern matching may run for unbounded time"
+    string[name] = function() error(message, 2) end
+end
+)";
+
+} // namespace sandbox
+} // namespace sds
