@@ -16,18 +16,24 @@ start=$(date +%s)
 # the end with what their first try said, so that a test failing one run in
 # two does not pass unseen.
 first="$build/Testing/Temporary/FirstTry.log"
+# ctest leaves its list of failed tests as it was when none fails.
+failures_of_last_run() {
+    sed -n 's/^[0-9]*:\([A-Za-z0-9_]*\)$/\1/p' "$build/Testing/Temporary/LastTestsFailed.log" 2>/dev/null
+}
 status=0
+rm -f "$build/Testing/Temporary/LastTestsFailed.log"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --output-log "$first" || status=$?
-mapfile -t failed < <(sed -n 's/^[0-9]*:\([A-Za-z0-9_]*\)$/\1/p' "$build/Testing/Temporary/LastTestsFailed.log" 2>/dev/null)
+mapfile -t failed < <(failures_of_last_run)
 total=$(ctest --test-dir "$build" -N | sed -n 's/^Total Tests: //p')
 mapfile -t realtime < <(ctest --test-dir "$build" -N -L realtime | sed -n 's/^ *Test *#[0-9]*: //p')
 
-# Why a test's first try failed: its own failure lines, or ctest's verdict.
+# Why a test's first try failed: ctest's verdict and the test's own first
+# failure lines.
 reason() { # <test>
     awk -v name="$1" '
-        $0 ~ "Test *#[0-9]+: " name "( |$)" { inside = 1; next }
-        inside && /Test *#[0-9]+: / { inside = 0 }
-        inside && /FAILED|Failure|[Ee]rror|Timeout|Exception|Segmentation/ { print; if (++n == 3) exit }
+        $0 ~ "Test +#[0-9]+: " name " " { inside = 1; sub(/.*\*\*\*/, ""); print "ctest: " $0; next }
+        inside && /Test +#[0-9]+: |^ +Start +[0-9]+: / { inside = 0 }
+        inside && /^\[  FAILED  \] |^FAILED: / { print; if (++n == 3) exit }
     ' "$first" | sed 's/^/      /'
 }
 
@@ -46,8 +52,9 @@ again=()
 if [ ${#retried[@]} -gt 0 ]; then
     echo "Second try of the real-time flights that failed: ${retried[*]}"
     pattern="^($(IFS='|'; echo "${retried[*]}"))\$"
+    rm -f "$build/Testing/Temporary/LastTestsFailed.log"
     ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -R "$pattern" || true
-    mapfile -t again < <(sed -n 's/^[0-9]*:\([A-Za-z0-9_]*\)$/\1/p' "$build/Testing/Temporary/LastTestsFailed.log" 2>/dev/null)
+    mapfile -t again < <(failures_of_last_run)
 fi
 
 echo

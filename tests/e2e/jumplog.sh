@@ -55,8 +55,8 @@ pid=$!
 # The first jump of a profile opens the help screen over the paused jump.
 await "Displaying wndHelp" 1 60 "first jump"
 # Behind it the pagers go on bringing in the zone's trees, for longer on a
-# busy machine.
-capture_still "$artifacts/help.png" 40 || fail "help: the screen did not settle"
+# busy machine, and smoke drifts: only the help window must be still.
+capture_still "$artifacts/help.png" 40 bright 760x560+132+104 || fail "help: the screen did not settle"
 pointer_to_corner || give_up "help: the program's pointer did not come to the corner"
 click_at $help_close
 await "Restored input mode: CanopyRide" 1 10 "closing the help"
