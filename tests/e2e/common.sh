@@ -244,12 +244,18 @@ click_program_at() { # <x> <y> [button]
     sleep 0.2
 }
 
-# Brings the program's own pointer to (x, y) as click_program_at does.
+# Brings the program's own pointer to (x, y) as click_program_at does. Moves
+# that fall into one frame count as one: a menu is logged before its first
+# frame, which a busy machine draws seconds later, so the sweep is seen to
+# reach the corner (pointer_to_corner) where the pointer shows; where it does
+# not, the sweep waits a second between its moves.
 program_pointer_to() { # <x> <y>
-    xdotool mousemove 1023 767
-    sleep 0.3
-    xdotool mousemove 0 0
-    sleep 0.3
+    if ! pointer_to_corner; then
+        xdotool mousemove 1023 767
+        sleep 1
+        xdotool mousemove 0 0
+        sleep 1
+    fi
     xdotool mousemove "$1" "$2"
     sleep 0.3
 }
