@@ -246,16 +246,19 @@ click_program_at() { # <x> <y> [button]
 
 # Brings the program's own pointer to (x, y) as click_program_at does. Moves
 # that fall into one frame count as one: a menu is logged before its first
-# frame, which a busy machine draws seconds later, so the sweep is seen to
-# reach the corner (pointer_to_corner) where the pointer shows; where it does
-# not, the sweep waits a second between its moves.
+# frame, which a busy machine draws seconds later, so after each start the
+# first sweep is seen to reach the corner (pointer_to_corner). Later ones
+# stay short: a longer rest at the corner moved the force-field editor's
+# drags off their marks.
+pointer_seen_for=""
 program_pointer_to() { # <x> <y>
-    if ! pointer_to_corner; then
+    if [ "$pointer_seen_for" = "${pid:-}" ] || ! pointer_to_corner; then
         xdotool mousemove 1023 767
-        sleep 1
+        sleep 0.3
         xdotool mousemove 0 0
-        sleep 1
+        sleep 0.3
     fi
+    pointer_seen_for="${pid:-}"
     xdotool mousemove "$1" "$2"
     sleep 0.3
 }
