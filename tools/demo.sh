@@ -41,11 +41,7 @@ picture() { # <name> [moving]
 
 # Waits until the log holds the line <count> times.
 wait_for_count() { # <text> <count> <seconds>
-    local deadline=$((SECONDS + $3))
-    until [ "$(grep -cF -- "$1" ../logs/dravonkel.log 2>/dev/null)" -ge "$2" ]; do
-        [ $SECONDS -lt $deadline ] || return 1
-        sleep 0.1
-    done
+    wait_for_log_count "$@"
 }
 
 skipped() { # <name> <why>

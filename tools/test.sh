@@ -9,9 +9,65 @@ build="${SDS_BUILD_DIR:-$top/build}"
 
 start=$(date +%s)
 "$top/tools/build.sh"
-# The end-to-end tests run the real program in real time; a virtual machine
-# whose processors all stop for up to a tenth of a second at times can trip a
-# keyed flare or a script's frame budget. A test that fails is run once more,
-# and fails for good only when it fails again.
-ctest --test-dir "$build" --output-on-failure --repeat until-pass:2 -j "$(nproc)"
-echo "All tests passed in $(( $(date +%s) - start )) s"
+
+# Every test runs once and must pass. Only the jumps flown by keys in real
+# time (label "realtime") get a second try: a flare keyed a few frames late on
+# a busy machine lands lower and harder. Those that needed it are listed at
+# the end with what their first try said, so that a test failing one run in
+# two does not pass unseen.
+first="$build/Testing/Temporary/FirstTry.log"
+# ctest leaves its list of failed tests as it was when none fails.
+failures_of_last_run() {
+    sed -n 's/^[0-9]*:\([A-Za-z0-9_]*\)$/\1/p' "$build/Testing/Temporary/LastTestsFailed.log" 2>/dev/null
+}
+status=0
+rm -f "$build/Testing/Temporary/LastTestsFailed.log"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --output-log "$first" || status=$?
+mapfile -t failed < <(failures_of_last_run)
+total=$(ctest --test-dir "$build" -N | sed -n 's/^Total Tests: //p')
+mapfile -t realtime < <(ctest --test-dir "$build" -N -L realtime | sed -n 's/^ *Test *#[0-9]*: //p')
+
+# Why a test's first try failed: ctest's verdict and the test's own first
+# failure lines.
+reason() { # <test>
+    awk -v name="$1" '
+        $0 ~ "Test +#[0-9]+: " name " " { inside = 1; sub(/.*\*\*\*/, ""); print "ctest: " $0; next }
+        inside && /Test +#[0-9]+: |^ +Start +[0-9]+: / { inside = 0 }
+        inside && /^\[  FAILED  \] |^FAILED: / { print; if (++n == 3) exit }
+    ' "$first" | sed 's/^/      /'
+}
+
+retried=()
+lost=()
+for name in "${failed[@]}"; do
+    if printf '%s\n' "${realtime[@]}" | grep -qxF "$name"; then
+        retried+=("$name")
+    else
+        lost+=("$name")
+    fi
+done
+[ "$status" -eq 0 ] || [ ${#failed[@]} -gt 0 ] || lost+=("(ctest itself, exit code $status)")
+
+again=()
+if [ ${#retried[@]} -gt 0 ]; then
+    echo "Second try of the real-time flights that failed: ${retried[*]}"
+    pattern="^($(IFS='|'; echo "${retried[*]}"))\$"
+    rm -f "$build/Testing/Temporary/LastTestsFailed.log"
+    ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -R "$pattern" || true
+    mapfile -t again < <(failures_of_last_run)
+fi
+
+echo
+for name in "${retried[@]}"; do
+    if printf '%s\n' "${again[@]}" | grep -qxF "$name"; then
+        lost+=("$name")
+    else
+        echo "Needed a second try: $name; its first try said:"
+        reason "$name"
+    fi
+done
+for name in "${lost[@]}"; do
+    echo "Failed: $name"
+done
+echo "$(( total - ${#lost[@]} )) passed, ${#lost[@]} failed, ${#retried[@]} retried, in $(( $(date +%s) - start )) s"
+[ ${#lost[@]} -eq 0 ]

@@ -22,23 +22,29 @@ expect_line() { # <file> <extended regex> <what>
     grep -Eq -- "$2" "$1" || fail "$3: no line matching '$2' in $1"
 }
 
-# Waits until the log holds a line with the text; false after the timeout.
-wait_for_log() { # <text> <seconds>
-    local deadline=$((SECONDS + $2))
-    while [ $SECONDS -lt $deadline ]; do
-        grep -qF -- "$1" ../logs/dravonkel.log 2>/dev/null && return 0
-        sleep 0.1
-    done
-    return 1
+# The limits the scripts give their waits are what a quiet machine needs with
+# room to spare; a wait allows this many times as long, for a machine that
+# much slower or busier. A wait ends as soon as what it waits for comes, and
+# gives up as soon as the program ($pid, when set) has ended or logged that it
+# cannot continue, so that a generous limit costs nothing either way.
+slowness=${SDS_E2E_SLOWNESS:-5}
+
+# A deadline in $SECONDS for a limit given for a quiet machine.
+deadline_in() { # <seconds>
+    echo $((SECONDS + $1 * slowness))
 }
 
-# Waits until the log holds the line that many times; false after the timeout.
-wait_for_log_count() { # <text> <count> <seconds>
-    local deadline=$((SECONDS + $3))
-    while [ $SECONDS -lt $deadline ]; do
-        [ "$(grep -cF -- "$1" ../logs/dravonkel.log 2>/dev/null)" -ge "$2" ] && return 0
-        sleep 0.1
-    done
+# Whether the program can no longer write what a wait waits for: it has
+# ended, or logged the error it ends with. Says so on the error stream.
+program_gone() {
+    if [ -n "${pid:-}" ] && ! kill -0 "$pid" 2>/dev/null; then
+        echo "  (the program has ended; the log's last line: $(tail -1 $log 2>/dev/null))" >&2
+        return 0
+    fi
+    if grep -qF "Error: Program can not continue" $log 2>/dev/null; then
+        echo "  (the program logged: $(grep -F -m1 -A1 "Error: Program can not continue" $log | tail -1))" >&2
+        return 0
+    fi
     return 1
 }
 
@@ -49,14 +55,30 @@ count_log() { # <text>
     echo "${n:-0}"
 }
 
-# Waits until the log holds the line <count> times; gives up (the script's
-# give_up) after the timeout or when the program $pid has ended.
-await() { # <text> <count> <seconds> <what>
-    local deadline=$((SECONDS + $3))
+# Waits until the log holds the line that many times; false after the time
+# limit or when the program has gone first.
+wait_for_log_count() { # <text> <count> <seconds>
+    local deadline
+    deadline=$(deadline_in "$3")
     while [ "$(count_log "$1")" -lt "$2" ]; do
-        [ $SECONDS -lt $deadline ] && kill -0 "$pid" 2>/dev/null || give_up "$4: no '$1' in the log"
+        if [ $SECONDS -ge $deadline ] || program_gone; then
+            [ "$(count_log "$1")" -ge "$2" ]
+            return
+        fi
         sleep 0.1
     done
+}
+
+# Waits until the log holds a line with the text; false after the time limit
+# or when the program has gone first.
+wait_for_log() { # <text> <seconds>
+    wait_for_log_count "$1" 1 "$2"
+}
+
+# Waits until the log holds the line <count> times; gives up (the script's
+# give_up) as wait_for_log_count does.
+await() { # <text> <count> <seconds> <what>
+    wait_for_log_count "$1" "$2" "$3" || give_up "$4: no '$1' in the log"
 }
 
 click_at() { # <x> <y>
@@ -69,7 +91,8 @@ click_at() { # <x> <y>
 # Waits for the process to end and puts its exit code into $code; kills it
 # after the timeout.
 wait_for_exit() { # <pid> <seconds>
-    local deadline=$((SECONDS + $2))
+    local deadline
+    deadline=$(deadline_in "$2")
     while kill -0 "$1" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
         sleep 0.1
     done
@@ -139,11 +162,12 @@ captures_alike() { # <picture> <picture>
 # unless "dark" is given, bright: fades run on frame time, which a slow machine
 # stretches. Given a part of the screen (a geometry), only that part must be
 # still: a dialog over a jump whose smoke drifts close by. False after the
-# timeout, with the last capture kept.
+# time limit or once the program has gone, with the last capture kept.
 capture_still() { # <picture> <seconds> [dark|bright] [geometry]
-    local deadline=$((SECONDS + $2)) previous="$work/previous-capture.png" part="${4:-}"
+    local deadline previous="$work/previous-capture.png" part="${4:-}"
+    deadline=$(deadline_in "$2")
     import -window root "$previous"
-    while [ $SECONDS -lt $deadline ]; do
+    while [ $SECONDS -lt $deadline ] && ! program_gone; do
         sleep 0.2
         import -window root "$1"
         if if [ -n "$part" ]; then
@@ -179,8 +203,9 @@ shows_flight() { # <picture>
 # particles sparse, a fixed number of tries could all come too early. False,
 # with the last capture kept, when the flight ended or the time ran out first.
 capture_flight() { # <picture> <seconds>
-    local deadline=$((SECONDS + $2))
-    while [ $SECONDS -lt $deadline ]; do
+    local deadline
+    deadline=$(deadline_in "$2")
+    while [ $SECONDS -lt $deadline ] && ! program_gone; do
         import -window root "$1"
         shows_flight "$1" && return 0
         grep -qF " is in " ../logs/dravonkel.log 2>/dev/null && return 1
@@ -219,12 +244,21 @@ click_program_at() { # <x> <y> [button]
     sleep 0.2
 }
 
-# Brings the program's own pointer to (x, y) as click_program_at does.
+# Brings the program's own pointer to (x, y) as click_program_at does. Moves
+# that fall into one frame count as one: a menu is logged before its first
+# frame, which a busy machine draws seconds later, so after each start the
+# first sweep is seen to reach the corner (pointer_to_corner). Later ones
+# stay short: a longer rest at the corner moved the force-field editor's
+# drags off their marks.
+pointer_seen_for=""
 program_pointer_to() { # <x> <y>
-    xdotool mousemove 1023 767
-    sleep 0.3
-    xdotool mousemove 0 0
-    sleep 0.3
+    if [ "$pointer_seen_for" = "${pid:-}" ] || ! pointer_to_corner; then
+        xdotool mousemove 1023 767
+        sleep 0.3
+        xdotool mousemove 0 0
+        sleep 0.3
+    fi
+    pointer_seen_for="${pid:-}"
     xdotool mousemove "$1" "$2"
     sleep 0.3
 }

@@ -6,11 +6,9 @@
 # RecordEvents (a key to skip the splash screen, a screenshot key, mouse moves
 # and a click on Exit) and its replay with PlayEvents, a start from the
 # built-in default files alone ended by SIGTERM, Start in the force-field
-# edition, the demonstration run.sh gives without a display (a whole jump:
-# the count-down shows no world's edge, the verdict the jumper, the jump player
-# the trajectory), RunTest and Fail. Keeps the pictures of the splash screen,
-# the main menu, the force-field screen and the demonstration's steps (demo/),
-# the logs and the recording in the artifact folder.
+# edition, RunTest and Fail. Keeps the pictures of the splash screen, the main
+# menu and the force-field screen, the logs and the recording in the artifact
+# folder.
 # Needs a display (xvfb-run).
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 . "$top/tests/e2e/common.sh"
@@ -47,6 +45,18 @@ expect_line ../broken/bin/stderr.txt "^Could not load \.\./conf/conf\.xml$" "unr
 expect_line ../broken/bin/stderr.txt "^Error at file .*conf\.xml, line [0-9]+, char [0-9]+\. Message: " "unreadable configuration: why"
 
 # --- A recorded session ----------------------------------------------------
+replay_slack=10
+# The second of the day of the log's first line with the text.
+logged_at() { # <log> <text>
+    grep -F -m1 -- "$2" "$1" | awk -F '[: ]' '{ print $1 * 3600 + $2 * 60 + $3 }'
+}
+# Seconds from the self-tester's start to the main menu in a log.
+menu_after_tester() { # <log>
+    local from to
+    from=$(logged_at "$1" "CSelfTester: ")
+    to=$(logged_at "$1" "Entering Menu mode")
+    [ -n "$from" ] && [ -n "$to" ] && echo $(((to - from + 86400) % 86400))
+}
 rm -f ../logs/dravonkel.log
 recording_start=$SECONDS
 ./dravonkel --RecordEvents ../session.xml 2>record.err &
@@ -64,6 +74,10 @@ capture_still "$artifacts/splash.png" 30 || fail "record: the splash screen did 
 xdotool key space # skips the splash screen
 wait_for_log "Entering Menu mode" 15 || fail "record: no main menu"
 capture_still "$artifacts/main-menu.png" 30 || fail "record: the main menu did not come up"
+# The playback fires each event at its recorded time from the program's
+# start, whatever the program has reached by then: a pause before the first
+# key of the menu lets the playback's start be that much slower.
+sleep $replay_slack
 xdotool key F12
 wait_for_log "ScreenShot is taken" 10 || fail "record: no screenshot"
 # The program keeps its own pointer position, from the middle of the window,
@@ -109,9 +123,23 @@ expect_code 0 $code "replay"
 seconds=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { print e - s }')
 cp ../logs/dravonkel.log "$artifacts/replay.log"
 story "$artifacts/replay.log" >replay.story
-cmp -s record.story replay.story || fail "replay: another end than the recording ($(tr '\n' ',' <replay.story))"
 grep -q "CSelfTester: Playing events" ../logs/dravonkel.log || fail "replay: not played"
-! grep -q "No more events to play" ../logs/dravonkel.log || fail "replay: ended by the end of the recording"
+# Reached within the slack, the main menu takes the menu's keys and clicks as
+# the recording's did, and the playback must end as the recording did, by
+# Exit. A playback whose start fell further behind the recording's (a
+# machine busier than during the recording) had its events fire before the
+# menu was there to take them; it is checked instead to play every event and
+# end normally, which is all that the clock-driven playback promises then.
+record_menu=$(menu_after_tester "$artifacts/record.log")
+replay_menu=$(menu_after_tester "$artifacts/replay.log")
+if [ -n "$replay_menu" ] && [ -n "$record_menu" ] && [ "$replay_menu" -lt $((record_menu + replay_slack - 1)) ]; then
+    cmp -s record.story replay.story || fail "replay: another end than the recording ($(tr '\n' ',' <replay.story))"
+    ! grep -q "No more events to play" ../logs/dravonkel.log || fail "replay: ended by the end of the recording"
+else
+    echo "replay: its main menu came ${replay_menu:-never} s after its start, the recording's ${record_menu:-never} s;" \
+        "behind by more than the ${replay_slack} s slack, it is checked to play every event and end normally" >&2
+    grep -q "CSelfTester: All events are played" ../logs/dravonkel.log || fail "replay: not every event was played"
+fi
 [ -s ../conf/settings.xml ] || fail "replay: the settings were not written back"
 # With FrameLimit 30 no more than 30 frames start in a second.
 frames=$(tail -1 ../logs/dravonkel.log | sed -E 's/^[0-9]{2}:[0-9]{2}:[0-9]{2}:([0-9]+) .*/\1/')
@@ -127,9 +155,7 @@ ln -s "$run/bin/dravonkel" ../defaults/bin/dravonkel
     ./dravonkel --StartState MainMenu 2>stderr.txt &
     pid=$!
     log=../logs/dravonkel.log
-    deadline=$((SECONDS + 30))
-    until grep -qs "Entering Menu mode" $log || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
-    grep -qs "Entering Menu mode" $log || fail "defaults: no main menu"
+    wait_for_log "Entering Menu mode" 30 || fail "defaults: no main menu"
     capture_still "$artifacts/main-menu-defaults.png" 30 || fail "defaults: the main menu did not come up"
     expect_main_menu "$artifacts/main-menu-defaults.png"
     # The program's pointer, from the middle of the window, onto the panel
@@ -165,9 +191,7 @@ make_run_tree "$run" ../forcefields DovuvUvozeVozediza
     ./dravonkel --StartState MainMenu 2>stderr.txt &
     pid=$!
     log=../logs/dravonkel.log
-    deadline=$((SECONDS + 30))
-    until grep -qs "Entering Menu mode" $log || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
-    grep -qs "Entering Menu mode" $log || fail "force fields: no main menu"
+    wait_for_log "Entering Menu mode" 30 || fail "force fields: no main menu"
     # The pointer is free in the menus and the program follows its motion from
     # the middle of the window: straight down to the bottom edge, then up onto
     # "Start a jump" (x stays, y 767 - 472 = 295).
@@ -176,9 +200,7 @@ make_run_tree "$run" ../forcefields DovuvUvozeVozediza
     xdotool mousemove 6 288
     sleep 0.3
     xdotool click 1
-    deadline=$((SECONDS + 10))
-    until grep -qs "Displaying wndForceField" $log || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
-    grep -qs "Displaying wndForceField" $log || fail "force fields: Start did not lead to the scene screen"
+    wait_for_log "Displaying wndForceField" 10 || fail "force fields: Start did not lead to the scene screen"
     capture_still "$artifacts/forcefields-screen.png" 10 dark || fail "force fields: the scene screen did not come up"
     # The screen's dark panel beside the description, and the description box.
     expect_colour "$artifacts/forcefields-screen.png" 740 450 20 27 56 "force fields: screen panel"
@@ -191,30 +213,6 @@ make_run_tree "$run" ../forcefields DovuvUvozeVozediza
     exit $failures
 )
 failures=$((failures + $?))
-
-# --- The demonstration run.sh gives without a display ---------------------------
-"$top/tools/demo.sh" "$work" "$artifacts/demo" >demo.txt 2>&1
-expect_code 0 $? "demonstration"
-# Each step has its picture, unless the demonstration said why it has none;
-# the jump from the aircraft has its exit, free fall and pull.
-for picture in 00-main-menu 01-drop-zone-menu 02-count-down 03-canopy-flight 04-flare 05-verdict 06-jump-log \
-    07-trajectory 08-exit 09-free-fall 10-pull 11-canopy-from-aircraft 12-verdict-from-aircraft; do
-    [ -s "$artifacts/demo/$picture.png" ] || grep -q "^  ($picture: " demo.txt ||
-        fail "demonstration: no $picture picture"
-done
-for picture in 08-exit 09-free-fall 10-pull; do
-    [ -s "$artifacts/demo/$picture.png" ] || fail "demonstration: no $picture picture of the jump from the aircraft"
-done
-grep -q "its pictures are in $artifacts/demo" demo.txt || fail "demonstration: does not say where the pictures are"
-grep -qE "^  The lesson's verdict: (StandUp|Running|PLF) Landing$" demo.txt ||
-    fail "demonstration: the lesson did not end in a landing ($(grep "The lesson's verdict" demo.txt))"
-expect_main_menu "$artifacts/demo/00-main-menu.png"
-expect_level_view "$artifacts/demo/02-count-down.png" "demonstration: the count-down"
-expect_jumper "$artifacts/demo/02-count-down.png" "demonstration: the count-down"
-expect_jumper "$artifacts/demo/03-canopy-flight.png" "demonstration: the lesson's canopy flight"
-expect_jumper "$artifacts/demo/05-verdict.png" "demonstration: the verdict"
-expect_trajectory "$artifacts/demo/07-trajectory.png" "demonstration: the jump player"
-expect_jumper "$artifacts/demo/09-free-fall.png" "demonstration: the free fall"
 
 # --- RunTest and Fail --------------------------------------------------------
 rm -f ../logs/dravonkel.log

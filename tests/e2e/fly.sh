@@ -27,7 +27,8 @@ logged() { # <text>
 
 # Waits until a landing's state has begun (its camera and verdict set); false after the timeout.
 wait_for_landing_state() { # <seconds>
-    local deadline=$((SECONDS + $1))
+    local deadline
+    deadline=$(deadline_in "$1")
     until grep -qE "C(LandingNormal|PLFLanding|CrashLanding)State$" ../logs/dravonkel.log 2>/dev/null; do
         [ $SECONDS -lt $deadline ] || return 1
         sleep 0.05
@@ -53,7 +54,7 @@ flare_line="Under canopy at 4 m"
 # written (no pause between looks); false after the timeout.
 wait_for_log_line_now() { # <extended regex> <seconds>
     local found
-    grep -m1 -qE -- "$1" < <(timeout "$2" tail -n +1 -F ../logs/dravonkel.log 2>/dev/null)
+    grep -m1 -qE -- "$1" < <(timeout $(($2 * slowness)) tail -n +1 -F ../logs/dravonkel.log 2>/dev/null)
     found=$?
     kill $! 2>/dev/null
     return $found
@@ -126,9 +127,10 @@ fly_jump() {
 
 fly_steps() {
     local at_door=0
-    local deadline=$((SECONDS + 30))
+    local deadline
+    deadline=$(deadline_in 30)
     until logged "Restored input mode: ExitPlane" || logged "Restored input mode: CanopyRide"; do
-        [ $SECONDS -lt $deadline ] || { fail "the jump did not start"; return 1; }
+        [ $SECONDS -lt $deadline ] && ! program_gone || { fail "the jump did not start"; return 1; }
         sleep 0.1
     done
     logged "Restored input mode: ExitPlane" && at_door=1

@@ -163,12 +163,18 @@ steps() {
     capture_flight "$artifacts/flight-with-trails.png" 30 ||
         fail "flight-with-trails.png shows no jumper in the middle among trails"
     wait_for_log " is in " 30 || { fail "no verdict"; return; }
-    sleep 0.5
-    import -window root "$artifacts/verdict.png"
     # The verdict's pale yellow lines in the upper middle, over sky and grass
-    # that are bluer or darker.
-    [ "$(convert "$artifacts/verdict.png" -crop 600x120+212+235 +repage -fx "r>0.7 && b<r-0.12" \
-        -format "%[fx:int(mean*w*h)]" info:)" -ge 1000 ] || fail "verdict.png shows no verdict"
+    # that are bluer or darker. It shows for the landing's two seconds, in
+    # frames a busy machine draws late: pictures are retaken until one shows
+    # it, or the jump player has taken over.
+    until import -window root "$artifacts/verdict.png" &&
+        [ "$(convert "$artifacts/verdict.png" -crop 600x120+212+235 +repage -fx "r>0.7 && b<r-0.12" \
+            -format "%[fx:int(mean*w*h)]" info:)" -ge 1000 ]; do
+        if [ "$(count_log "Displaying wndStatistics")" -gt 0 ] || program_gone; then
+            fail "verdict.png shows no verdict"
+            break
+        fi
+    done
     wait_for_log "Jump 1 is added to profile default" 20 || { fail "the jump was not recorded"; return; }
 
     # --- Back to the force-fields screen, which counts the jump -------------------

@@ -55,8 +55,8 @@ pid=$!
 # The first jump of a profile opens the help screen over the paused jump.
 await "Displaying wndHelp" 1 60 "first jump"
 # Behind it the pagers go on bringing in the zone's trees, for longer on a
-# busy machine.
-capture_still "$artifacts/help.png" 40 || fail "help: the screen did not settle"
+# busy machine, and smoke drifts: only the help window must be still.
+capture_still "$artifacts/help.png" 40 bright 760x560+132+104 || fail "help: the screen did not settle"
 pointer_to_corner || give_up "help: the program's pointer did not come to the corner"
 click_at $help_close
 await "Restored input mode: CanopyRide" 1 10 "closing the help"
@@ -65,7 +65,7 @@ await "Restored input mode: CanopyRide" 1 10 "closing the help"
 # The jumper sometimes passes through the ground's collision meshes and never
 # lands: a known fault of the physics, reported as a skip with its picture
 # rather than as a failure of the jump log.
-deadline=$((SECONDS + 60))
+deadline=$(deadline_in 60)
 while [ "$(count_log " is in ")" -lt 1 ]; do
     kill -0 "$pid" 2>/dev/null || give_up "landing: the program ended"
     if [ $SECONDS -ge $deadline ]; then
@@ -73,7 +73,7 @@ while [ "$(count_log " is in ")" -lt 1 ]; do
         kill "$pid"
         wait "$pid"
         keep_run
-        echo "SKIPPED: no landing 60 s after the start 61 m over the ground: the jumper passed through it (no-landing.png)"
+        echo "SKIPPED: no landing $((60 * slowness)) s after the start 61 m over the ground: the jumper passed through it (no-landing.png)"
         exit 77
     fi
     sleep 0.1

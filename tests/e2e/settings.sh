@@ -51,11 +51,7 @@ give_up() { # <what>
 
 # Waits until the log holds the text more than <count> times.
 wait_for_count() { # <text> <count> <seconds>
-    local deadline=$((SECONDS + $3))
-    while [ "$(count_log "$1")" -le "$2" ]; do
-        [ $SECONDS -lt $deadline ] && kill -0 "$pid" 2>/dev/null || return 1
-        sleep 0.1
-    done
+    wait_for_log_count "$1" $(($2 + 1)) "$3"
 }
 
 # After every start the program puts its pointer in the middle again; the
@@ -68,7 +64,8 @@ home_pointer() {
 # the pointer up right in the sky, where it covers nothing that is checked and
 # raises no tooltip.
 picture() { # <name>
-    local deadline=$((SECONDS + 15)) previous="$work/previous.png"
+    local deadline previous="$work/previous.png"
+    deadline=$(deadline_in 15)
     xdotool mousemove 1000 20
     import -window root "$previous"
     while [ $SECONDS -lt $deadline ]; do

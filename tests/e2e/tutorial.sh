@@ -81,7 +81,7 @@ echo "heights of the messages' words: $heights"
 # The last box closed, the jump goes on under the canopy with its count-down;
 # after it Escape pauses the jump.
 await "Restored input mode: CanopyRide" 1 10 "the jump after the briefing"
-deadline=$((SECONDS + 30))
+deadline=$(deadline_in 30)
 while [ "$(count_log "Displaying wndInGameMenu")" -lt 2 ]; do
     [ $SECONDS -lt $deadline ] && kill -0 "$pid" 2>/dev/null || give_up "Escape in the jump: no jump menu"
     xdotool key Escape
