@@ -26,6 +26,11 @@ CTrajectory::CTrajectory(const std::string& name, float maxPathError, float samp
 
 void CTrajectory::AddSample(const CTiming& timing, const CVector& pos, const CVector& velocity)
 {
+    // A frame that advances no time samples nothing, not even the canopy's
+    // first sample: a jump's first frame carries a made-up global time, and a
+    // ride counted from it would count from the program's start.
+    if (!(timing.m_Elapsed > 0.0f))
+        return;
     m_TimeToSample -= timing.m_Elapsed;
     if (m_TimeToSample >= 0.0f && !m_SampleNow)
         return;

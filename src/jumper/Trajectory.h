@@ -36,7 +36,8 @@ public:
     // 0; it is spent even when the body has not moved far enough.
     void AddSample(const CTiming& timing, const CVector& pos, const CVector& velocity);
     // The canopy has opened: the statistics count from the next sample on,
-    // which is taken at the next AddSample. A second opening changes nothing.
+    // which is taken at the next AddSample that advances time. A second
+    // opening changes nothing.
     void StartCanopyRide();
     // Failures are logged, never thrown.
     void Save(const std::string& fileName) const override;

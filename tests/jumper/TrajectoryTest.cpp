@@ -202,3 +202,19 @@ TEST_F(TrajectoryTest, TheCanopysOpeningIsSampledOnTheNextFrame)
     EXPECT_EQ(2u, trajectory.GetPoints().size()) << "then the usual rule";
     EXPECT_EQ(CVector(0, -5, 0), trajectory.GetAverageVelocity());
 }
+
+// A lesson starts under the open canopy: the jump's first frame advances no
+// time and says the global time is 1 s, whatever the program's clock says.
+// The ride counts from the first frame that advances time.
+TEST_F(TrajectoryTest, ARideOpenFromTheStartCountsFromItsFirstRealFrame)
+{
+    CTrajectory trajectory = Make(0.5f, 0.25f);
+    trajectory.StartCanopyRide();
+    trajectory.AddSample({0.0f, 1.0f}, CVector(0, 60, 0), CVector(0, -5, 0));
+    EXPECT_TRUE(trajectory.GetPoints().empty());
+    trajectory.AddSample({0.02f, 600.0f}, CVector(0, 59.9f, 0), CVector(0, -5, 0));
+    trajectory.AddSample({0.6f, 624.0f}, CVector(0, 0, 0), CVector(0, -5, 0));
+    ASSERT_EQ(2u, trajectory.GetPoints().size());
+    EXPECT_FLOAT_EQ(24.0f, trajectory.GetDuration());
+    EXPECT_FLOAT_EQ(24.0f, trajectory.GetInfo()->GetChildById("Info", "Canopy ride time", "Name")->GetValue<float>());
+}
