@@ -125,6 +125,7 @@ TEST(SceneLook, LowestGroundIsTheDeepestOfTerrainPlanesAndTheAreasBottom)
 
     // The shipped scenes: the drawn ground in front of the force-field plane,
     // the home field's deepest terrain point.
-    EXPECT_EQ(-8.0f, sds::LowestGround(*xml::LoadXmlFile("../data/DovuvUvozeVozediza/Crosswind.ForceFields")->GetChild("scene")));
-    EXPECT_EQ(-20.0f, sds::LowestGround(*xml::LoadXmlFile("../data/Skorvel/HomeField.dz")->GetChild("scene")));
+    const auto shipped = [](const char* file) { return sds::LowestGround(*xml::LoadXmlFile(file)->GetChild("scene")); };
+    EXPECT_EQ(-8.0f, shipped("../data/DovuvUvozeVozediza/Crosswind.ForceFields"));
+    EXPECT_EQ(-20.0f, shipped("../data/Skorvel/HomeField.dz"));
 }
