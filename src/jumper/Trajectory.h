@@ -25,7 +25,9 @@ public:
     {
         CVector Pos;
         CVector Velocity;
-        float Time = 0.0f; // the global time of the frame it was taken in
+        // The seconds of the frames the trajectory was given up to the one it
+        // was taken in: a paused game, which gives none, adds no time.
+        float Time = 0.0f;
     };
 
     // A file name that is not empty is loaded at once.
@@ -69,6 +71,7 @@ private:
     std::vector<CSample>::size_type RideStart() const;
 
     float m_TimeToSample = 0.0f;
+    float m_Clock = 0.0f;
     bool m_SampleNow = false;
     std::optional<std::vector<CSample>::size_type> m_CanopyRideStart;
     float m_MaxPathError;
