@@ -21,6 +21,10 @@ const float kPieceStep = 1.0f;
 const long kMaxPiecesPerSide = 100000;
 // A particle's trail fades out over its last second.
 const float kFadeTime = 1.0f;
+// How far the bottom boundary reaches behind the scene's plane and beyond its
+// sides: a canopy leaves the plane and glides farther than this from any
+// height a scene is flown from.
+const float kGroundReach = 2000.0f;
 
 // The pieces at first, first + 1 m, ... while below `end`. Counted, not
 // stepped, so that far from the origin, where a float no longer changes by
@@ -145,10 +149,17 @@ void CForceVisualization::CreateBoundaryBoxes(const CVector& scale)
 {
     const CVector size = m_Max - m_Min;
     const CVector centre = (m_Min + m_Max) * 0.5f;
+    // The bottom is the ground of every phase of the jump, also of a canopy
+    // that has left the plane: it reaches far behind the plane, where the
+    // scene's ground lies just under the target, and beyond the sides. In
+    // front of the plane the scene's ground lies lower, and the judge takes a
+    // body that gets below the lowest ground.
+    const float front = scale.z * 0.5f;
+    const CVector ground(size.x + 2.0f * kGroundReach, scale.y, kGroundReach + front);
     m_BoundaryBoxes = {
         m_World.CreateBox(CVector(m_Min.x, centre.y, 0.0f), CVector(scale.x, size.y, scale.z), 0.0f, kBoundaryMaterial),
         m_World.CreateBox(CVector(m_Max.x, centre.y, 0.0f), CVector(scale.x, size.y, scale.z), 0.0f, kBoundaryMaterial),
-        m_World.CreateBox(CVector(centre.x, m_Min.y, 0.0f), CVector(size.x, scale.y, scale.z), 0.0f, kBoundaryMaterial),
+        m_World.CreateBox(CVector(centre.x, m_Min.y, front - ground.z * 0.5f), ground, 0.0f, kBoundaryMaterial),
         m_World.CreateBox(CVector(centre.x, m_Max.y, 0.0f), CVector(size.x, scale.y, scale.z), 0.0f, kBoundaryMaterial),
     };
 }

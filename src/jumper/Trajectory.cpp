@@ -26,6 +26,13 @@ CTrajectory::CTrajectory(const std::string& name, float maxPathError, float samp
 
 void CTrajectory::AddSample(const CTiming& timing, const CVector& pos, const CVector& velocity)
 {
+    // The samples' times are the jump's own clock, not the engine's global
+    // time: that keeps counting while the game stands paused (the help over a
+    // lesson's start), and a jump's first frame makes up one of its own. A
+    // frame that advances no time samples nothing, not even the canopy's first.
+    if (!(timing.m_Elapsed > 0.0f))
+        return;
+    m_Clock += timing.m_Elapsed;
     m_TimeToSample -= timing.m_Elapsed;
     if (m_TimeToSample >= 0.0f && !m_SampleNow)
         return;
@@ -34,7 +41,7 @@ void CTrajectory::AddSample(const CTiming& timing, const CVector& pos, const CVe
     m_SampleNow = false;
     if (!now && !m_Points.empty() && (pos - m_Points.back().Pos).Length() <= m_MaxPathError)
         return;
-    m_Points.push_back(CSample{pos, velocity, timing.m_Global});
+    m_Points.push_back(CSample{pos, velocity, m_Clock});
 }
 
 void CTrajectory::StartCanopyRide()

@@ -25,7 +25,9 @@ public:
     {
         CVector Pos;
         CVector Velocity;
-        float Time = 0.0f; // the global time of the frame it was taken in
+        // The seconds of the frames the trajectory was given up to the one it
+        // was taken in: a paused game, which gives none, adds no time.
+        float Time = 0.0f;
     };
 
     // A file name that is not empty is loaded at once.
@@ -36,7 +38,8 @@ public:
     // 0; it is spent even when the body has not moved far enough.
     void AddSample(const CTiming& timing, const CVector& pos, const CVector& velocity);
     // The canopy has opened: the statistics count from the next sample on,
-    // which is taken at the next AddSample. A second opening changes nothing.
+    // which is taken at the next AddSample that advances time. A second
+    // opening changes nothing.
     void StartCanopyRide();
     // Failures are logged, never thrown.
     void Save(const std::string& fileName) const override;
@@ -68,6 +71,7 @@ private:
     std::vector<CSample>::size_type RideStart() const;
 
     float m_TimeToSample = 0.0f;
+    float m_Clock = 0.0f;
     bool m_SampleNow = false;
     std::optional<std::vector<CSample>::size_type> m_CanopyRideStart;
     float m_MaxPathError;

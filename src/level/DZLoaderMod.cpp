@@ -117,7 +117,9 @@ void CDZLoaderMod::Load(const CDropZoneLevel& dropZone, ILoadingProgressBar& pro
     const xml::CNodePtr scene = tree->GetChild("scene");
 
     progress.SetProgress("Creating graphical scene", 0.6f);
-    m_Loaders.push_back(IGfxMgr::GetSingleton()->LoadZone(SceneToDraw(scene), callback));
+    const xml::CNodePtr drawn = SceneToDraw(scene);
+    context.LowestGround = LowestGround(*drawn);
+    m_Loaders.push_back(IGfxMgr::GetSingleton()->LoadZone(drawn, callback));
 
     progress.SetProgress("Creating physical scene", 0.2f);
     const xml::CNodePtr preset = scene->GetChild("Preset");

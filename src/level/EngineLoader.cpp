@@ -58,6 +58,7 @@ public:
             return std::nullopt;
         return m_Loader.GetTargetPos();
     }
+    std::optional<float> GetLowestGround() const override { return m_Loader.m_Context.LowestGround; }
 
 private:
     const CEngineLoader& m_Loader;

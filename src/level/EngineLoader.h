@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ struct CLevelContext
     std::function<std::shared_ptr<IEngineState>(const xml::CNodePtr& countDown)> MakeCountDown;
     // The jumpers' name: the current profile's.
     std::string JumperName = "Jumper";
+    // The height of the lowest ground the level draws; none: the level has no floor.
+    std::optional<float> LowestGround;
 };
 
 // The level's own objects ("Engine"): the landing target, the simulated

@@ -66,6 +66,18 @@ CCollisionJudge::~CCollisionJudge()
 void CCollisionJudge::Update(const CTiming&)
 {
     m_LastVelocity = m_Jumper.GetPhyJumper()->GetVelocity();
+    if (m_Result)
+        return;
+    const CVector bodyPos = m_Jumper.GetPhyJumper()->GetPos();
+    if (!IsBelowLevelGround(bodyPos))
+        return;
+    const float speed = m_LastVelocity.Length();
+    std::ostringstream line;
+    line << "Below the ground at " << bodyPos.y << " m with HSpeed="
+         << std::sqrt(m_LastVelocity.x * m_LastVelocity.x + m_LastVelocity.z * m_LastVelocity.z)
+         << "; VSpeed=" << std::fabs(m_LastVelocity.y) << "; Speed=" << speed;
+    ILogMgr::GetSingleton()->LogMessage(line.str());
+    Judge(CrashFor(speed), speed, bodyPos, bodyPos);
 }
 
 void CCollisionJudge::OnCollision(const physics::IPhyCollisionEvent& event)
@@ -95,14 +107,15 @@ void CCollisionJudge::OnCollision(const physics::IPhyCollisionEvent& event)
             }
         }
     }
-    std::shared_ptr<CCrash> crash = m_Crashes.back();
-    for (const std::shared_ptr<CCrash>& candidate : m_Crashes) {
-        if (candidate->m_MaxSpeed > speed) {
-            crash = candidate;
-            break;
-        }
-    }
-    Judge(crash, speed, event.m_Point, bodyPos);
+    Judge(CrashFor(speed), speed, event.m_Point, bodyPos);
+}
+
+std::shared_ptr<CCollisionJudge::CCrash> CCollisionJudge::CrashFor(float speed) const
+{
+    for (const std::shared_ptr<CCrash>& candidate : m_Crashes)
+        if (candidate->m_MaxSpeed > speed)
+            return candidate;
+    return m_Crashes.back();
 }
 
 void CCollisionJudge::Judge(const std::shared_ptr<CEntry>& entry, float speed, const CVector& point,

@@ -16,7 +16,8 @@ namespace sds {
 // the speed of the frame before and the contact point's offset from the body:
 // a body that leans too far crashes, else the first "Landing" row whose limits
 // the speeds stay under wins, else the first "Crash" row above the speed (the
-// last row when none is). The table is the root of collision.conf.
+// last row when none is). A body that gets below the level's lowest ground
+// crashes at once by its speed. The table is the root of collision.conf.
 class CCollisionJudge : public ICollisionJudge
 {
 public:
@@ -47,6 +48,8 @@ public:
     xml::CNodePtr GetCollisionInfo() override;
 
 private:
+    // The first "Crash" row above the speed; the last row when none is.
+    std::shared_ptr<CCrash> CrashFor(float speed) const;
     void Judge(const std::shared_ptr<CEntry>& entry, float speed, const CVector& point, const CVector& bodyPos);
 
     IJudgedJumper& m_Jumper;

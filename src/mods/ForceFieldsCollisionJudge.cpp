@@ -13,6 +13,13 @@
 namespace sds {
 namespace DovuvUvozeVozediza {
 
+namespace {
+
+const char* const kBodyMaterial = "JumperBody";
+const char* const kBoundaryMaterial = "Boundary";
+
+} // namespace
+
 CForceFieldsCollisionJudge::CEndType::CEndType(const xml::CNodePtr& element, IJudgedJumper& jumper,
                                                const CSoundKeeper& keeper)
     : CEntry(element, "End", jumper, IJudgedJumper::LANDING_TELEPORT, keeper)
@@ -27,6 +34,11 @@ CForceFieldsCollisionJudge::CForceFieldsCollisionJudge(IJudgedJumper& jumper, co
 {
     xml::ForEachChild(*table, "Landing",
                       [&](const xml::CNodePtr& element) { ReadEndType(element, world, keeper); });
+    const std::uint16_t body = world.GetMaterialIndex(kBodyMaterial);
+    const std::uint16_t boundary = world.GetMaterialIndex(kBoundaryMaterial);
+    const auto touch = m_EndTypes.find(CMaterialPair(std::min(body, boundary), std::max(body, boundary)));
+    if (touch != m_EndTypes.end())
+        m_BoundaryTouch = touch->second;
     // Registered last: a table that fails to read leaves no callback behind.
     m_Jumper.GetPhyJumper()->SetCollisionCallback(
         [this](const physics::IPhyCollisionEvent& event) { OnCollision(event); });
@@ -68,6 +80,33 @@ void CForceFieldsCollisionJudge::ReadEndType(const xml::CNodePtr& element, const
 void CForceFieldsCollisionJudge::Update(const CTiming&)
 {
     m_LastVelocity = m_Jumper.GetPhyJumper()->GetVelocity();
+    if (m_Result)
+        return;
+    const CVector bodyPos = m_Jumper.GetPhyJumper()->GetPos();
+    if (IsBelowLevelGround(bodyPos))
+        JudgeBelowGround(bodyPos);
+}
+
+void CForceFieldsCollisionJudge::JudgeBelowGround(const CVector& bodyPos)
+{
+    const float speed = m_LastVelocity.Length();
+    ILogMgr::GetSingleton()->LogMessage("Below the ground at " + ToString(bodyPos.y) + " m with Speed=" +
+                                        ToString(speed));
+    if (!m_BoundaryTouch) {
+        // No row scores it: the jump still ends where the body is.
+        ILogMgr::GetSingleton()->LogWarning(std::string("No force-field contact row names ") + kBodyMaterial +
+                                            " and " + kBoundaryMaterial + "; the jump ends unscored");
+        const xml::CNodePtr row(new xml::CNode("Landing", false));
+        row->AddAttribute("Type", "BelowGround");
+        m_Result = std::make_shared<CEndType>(row, m_Jumper, CSoundKeeper());
+        m_Result->Apply(speed, bodyPos, bodyPos);
+        return;
+    }
+    m_Result = m_BoundaryTouch;
+    const xml::CNodePtr& element = m_BoundaryTouch->GetNode();
+    if (element->HasChild("Function"))
+        Score(*m_BoundaryTouch, element->GetChild("Function"), speed, bodyPos, bodyPos);
+    m_BoundaryTouch->Apply(speed, bodyPos, bodyPos);
 }
 
 void CForceFieldsCollisionJudge::OnCollision(const physics::IPhyCollisionEvent& event)

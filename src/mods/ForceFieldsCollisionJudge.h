@@ -23,7 +23,9 @@ namespace DovuvUvozeVozediza {
 // ends the jump. The row's Lua "Function" scores it from "Velocity",
 // "CollisionPosition", "JumperPosition" and "TargetPosition" and leaves
 // "CollisionResult" and "Score"; the functions are the user's texts and run
-// sandboxed in one Lua state of this judge.
+// sandboxed in one Lua state of this judge. A body that gets below the
+// level's lowest ground has left the scene: it is judged at once as a touch of
+// the boundary.
 class CForceFieldsCollisionJudge : public ICollisionJudge
 {
 public:
@@ -55,7 +57,12 @@ private:
     void Score(const CEndType& endType, const xml::CNodePtr& function, float speed, const CVector& contact,
                const CVector& bodyPos);
 
+    // Judges the body's fall below the ground as its touch of the boundary.
+    void JudgeBelowGround(const CVector& bodyPos);
+
     std::map<CMaterialPair, std::shared_ptr<CEndType>> m_EndTypes;
+    // The row of the body's touch of the boundary; none when the table has none.
+    std::shared_ptr<CEndType> m_BoundaryTouch;
     CScriptMgr m_Script;
     std::string m_CollisionResult;
     float m_Score = 0.0f;

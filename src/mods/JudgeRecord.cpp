@@ -14,6 +14,14 @@ CVector LevelTargetPos()
     return CVector::ZERO;
 }
 
+bool IsBelowLevelGround(const CVector& point)
+{
+    for (const CLevelPositionsPtr& positions : IGfxMgr::GetSingleton()->GetLevelPositions())
+        if (const std::optional<float> ground = positions->GetLowestGround())
+            return point.y < *ground;
+    return false;
+}
+
 xml::CNodePtr AddRecordItem(const xml::CNodePtr& record, const std::string& name, const std::string& value)
 {
     xml::CNodePtr info = record->AddChild("Info", value);

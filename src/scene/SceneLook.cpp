@@ -1,6 +1,9 @@
 #include "scene/SceneLook.h"
 
+#include <algorithm>
 #include <initializer_list>
+
+#include "core/Vector.h"
 
 namespace sds {
 
@@ -55,6 +58,30 @@ xml::CNodePtr WithDefaultLook(const xml::CNodePtr& scene, const xml::CNodePtr& l
     if (ground)
         CopyChildren(*look, kGround, *drawn);
     return drawn;
+}
+
+std::optional<float> LowestGround(const xml::CNode& scene)
+{
+    std::optional<float> lowest;
+    const auto lower = [&lowest](float height) { lowest = lowest ? std::min(*lowest, height) : height; };
+    xml::ForEachChild(scene, "Terrain", [&lower](const xml::CNodePtr& terrain) {
+        if (terrain->HasAttribute("DeepestPoint"))
+            lower(terrain->GetAttribute("DeepestPoint")->GetValue<float>());
+    });
+    xml::ForEachChild(scene, "Plane", [&lower](const xml::CNodePtr& plane) {
+        lower(plane->GetAttribute<CVector>("Position", CVector::ZERO).y);
+    });
+    if (scene.HasChildById("BoundingBox", "Boundaries", "Name,Id")) {
+        const xml::CNodePtr box = scene.GetChildById("BoundingBox", "Boundaries", "Name,Id");
+        // The bottom edge is a box as high as the wall mesh is scaled, centred on the edge.
+        const float wall = box->HasChild("Mesh")
+                               ? box->GetChild("Mesh")->GetAttribute<CVector>("Scale", CVector::UNIT_SCALE).y
+                               : 0.0f;
+        const CVector minCorner = box->GetAttribute<CVector>("MinCorner", CVector::ZERO);
+        const CVector maxCorner = box->GetAttribute<CVector>("MaxCorner", CVector::ZERO);
+        lower(std::min(minCorner.y, maxCorner.y) - wall * 0.5f);
+    }
+    return lowest;
 }
 
 } // namespace sds

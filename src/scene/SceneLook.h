@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "core/Node.h"
 
 namespace sds {
@@ -17,5 +19,10 @@ bool HasOwnLook(const xml::CNode& scene);
 // written before scenes had a sky and a ground is drawn as a new one; the
 // scene itself is never changed. A null `look` lends nothing.
 xml::CNodePtr WithDefaultLook(const xml::CNodePtr& scene, const xml::CNodePtr& look);
+
+// The height of the lowest ground the scene shows or bounds: the terrain's
+// "DeepestPoint", each "Plane"'s "Position" and the bottom of the force-field
+// area ("BoundingBox" "Boundaries"). Nothing for a scene without any of them.
+std::optional<float> LowestGround(const xml::CNode& scene);
 
 } // namespace sds

@@ -43,7 +43,8 @@ TEST(UnitConverter, ImperialFromTheDefaultConfiguration)
     EXPECT_EQ("176lb", units.FormatMass(80.0f));
     EXPECT_EQ("220ft2", units.FormatArea(20.438669f));
     EXPECT_EQ("ft", units.GetUnitLabel("Distance"));
-    EXPECT_EQ("", units.GetUnitLabel("WingLoading"));
+    // The jump log shows the wing loading with its unit, as every other figure.
+    EXPECT_EQ("0.73lb/ft2", units.FormatValue(units.GetUnit("WingLoading"), 3.55f));
     EXPECT_FLOAT_EQ(5.0f, units.ConvertToDisplay(5.0f, "Furlongs"));
     EXPECT_EQ("", units.GetUnitLabel("Furlongs"));
 }

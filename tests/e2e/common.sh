@@ -293,25 +293,22 @@ make_run_tree() { # <run tree> <folder> <edition> [copied data folder...]
     ln -s "$source/bin/dravonkel" "$folder/bin/dravonkel"
 }
 
-# The analog altimeter's dial in the head-up display of a 1024x768 screen, at
-# the lower left ("AltimeterOverlay/Panel" of data/gfx/general/HUD.overlay):
-# the face's white numerals and its orange needle, which below 1,800 m stands
-# in the dial's upper half. An empty or black panel, or one without the dial,
-# fails.
-expect_altimeter_dial() { # <picture> <what>
-    local counts white needle above
+# The digital altimeter in the head-up display of a 1024x768 screen, at the
+# lower left ("AltimeterOverlay/Panel" of data/gfx/general/HUD.overlay): its
+# pale green figures on the dark panel. An empty or black panel, or one
+# without figures, fails.
+expect_altimeter_readout() { # <picture> <what>
+    local counts dark figures
     counts=$(convert "$1" -crop 205x207+20+538 +repage -depth 8 txt:- | awk '
         NR > 1 {
-            split($1, at, /[,:]/); gsub(/[()]/, "", $2); split($2, c, ",")
-            if (c[1] > 200 && c[2] > 200 && c[3] > 200) white++
-            if (c[1] > 180 && c[2] > 40 && c[2] < 150 && c[3] < 100) { needle++; if (at[2] < 103) above++ }
+            gsub(/[()]/, "", $2); split($2, c, ",")
+            if (c[1] < 40 && c[2] < 40 && c[3] < 40) dark++
+            if (c[2] > 150 && c[2] > c[1] + 60 && c[2] > c[3] + 40) figures++
         }
-        END { printf "%d %d %d\n", white, needle, above }')
-    read -r white needle above <<<"$counts"
-    [ "${white:-0}" -ge 800 ] || fail "$2: the altimeter's numerals are not on screen ($white white pixels in its panel)"
-    [ "${needle:-0}" -ge 200 ] || fail "$2: the altimeter's needle is not on screen ($needle needle pixels in its panel)"
-    [ "${above:-0}" -ge $((needle * 3 / 4)) ] ||
-        fail "$2: the altimeter's needle does not stand in the dial's upper half ($above of $needle pixels)"
+        END { printf "%d %d\n", dark, figures }')
+    read -r dark figures <<<"$counts"
+    [ "${dark:-0}" -ge 20000 ] || fail "$2: the altimeter's panel is not on screen ($dark dark pixels in it)"
+    [ "${figures:-0}" -ge 300 ] || fail "$2: the altimeter shows no figures ($figures figure pixels in its panel)"
 }
 
 # Whether the head-up display's blue panel of a hand's control is shown at
@@ -357,8 +354,10 @@ expect_hand_controls() { # <picture> <rear|front|brakes> <what>
 # at the bottom and on the right left out. The share of near-black pixels (the
 # world's edge shows black), of grass and crops (green over red and blue),
 # and the number of pixels of the jumper's blue suit.
+# The digital altimeter's panel at the lower left is dark by design: left out.
 share_black() { # <picture>
-    convert "$1" -alpha off -fx '(r < 0.06 && g < 0.06 && b < 0.06) ? 1 : 0' -format '%[fx:mean]' info:
+    convert "$1" -alpha off -fill white -draw "rectangle 20,538 224,744" \
+        -fx '(r < 0.06 && g < 0.06 && b < 0.06) ? 1 : 0' -format '%[fx:mean]' info:
 }
 share_ground() { # <picture>
     convert "$1" -alpha off -fx '(g > r && g > b && g > 0.25) ? 1 : 0' -format '%[fx:mean]' info:

@@ -6,14 +6,14 @@
 # the start, opens the create dialog with a right click; Create, then the edit
 # dialog's OK add the field. The field is dragged by its centre out of the
 # fall line and the target under the start. Escape opens the editor menu;
-# "Save and jump" writes the scene and "LastEdit" and flies it, watched from
-# the side among the force visualisation's particles and trails; the free
-# fall ends on the target with a score. Escape brings the jump log, Change DZ
+# "Save and jump" writes the scene and "LastEdit" and flies it; the canopy,
+# pulled at once, flies off the scene's plane and lands: on the ground there,
+# a boundary, or on the target, with a verdict. Escape brings the jump log, Change DZ
 # the force-fields screen, which counts the jump; Back and Exit end the
 # program. The session is recorded with RecordEvents and played back with
-# PlayEvents on a fresh run tree; both must end on the target with a score.
+# PlayEvents on a fresh run tree; both must land under the canopy.
 # Keeps pictures of the recorded run (editor.png, create-dialog.png,
-# dragged.png, flight-with-trails.png, verdict.png, statistics.png), both
+# dragged.png, canopy-flight.png, verdict.png, statistics.png), both
 # logs, profiles and written scenes, and the recording in the artifact folder.
 # Needs a display (xvfb-run).
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -52,8 +52,15 @@ near() { # <x y z> <x> <y>
 # profile with its score and result, the scenes written with the moved
 # target and field.
 expect_flight() { # <log> <profile folder> <what>
-    local profile="$2/default.profile" score target field
-    grep -qE " Body_[0-9]+ is in TargetHit End$" "$1" || fail "$3: no verdict 'Body_N is in TargetHit End'"
+    local profile="$2/default.profile" score ride target field
+    # Landed under the canopy: the verdict comes after the canopy opened, on
+    # the target or on the ground about it, which is the area's boundary.
+    grep -qE " Body_[0-9]+ is in Target(Hit|Miss) End$" <(sed -n '/CCanopyRideState/,$p' "$1") ||
+        fail "$3: no verdict 'Body_N is in TargetHit End' or 'TargetMiss End' under the canopy"
+    # Off the plane, in front of it, the scene's ground lies 8 m down: the
+    # judge takes the jumper there. A jumper left falling ends far below.
+    finish=$(tr '\n\t' '  ' <"$profile" | grep -oE 'FinishPos="[^"]*"' | head -1 | cut -d, -f2)
+    awk -v y="${finish:--1000}" 'BEGIN { exit !(y > -30) }' || fail "$3: the jump ended at a height of '${finish}' m"
     ! grep -E " Error: " "$1" || fail "$3: errors in the log"
     grep -qF "Jump 1 is added to profile default" "$1" || fail "$3: the jump was not recorded"
     grep -qF "Camera script 3." <(sed -n '/Exiting editor/,$p' "$1") || fail "$3: the flight is not watched by the side camera"
@@ -62,8 +69,10 @@ expect_flight() { # <log> <profile folder> <what>
         [ "$(grep -c "<Jump " "$profile")" -eq 1 ] || fail "$3: not one jump in the profile"
         grep -q 'Location="E2E field"' "$profile" || fail "$3: the jump is not on the new scene"
         score=$(profile_row "$profile" Score)
-        awk -v s="${score:-0}" 'BEGIN { exit !(s > 0) }' || fail "$3: the jump's score is '${score}', not above 0"
+        [ -n "$score" ] || fail "$3: the jump has no score"
         [ -n "$(profile_row "$profile" Result)" ] || fail "$3: the jump has no result"
+        ride=$(profile_row "$profile" "Canopy ride time")
+        awk -v r="${ride:-0}" 'BEGIN { exit !(r > 5 && r < 120) }' || fail "$3: a canopy ride of '${ride}' s"
     else
         fail "$3: no profile"
     fi
@@ -88,7 +97,7 @@ expect_flight() { # <log> <profile folder> <what>
 [ -e /dev/snd ] || export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 # The folder holds the scene screen's pictures of another test too: only this test's go.
 rm -rf "$work" "$artifacts"/{record,replay}-* "$artifacts"/{record,replay}.log "$artifacts/session.xml"
-rm -f "$artifacts"/{editor,create-dialog,dragged,flight-with-trails,verdict,statistics}.png
+rm -f "$artifacts"/{editor,create-dialog,dragged,canopy-flight,verdict,statistics}.png
 mkdir -p "$artifacts"
 # The scenes' folder is copied: the program writes the new scene there.
 make_run_tree "$run" "$work/record" DovuvUvozeVozediza DovuvUvozeVozediza
@@ -158,11 +167,16 @@ steps() {
     sleep 0.5
     xdotool key space
     wait_for_log "CFreeFallState" 20 || { fail "no free fall"; return; }
-    # The particles are sparse at the camera's distance: of the pictures in
-    # the fall, the first with trails about the jumper is kept.
-    capture_flight "$artifacts/flight-with-trails.png" 30 ||
-        fail "flight-with-trails.png shows no jumper in the middle among trails"
-    wait_for_log " is in " 30 || { fail "no verdict"; return; }
+    # The pull at once: the canopy opens well above the ground.
+    xdotool key space
+    wait_for_log "CCanopyRideState" 20 || { fail "the canopy did not open"; return; }
+    # The camera follows the canopy: its red and yellow cells in the middle
+    # of the picture, over grass and sky that are neither.
+    sleep 2
+    import -window root "$artifacts/canopy-flight.png"
+    [ "$(count_hsl "$artifacts/canopy-flight.png" 400x400+312+134 "g>0.6 && b>0.3 && (r<0.03 || r>0.97 || (r>0.12 && r<0.18))")" -ge 2000 ] ||
+        fail "canopy-flight.png shows no canopy in the middle"
+    wait_for_log " is in " 120 || { fail "no verdict"; return; }
     # The verdict's pale yellow lines in the upper middle, over sky and grass
     # that are bluer or darker. It shows for the landing's two seconds, in
     # frames a busy machine draws late: pictures are retaken until one shows

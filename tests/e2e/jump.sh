@@ -15,7 +15,7 @@
 # both must fly the jump to its end and record it. Keeps a picture of each
 # phase the recorded jump has (count-down.png, exit.png, free-fall.png,
 # pull.png, canopy-flight.png, flare.png, verdict.png), both logs and
-# profiles and the recording in the artifact folder. The altimeter must be on
+# profiles and the recording in the artifact folder. The altimeter's read-out must be on
 # screen under canopy and in free fall, and under canopy the display names
 # the controls the hands hold: the toggles ("brakes") of a start under the
 # canopy, the rear risers after an opening. In the head-up display's folder:
@@ -192,8 +192,8 @@ for step in count-down $door_lines canopy-flight verdict; do
     esac
     [ -s "$artifacts/$step.png" ] || fail "record: no picture of the $step"
 done
-[ -n "$door_lines" ] && expect_altimeter_dial "$hud/altimeter-free-fall.png" "free fall"
-expect_altimeter_dial "$hud/altimeter-canopy$suffix.png" "canopy flight"
+[ -n "$door_lines" ] && expect_altimeter_readout "$hud/altimeter-free-fall.png" "free fall"
+expect_altimeter_readout "$hud/altimeter-canopy$suffix.png" "canopy flight"
 if [ -n "${controls_landed:-}" ]; then
     echo "The jump landed before the display showed the hands' controls: not checked" >&2
 else

@@ -60,6 +60,7 @@ capture_still "$artifacts/help.png" 40 bright 760x560+132+104 || fail "help: the
 pointer_to_corner || give_up "help: the program's pointer did not come to the corner"
 click_at $help_close
 await "Restored input mode: CanopyRide" 1 10 "closing the help"
+flying_from=$SECONDS
 # The landing, the judge's verdict as the centre message for a moment, then
 # the jump player over the drop zone with its own message.
 # The jumper sometimes passes through the ground's collision meshes and never
@@ -78,6 +79,7 @@ while [ "$(count_log " is in ")" -lt 1 ]; do
     fi
     sleep 0.1
 done
+flown=$((SECONDS - flying_from))
 sleep 0.3
 import -window root "$artifacts/verdict.png"
 # The verdict reads over sky and sunlit ground alike: bright words on a dark
@@ -130,6 +132,11 @@ awk -v w="${wind:-0}" 'BEGIN { exit !(w > 3.0 && w < 4.2) }' ||
 ride=$(tr -d '\n\t' < $profile | sed -n 's/.*<Info Name="Canopy ride average horizontal speed" *Units="Speed">\([^<]*\)<.*/\1/p')
 awk -v v="${ride:-99}" 'BEGIN { exit !(v > 2 && v < 15) }' ||
     fail "profile: an average horizontal canopy speed of '${ride}' m/s"
+# The ride time counts from the canopy's start too, not from the program's:
+# no longer than the flight watched here, give or take the polling.
+ride_time=$(tr -d '\n\t' < $profile | sed -n 's/.*<Info Name="Canopy ride time" *Units="Time">\([^<]*\)<.*/\1/p')
+awk -v t="${ride_time:-0}" -v f="$flown" 'BEGIN { exit !(t > 3 && t <= f + 2) }' ||
+    fail "profile: a canopy ride time of '${ride_time}' s for a flight of about $flown s"
 [ -n "$verdict" ] || fail "landing: no verdict message in the log"
 echo "landing: $type, \"$verdict\""
 

@@ -155,8 +155,12 @@ TEST_F(ForceVisualizationTest, AreaGetsAWallAndFourBoundaryBoxes)
 
     ASSERT_EQ(4u, vis->GetBoundaryBoxes().size());
     ASSERT_EQ(4u, boxes.size());
-    const std::vector<std::pair<CVector, CVector>> expected = {
-        {{2, 6, 0}, {1, 6, 1}}, {{12, 6, 0}, {1, 6, 1}}, {{7, 3, 0}, {10, 1, 1}}, {{7, 9, 0}, {10, 1, 1}}};
+    // The bottom is the ground behind the plane too, where a canopy flies off
+    // it, and beyond the sides: 2 km each way, its front face the walls'.
+    const std::vector<std::pair<CVector, CVector>> expected = {{{2, 6, 0}, {1, 6, 1}},
+                                                               {{12, 6, 0}, {1, 6, 1}},
+                                                               {{7, 3, 0.5f - 2000.5f / 2}, {4010, 1, 2000.5f}},
+                                                               {{7, 9, 0}, {10, 1, 1}}};
     for (const auto& box : expected) {
         const bool found = std::any_of(boxes.begin(), boxes.end(), [&box](const std::pair<CVector, CVector>& b) {
             return (b.first - box.first).Length() < 1e-3f && (b.second - box.second).Length() < 1e-3f;

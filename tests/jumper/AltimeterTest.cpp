@@ -184,3 +184,34 @@ TEST_F(AltimeterTest, CaseFacesShowTheirOwnDialUntilTheAltimeterGoes)
     EXPECT_EQ("AltimeterFace", chestCase->GetSubEntityMaterialName(1));
     EXPECT_EQ("AltimeterFace", handCase->GetSubEntityMaterialName(1));
 }
+
+// The lessons are flown from 61 m: the altimeter every shipped preset and
+// tutorial wears must read differently at 6 m and at 2 m in the shipped
+// units, so that the trainee sees when to flare.
+TEST_F(AltimeterTest, TheLessonsAltimetersShowWhenToFlare)
+{
+    const sds::CUnitConverter units(LoadShipped("../conf/conf.xml", "sds")->GetChild("UnitConverter"));
+    std::vector<std::string> worn;
+    const xml::CNodePtr presets = LoadShipped("../conf/presets.xml", "Presets");
+    xml::ForEachChild(*presets, "Preset", [&worn](const xml::CNodePtr& preset) {
+        worn.push_back(preset->GetChildById("Info", "Altimeter", "Name")->GetValue());
+    });
+    for (const char* tutorial : {"../data/Tutorials/Tutorial1.Tutorial", "../data/Tutorials/Tutorial2.Tutorial"})
+        worn.push_back(LoadShipped(tutorial, "scene")
+                           ->GetChild("Preset")
+                           ->GetChildById("Info", "Altimeter", "Name")
+                           ->GetValue());
+    ASSERT_LE(10u, worn.size());
+    for (const std::string& model : worn) {
+        const CAltimeterPtr altimeter = Make(model);
+        sds::CMemDial& dial = DialOf(altimeter);
+        const auto reading = [&](float altitude) {
+            StandAt(altitude);
+            altimeter->Update(m_Frame);
+            return dial.IsDigital() ? dial.m_Text : std::to_string(dial.m_Value);
+        };
+        // A needle that turns once in 3.6 km moves under half a degree from 6 m to 2 m.
+        EXPECT_EQ("  20", reading(6.0f)) << model;
+        EXPECT_EQ("  10", reading(2.0f)) << model << ": 10 ft from 3 m down, time to flare";
+    }
+}

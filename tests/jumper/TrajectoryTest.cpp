@@ -150,18 +150,18 @@ TEST_F(TrajectoryTest, StatisticsSumUpTheCanopyRideFromTheCanopysOpening)
 
     // The aircraft's ride and the free fall are on the path, not in the figures.
     CTrajectory trajectory = Make(0.0f, 0.0f);
-    trajectory.AddSample({1.0f, 2.0f}, CVector(-900, 1000, 0), CVector(60, 0, 0));
-    trajectory.AddSample({1.0f, 6.0f}, CVector(0, 600, 0), CVector(5, -50, 0));
+    trajectory.AddSample({2.0f, 2.0f}, CVector(-900, 1000, 0), CVector(60, 0, 0));
+    trajectory.AddSample({4.0f, 6.0f}, CVector(0, 600, 0), CVector(5, -50, 0));
     EXPECT_EQ(0.0f, trajectory.GetDuration()) << "no canopy yet";
     EXPECT_EQ(0.0f, trajectory.GetPathLength());
     EXPECT_EQ(CVector::ZERO, trajectory.GetAverageVelocity());
     trajectory.StartCanopyRide();
-    trajectory.AddSample({1.0f, 10.0f}, CVector(0, 100, 0), CVector(3, -5, 0));
+    trajectory.AddSample({4.0f, 10.0f}, CVector(0, 100, 0), CVector(3, -5, 0));
     EXPECT_EQ(0.0f, trajectory.GetDuration());
     EXPECT_EQ(CVector(3, -5, 0), trajectory.GetAverageVelocity());
     trajectory.StartCanopyRide(); // once open, it stays open from the first time
-    trajectory.AddSample({1.0f, 12.0f}, CVector(3, 96, 0), CVector(-3, -7, 8));
-    trajectory.AddSample({1.0f, 14.5f}, CVector(3, 96, 12), CVector(0, -6, 4));
+    trajectory.AddSample({2.0f, 12.0f}, CVector(3, 96, 0), CVector(-3, -7, 8));
+    trajectory.AddSample({2.5f, 14.5f}, CVector(3, 96, 12), CVector(0, -6, 4));
     EXPECT_EQ(5u, trajectory.GetPoints().size()) << "the whole path is kept";
     EXPECT_EQ(4.5f, trajectory.GetDuration());
     EXPECT_EQ(17.0f, trajectory.GetPathLength());
@@ -197,8 +197,28 @@ TEST_F(TrajectoryTest, TheCanopysOpeningIsSampledOnTheNextFrame)
     trajectory.StartCanopyRide();
     trajectory.AddSample({0.1f, 1.1f}, CVector(0, 499.9f, 0), CVector(0, -5, 0));
     ASSERT_EQ(2u, trajectory.GetPoints().size());
-    EXPECT_EQ(1.1f, trajectory.GetPoints()[1].Time);
+    EXPECT_FLOAT_EQ(0.2f, trajectory.GetPoints()[1].Time);
     trajectory.AddSample({0.1f, 1.2f}, CVector(0, 499.4f, 0), CVector(0, -5, 0));
     EXPECT_EQ(2u, trajectory.GetPoints().size()) << "then the usual rule";
     EXPECT_EQ(CVector(0, -5, 0), trajectory.GetAverageVelocity());
+}
+
+// A lesson starts under the open canopy: the jump's first frame advances no
+// time and says the global time is 1 s, whatever the program's clock says;
+// then the help stands over the paused jump while the global time goes on.
+// The ride counts the frames the jump was flown in.
+TEST_F(TrajectoryTest, ARideCountsTheFramesFlownNotTheProgramsClock)
+{
+    CTrajectory trajectory = Make(0.5f, 0.25f);
+    trajectory.StartCanopyRide();
+    trajectory.AddSample({0.0f, 1.0f}, CVector(0, 60, 0), CVector(0, -5, 0));
+    EXPECT_TRUE(trajectory.GetPoints().empty());
+    trajectory.AddSample({0.02f, 600.0f}, CVector(0, 59.9f, 0), CVector(0, -5, 0));
+    // Paused for 40 s, then flown down 60 m in 24 s, in frames of 0.6 s.
+    for (int frame = 1; frame <= 40; ++frame)
+        trajectory.AddSample({0.6f, 640.0f + 0.6f * frame}, CVector(0, 59.9f - 1.5f * frame, 0), CVector(0, -2.5f, 0));
+    ASSERT_LE(2u, trajectory.GetPoints().size());
+    EXPECT_NEAR(24.0f, trajectory.GetDuration(), 1e-3f);
+    EXPECT_NEAR(24.0f, trajectory.GetInfo()->GetChildById("Info", "Canopy ride time", "Name")->GetValue<float>(),
+                1e-3f);
 }

@@ -171,7 +171,8 @@ TEST(JumpStart, EveryTutorialIsAStraightApproachThatAFlareLands)
             });
             world.Jump();
             FlyStraightInAndFlare(world, preset->GetChild("Jumper")->GetAttribute("Position")->GetValue<CVector>(),
-                                  target, Row(preset, "Wind strength"),
+                                  target,
+                                  preset->GetChild("Wind")->GetChild("Region")->GetAttribute("Speed")->GetValue<float>(),
                                   world.m_Log.HasContaining("Using Mod: EventCopy"));
         }
 }

@@ -19,7 +19,9 @@ class CTarget : public ILevelPositions
 {
 public:
     std::optional<CVector> GetTargetPos() const override { return m_Pos; }
+    std::optional<float> GetLowestGround() const override { return m_Ground; }
     CVector m_Pos;
+    std::optional<float> m_Ground;
 };
 
 class CollisionJudgeTest : public ::testing::Test
@@ -128,6 +130,42 @@ TEST_F(CollisionJudgeTest, FirstTouchIsLoggedJudgedAndRecorded)
     EXPECT_EQ((std::vector<std::string>{"Distance to target on landing=5 Distance", "Landing type=StandUp Landing ",
                                         "Landing speed=1.20416 Speed", "Landing message=" + judge->GetMessage() + " "}),
               rows);
+}
+
+// A body that passed through the ground would fall for good with no verdict:
+// below the lowest ground the level shows it crashes at once, by its speed.
+TEST_F(CollisionJudgeTest, ABodyBelowTheLowestGroundCrashesAtOnceByItsSpeed)
+{
+    auto level = std::make_shared<CTarget>();
+    m_Gfx.AddLevelPositions(level);
+    const struct
+    {
+        std::optional<float> Ground;
+        float Height;
+        CVector Velocity;
+        const char* Type;
+    } cases[] = {
+        {std::nullopt, -5000.0f, {0.0f, -5.0f, 0.0f}, ""},
+        {-20.0f, -19.9f, {0.0f, -5.0f, 0.0f}, ""},
+        {-20.0f, -20.1f, {0.0f, -5.0f, 0.0f}, "Medium Damage Crash"},
+        // Slow enough to land, but not on any ground.
+        {-20.0f, -20.1f, {0.5f, -0.5f, 0.0f}, "No Damage Crash"},
+        {-20.0f, -21.0f, {0.0f, -60.0f, 0.0f}, "Death Crash"},
+    };
+    for (const auto& c : cases) {
+        m_Jumper.m_Landings.clear();
+        level->m_Ground = c.Ground;
+        auto judge = MakeJudge();
+        m_Jumper.m_Body->m_Pos = CVector(3.0f, c.Height, 4.0f);
+        m_Jumper.m_Body->m_Velocity = c.Velocity;
+        judge->Update(CTiming());
+        EXPECT_EQ(c.Type, judge->GetLandingType()) << c.Height;
+        EXPECT_EQ(std::string(c.Type).empty() ? 0u : 1u, m_Jumper.m_Landings.size()) << c.Height;
+        if (*c.Type) {
+            const xml::CNodePtr speed = judge->GetCollisionInfo()->GetChildById("Info", "Landing speed", "Name");
+            EXPECT_FLOAT_EQ(c.Velocity.Length(), speed->GetValue<float>()) << c.Height;
+        }
+    }
 }
 
 TEST_F(CollisionJudgeTest, HighDamageSoundIsKeptByTheEngine)

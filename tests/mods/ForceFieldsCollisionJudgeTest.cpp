@@ -24,7 +24,9 @@ class CTarget : public ILevelPositions
 {
 public:
     std::optional<CVector> GetTargetPos() const override { return m_Pos; }
+    std::optional<float> GetLowestGround() const override { return m_Ground; }
     CVector m_Pos;
+    std::optional<float> m_Ground;
 };
 
 // The force-field edition's level: its physics mod over the shipped physics
@@ -158,6 +160,36 @@ TEST_F(ForceFieldsJudgeTest, BoundaryMissesAndOnlyTheFirstTableContactCounts)
     ASSERT_EQ(5u, record.size());
     EXPECT_EQ("Score=0 ", record[3]);
     EXPECT_EQ("Result=Missed ", record[4]);
+}
+
+// A canopy that flew off the scene's plane and found no ground there falls on
+// for good unless it is judged as it passes the lowest ground the level shows.
+TEST_F(ForceFieldsJudgeTest, ABodyBelowTheLowestGroundIsJudgedAtOnceAsAMiss)
+{
+    m_Target->m_Ground = -8.0f;
+    m_Judge = MakeJudge();
+    m_Jumper.m_Body->m_Velocity = CVector(3.0f, -4.0f, 0.0f);
+    m_Jumper.m_Body->m_Pos = CVector(30.0f, -7.9f, 50.0f);
+    m_Judge->Update(CTiming());
+    EXPECT_TRUE(m_Jumper.m_Landings.empty());
+
+    m_Jumper.m_Body->m_Pos.y = -8.1f;
+    m_Judge->Update(CTiming());
+    EXPECT_EQ("TargetMiss End", m_Judge->GetLandingType());
+    EXPECT_EQ(std::vector<IJudgedJumper::ELanding>{IJudgedJumper::LANDING_TELEPORT}, m_Jumper.m_Landings);
+    const std::vector<std::string> record = Record();
+    ASSERT_EQ(5u, record.size());
+    EXPECT_EQ("Final speed=5 Speed", record[1]);
+    EXPECT_EQ("Score=0 ", record[3]);
+    EXPECT_EQ("Result=Missed ", record[4]);
+
+    // A table without a boundary row still ends the jump there, unscored.
+    m_Jumper.m_Landings.clear();
+    m_Table = RowWithFunction("Score = 5");
+    m_Judge = MakeJudge();
+    m_Judge->Update(CTiming());
+    EXPECT_EQ("BelowGround End", m_Judge->GetLandingType());
+    EXPECT_EQ(1u, m_Jumper.m_Landings.size());
 }
 
 TEST_F(ForceFieldsJudgeTest, FailingFunctionsAreLoggedAndTheJumpStillEnds)

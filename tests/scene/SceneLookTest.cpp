@@ -102,3 +102,30 @@ TEST(SceneLook, ShippedForceFieldScenesHaveASkyAndAGround)
     }
     EXPECT_GT(scenes, 0);
 }
+
+// The height below which a body has passed through every ground the scene shows.
+TEST(SceneLook, LowestGroundIsTheDeepestOfTerrainPlanesAndTheAreasBottom)
+{
+    const struct
+    {
+        const char* Children;
+        std::optional<float> Lowest;
+    } cases[] = {
+        {"", std::nullopt},
+        {"<Terrain DeepestPoint='-20'/>", -20.0f},
+        {"<Plane Position='0, -0.3, -2000'/><Plane Position='0, -8, -1500'/>", -8.0f},
+        {"<Plane Width='10' Height='10'/>", 0.0f},
+        // The bottom edge is a box as high as the walls, centred on the edge.
+        {"<BoundingBox Name='Boundaries' MinCorner='-200,-2,0' MaxCorner='200,260,0'><Mesh Scale='1,2,2'/>"
+         "</BoundingBox><Plane Position='0, -0.3, 0'/>",
+         -3.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.Lowest, sds::LowestGround(*Scene(c.Children))) << c.Children;
+
+    // The shipped scenes: the drawn ground in front of the force-field plane,
+    // the home field's deepest terrain point.
+    const auto shipped = [](const char* file) { return sds::LowestGround(*xml::LoadXmlFile(file)->GetChild("scene")); };
+    EXPECT_EQ(-8.0f, shipped("../data/DovuvUvozeVozediza/Crosswind.ForceFields"));
+    EXPECT_EQ(-20.0f, shipped("../data/Skorvel/HomeField.dz"));
+}

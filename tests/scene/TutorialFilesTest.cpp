@@ -54,6 +54,13 @@ TEST(TutorialFiles, EachIsTheDropZoneWithItsOwnNameAPresetAndABriefing)
             EXPECT_FALSE(message->GetValue().empty());
         });
         EXPECT_LT(0u, messages);
+        // The flare is timed by what the altimeter shows (AltimeterTest: 20 at 6 m, 10 from 3 m down).
+        bool flareCue = false;
+        xml::ForEachChild(*scene, "Message", [&flareCue](const xml::CNodePtr& message) {
+            flareCue = flareCue || message->GetValue().find("drops from 20 to 10 feet") != std::string::npos;
+        });
+        EXPECT_TRUE(flareCue);
+        EXPECT_EQ("Neptune", scene->GetChild("Preset")->GetChildById("Info", "Altimeter", "Name")->GetValue());
         EXPECT_EQ(zone->GetChildren().size() + 1 + messages, scene->GetChildren().size());
 
         // A complete preset: nothing is left to the drop-zone menu's template.
@@ -64,7 +71,13 @@ TEST(TutorialFiles, EachIsTheDropZoneWithItsOwnNameAPresetAndABriefing)
         EXPECT_TRUE(preset->GetChild("Camera")->HasAttribute("Type"));
         const xml::CNodePtr region = preset->GetChild("Wind")->GetChild("Region");
         EXPECT_TRUE(region->GetChild("Shape")->HasAttribute("Size"));
-        EXPECT_FLOAT_EQ(region->GetAttribute("Speed")->GetValue<float>(), Row(preset, "Wind strength"));
+        // Each row once in the jump's record, which takes the wind strength from the jumper's landing.
+        std::set<std::string> rows;
+        xml::ForEachChild(*preset, "Info", [&rows](const xml::CNodePtr& info) {
+            EXPECT_TRUE(rows.insert(info->GetAttribute("Name")->GetValue()).second)
+                << info->GetAttribute("Name")->GetValue();
+        });
+        EXPECT_EQ(0u, rows.count("Wind strength"));
 
         // The jumper starts where the rows say, over the ground and within the zone.
         const sds::CVector start = preset->GetChild("Jumper")->GetAttribute("Position")->GetValue<sds::CVector>();
@@ -72,7 +85,9 @@ TEST(TutorialFiles, EachIsTheDropZoneWithItsOwnNameAPresetAndABriefing)
         EXPECT_NEAR(Row(preset, "Altitude"), start.y, 0.01);
         EXPECT_NEAR(Row(preset, "Distance to target at altitude"), std::hypot(start.x - target.x, start.z - target.z),
                     0.01);
-        EXPECT_NEAR(Row(preset, "Drop zone elevation"), CHomeField::Height(target.x, target.z), 0.01);
+        // The zone's elevation, as the drop-zone menu's presets record it from "GroundLevel".
+        EXPECT_NEAR(Row(preset, "Drop zone elevation"),
+                    scene->GetChild("GroundLevel")->GetAttribute("Value")->GetValue<float>(), 0.01);
         EXPECT_GT(start.y - CHomeField::Height(start.x, start.z), 40.0);
         EXPECT_LT(std::abs(start.x), CHomeField::kMax);
         EXPECT_LT(std::abs(start.z), CHomeField::kMax);

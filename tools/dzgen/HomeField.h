@@ -62,6 +62,9 @@ public:
     static constexpr int kObjectTiles = 16;
     static constexpr double kWaterLevel = -0.8;
     static constexpr double kDeepestPoint = -20.0;
+    // The zone's elevation ("GroundLevel"), which the jump records show as
+    // "Drop zone elevation"; the heights of the world are measured from 0.
+    static constexpr double kElevation = 30.0;
 
     static const CRect kRunway;
     static const CRect kApron;

@@ -189,7 +189,7 @@ xml::CNodePtr ZoneFile(const std::string& zoneFolder)
     xml::CNodePtr scene(new xml::CNode("scene", false));
     scene->AddAttribute("FullName", "Home Field");
     scene->AddAttribute("AmbientColor", "0.45, 0.45, 0.5");
-    Add(scene, "GroundLevel", {{"Value", "30"}});
+    Add(scene, "GroundLevel", {{"Value", sds::ToString(static_cast<float>(CHomeField::kElevation))}});
     Add(scene, "Camera",
         {{"Pos", Vector(CHomeField::kCameraPos[0], CHomeField::kCameraPos[1], CHomeField::kCameraPos[2])}});
     Add(scene, "FileSystem", {{"Path", zoneFolder.substr(0, zoneFolder.size() - 1)}});

@@ -1,6 +1,7 @@
 #include "gui/menus/SettingsMenuState.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <boost/filesystem/operations.hpp>
 
@@ -39,6 +40,13 @@ const float DEFAULT_FORCE_VISUALIZATION = 0.5f;
 xml::CNodePtr& Settings()
 {
     return IApplication::GetSingleton()->GetSettings();
+}
+
+// A volume bar's position to its step of a hundredth: a bar dragged to its
+// end stops a pixel short of it, and its left end must be silence.
+float Volume(const char* bar)
+{
+    return std::round(IGUI::GetSingleton()->GetScrollPosition(bar) * 100.0f) / 100.0f;
 }
 
 } // namespace
@@ -132,9 +140,8 @@ void CSettingsMenuState::StoreSettings()
     // from the stored values, hold the user's then, or a run without a sound
     // device would store silence for the next one.
     const bool silent = dynamic_cast<const CDummySndMgr*>(sound) != nullptr;
-    SetConfigFloat(settings, "Audio->>MusicVolume",
-                   silent ? gui->GetScrollPosition(MUSIC_VOLUME) : sound->GetMusicVolume());
-    SetConfigFloat(settings, "Audio->>SoundVolume", silent ? gui->GetScrollPosition(SOUND_VOLUME) : sound->GetVolume());
+    SetConfigFloat(settings, "Audio->>MusicVolume", silent ? Volume(MUSIC_VOLUME) : sound->GetMusicVolume());
+    SetConfigFloat(settings, "Audio->>SoundVolume", silent ? Volume(SOUND_VOLUME) : sound->GetVolume());
     SetConfigString(settings, "Global->>MeasurementSystem", gui->GetText(UNIT_SYSTEM));
     SetConfigBool(settings, "Global->>ShowLandingComment", gui->IsChecked(LANDING_COMMENT));
     SetConfigFloat(settings, "Graphics->>SurfaceObjects", gui->GetScrollPosition(SURFACE_OBJECTS));
@@ -151,12 +158,12 @@ void CSettingsMenuState::OnBack(const CGUIEvent&)
 
 void CSettingsMenuState::OnSoundVolume(const CGUIEvent&)
 {
-    ISndMgr::GetSingleton()->SetVolume(IGUI::GetSingleton()->GetScrollPosition(SOUND_VOLUME));
+    ISndMgr::GetSingleton()->SetVolume(Volume(SOUND_VOLUME));
 }
 
 void CSettingsMenuState::OnMusicVolume(const CGUIEvent&)
 {
-    ISndMgr::GetSingleton()->SetMusicVolume(IGUI::GetSingleton()->GetScrollPosition(MUSIC_VOLUME));
+    ISndMgr::GetSingleton()->SetMusicVolume(Volume(MUSIC_VOLUME));
 }
 
 void CSettingsMenuState::OnSurfaceObjects(const CGUIEvent&)

@@ -281,14 +281,52 @@ TEST(HelpKeys, TheShippedKeyboardPagesNameOnlyBoundActions)
         const bool copies = config->GetChild("Rules")->GetAttribute("EventCopyMod")->GetValue<bool>();
         const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
         EXPECT_EQ(lines(page) - (copies ? 0 : 1), lines(shown)) << shown;
-        for (const char* line : {"  Climb out of the door, then let go: Space or left mouse button\n",
-                                 "  Pull the main handle: Space or left mouse button\n",
-                                 "  Pull with the left hand: A or Left arrow or left mouse button + mouse forward-back\n",
-                                 "  Left hand to the rear riser, front riser, toggle: Q, Z, X\n",
-                                 "  Right hand to the rear riser, front riser, toggle: E, C, V\n",
-                                 "  Restart the jump: Ctrl+R\n"})
+        std::vector<const char*> expected = {"  Climb out of the door, then let go: Space or left mouse button\n",
+                                             "  Pull the main handle: Space or left mouse button\n",
+                                             "  Restart the jump: Ctrl+R\n"};
+        // The force-field edition's keys drive both hands at once under canopy.
+        if (edition == "DovuvUvozeVozediza")
+            expected.insert(expected.end(),
+                            {"  Pull with both hands: A or Left arrow or left mouse button + mouse forward-back; D or "
+                             "Right arrow or right mouse button + mouse forward-back\n",
+                             "  Both hands to the rear risers, front risers, toggles: Q, Z, X; E, C, V\n"});
+        else
+            expected.insert(expected.end(),
+                            {"  Pull with the left hand: A or Left arrow or left mouse button + mouse forward-back\n",
+                             "  Left hand to the rear riser, front riser, toggle: Q, Z, X\n",
+                             "  Right hand to the rear riser, front riser, toggle: E, C, V\n"});
+        for (const char* line : expected)
             EXPECT_NE(std::string::npos, shown.find(line)) << line << " in\n" << shown;
+
         EXPECT_EQ(copies, shown.find("next control type: Space or middle mouse button") != std::string::npos);
+    }
+}
+
+// The layout leaves the help's text pages empty: each edition's layout
+// changes fill every page of a tab it keeps.
+TEST(HelpKeys, EveryHelpPageAnEditionKeepsHasItsText)
+{
+    const xml::CNodePtr shipped = xml::LoadXmlFile(SDS_SOURCE_DIR "/conf/conf.xml")->GetChild("sds");
+    std::vector<std::string> editions;
+    xml::ForEachChild(*shipped->GetChild("Application"), "AvailableEdition",
+                      [&editions](const xml::CNodePtr& edition) { editions.push_back(edition->GetValue()); });
+    const std::pair<const char*, const char*> pages[] = {{"tabKeyboard", "mleKeyboard"},
+                                                         {"tabScripting", "mleScripting"},
+                                                         {"tabForceFields", "mleForceFields"}};
+    for (const std::string& edition : editions) {
+        const xml::CNodePtr config = xml::CNode::Clone(shipped);
+        config->GetChild("Application")->GetAttribute("Edition")->SetValue(edition);
+        SelectEdition(config);
+        const xml::CNodePtr change = config->GetChild("GUI")->GetChild("Change");
+        for (const auto& [tab, page] : pages) {
+            const std::string tabPath = std::string("wndHelp/tcSections/") + tab;
+            if (change->HasChildById("RemoveTab", tabPath, "Tab"))
+                continue;
+            const std::string window = std::string("wndHelp/") + page;
+            EXPECT_TRUE(change->HasChildById("SetProperty", window, "Window") &&
+                        !change->GetChildById("SetProperty", window, "Window")->GetValue().empty())
+                << edition << " shows " << tab << " with an empty " << page;
+        }
     }
 }
 

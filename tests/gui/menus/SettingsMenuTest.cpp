@@ -105,6 +105,29 @@ TEST_F(SettingsTest, VolumesFollowTheirBarsAndBackStoresTheSoundManagers)
     EXPECT_TRUE(GetConfigBool(Settings(), "Global->>ShowLandingComment", false));
 }
 
+// A bar dragged to its end stops a pixel short of it: the ends are silence and full volume.
+TEST_F(SettingsTest, VolumeBarsReachSilenceAndFullVolume)
+{
+    OpenSettings();
+    const struct
+    {
+        float Bar;
+        float Volume;
+    } cases[] = {{0.00108755f, 0.0f}, {0.9989f, 1.0f}, {0.6f, 0.6f}};
+    for (const auto& c : cases) {
+        m_Gui.SetScrollPosition("wndSettings/sbSoundVolume", c.Bar);
+        Click("wndSettings/sbSoundVolume");
+        m_Gui.SetScrollPosition(MUSIC, c.Bar);
+        Click(MUSIC);
+        EXPECT_FLOAT_EQ(c.Volume, m_Sound.GetVolume()) << c.Bar;
+        EXPECT_FLOAT_EQ(c.Volume, m_Sound.GetMusicVolume()) << c.Bar;
+    }
+    m_Gui.SetScrollPosition("wndSettings/sbSoundVolume", 0.00108755f);
+    Click("wndSettings/sbSoundVolume");
+    Click("wndSettings/btnBack");
+    EXPECT_EQ(0.0f, Stored("Audio->>SoundVolume"));
+}
+
 TEST_F(SettingsTest, WithoutSoundTheVolumesOfTheBarsAreStored)
 {
     SetConfigFloat(Settings(), "Audio->>MusicVolume", 0.4f);
