@@ -88,6 +88,7 @@ CEngine::CEngine(float minFrameTime, IApplication* application, const CGuiEngine
         auto manager = std::make_shared<CEquipmentManager>(file);
         if (manager->GetAltimeterNames().empty())
             throw CException("it names no altimeter");
+        manager->CheckModels();
         m_EquipmentManager = manager;
     }));
 
