@@ -7,6 +7,14 @@
 
 namespace sds {
 
+std::string PathInFile(const xml::CNode& element)
+{
+    const std::string path = element.GetPath();
+    const std::string root = "XmlFile[";
+    const std::string::size_type below = path.find("]->");
+    return path.compare(0, root.size(), root) == 0 && below != std::string::npos ? path.substr(below + 3) : path;
+}
+
 CVector ReadScenePosition(const xml::CNode& element, const std::string& name, const CVector& fallback)
 {
     if (!element.HasAttribute(name))
@@ -17,7 +25,7 @@ CVector ReadScenePosition(const xml::CNode& element, const std::string& name, co
     for (const float value : values)
         usable = usable && std::isfinite(value) && std::fabs(value) <= MAX_SCENE_COORDINATE;
     if (!usable)
-        throw xml::CBadValueException(element.GetPath() + " \"" + name + "\" is '" + text +
+        throw xml::CBadValueException(PathInFile(element) + " \"" + name + "\" is '" + text +
                                       "'; it must be three numbers of at most 1000000 in size");
     return CVector(values[0], values[1], values[2]);
 }

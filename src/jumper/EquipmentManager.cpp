@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/Exception.h"
+#include "core/ScenePosition.h"
 #include "jumper/AltimasterIII.h"
 #include "jumper/DigitalAltimeter.h"
 #include "jumper/Canopy.h"
@@ -55,7 +56,7 @@ void CEquipmentManager::CheckModels() const
             char* end = nullptr;
             const long value = std::strtol(text.c_str(), &end, 10);
             if (end == text.c_str() || value < 1 || static_cast<std::size_t>(value) > attachments)
-                throw CException(lines->GetPath() + " \"" + count + "\" is '" + text + "'; it must be a count from 1 to " +
+                throw CException(PathInFile(*lines) + " \"" + count + "\" is '" + text + "'; it must be a count from 1 to " +
                                  std::to_string(attachments) + ", the canopy's \"Attachment\" elements");
         }
     }

@@ -105,7 +105,7 @@ void CTrajectory::Load(const std::string& fileName)
             sample.Velocity = ReadPointVector(*point, "Velocity");
             const std::string time = point->GetAttribute("Time")->GetValue();
             if (ReadSeparatedFloats(time, &sample.Time, 1) != 1 || !std::isfinite(sample.Time))
-                throw xml::CBadValueException(point->GetPath() + " \"Time\" is '" + time + "'; it must be a number");
+                throw xml::CBadValueException(PathInFile(*point) + " \"Time\" is '" + time + "'; it must be a number");
             points.push_back(sample);
         });
         m_Points.insert(m_Points.end(), points.begin(), points.end());

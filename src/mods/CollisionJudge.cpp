@@ -6,6 +6,7 @@
 #include "core/Exception.h"
 #include "core/Helpers.h"
 #include "core/ILogMgr.h"
+#include "core/ScenePosition.h"
 #include "core/XmlException.h"
 #include "mods/ForceFieldsCollisionJudge.h"
 #include "mods/JudgeRecord.h"
@@ -38,7 +39,7 @@ CVector ReadLimits(const xml::CNodePtr& element, const std::string& name, int co
         const std::string source = element->GetSourceName();
         const std::string kind = count == 1 ? "a number" : std::to_string(count) + " numbers";
         throw xml::CLoadException("Could not load " + (source.empty() ? element->GetPath() : source),
-                                  element->GetPath() + " \"" + name + "\" is '" + text + "'; it must be " + kind +
+                                  PathInFile(*element) + " \"" + name + "\" is '" + text + "'; it must be " + kind +
                                       (atLeastZero ? " of at least 0" : ""));
     }
     return CVector(values[0], values[1], values[2]);
