@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Exception.h"
+#include "core/XmlException.h"
 #include "fuzz/FuzzTarget.h"
 #include "scene/PlacementFile.h"
 
@@ -26,6 +27,8 @@ int FuzzSoReader(const std::uint8_t* data, std::size_t size)
         }
     } catch (const CException&) {
         // A wrong header is refused: that is the answer, not a crash.
+    } catch (const xml::CLoadException&) {
+        // So is a header of no area.
     }
     return 0;
 }

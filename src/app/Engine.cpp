@@ -68,7 +68,16 @@ CEngine::CEngine(float minFrameTime, IApplication* application, const CGuiEngine
     const xml::CNodePtr& config = m_Application->GetConfig();
     m_ProfileMgr = std::make_unique<CProfileMgr>(config->GetChild("Profiles"));
 
-    m_BindingMgr = std::make_unique<CBindingMgr>(CBindingMgr::ChosenBindings(config));
+    // A bindings file the user damaged is set aside for the built-in one; a
+    // set written into the configuration itself is the program's own.
+    const xml::CNodePtr bindings = CBindingMgr::ChosenBindings(config);
+    if (bindings->HasAttribute("File"))
+        AddNotice(UseUserFile(*IResourceMgr::GetSingleton(), bindings->GetAttribute("File")->GetValue(),
+                              "InputBindings", [this](const xml::CNodePtr& file) {
+                                  m_BindingMgr = std::make_unique<CBindingMgr>(file);
+                              }));
+    else
+        m_BindingMgr = std::make_unique<CBindingMgr>(bindings);
 
     m_BgMusic = CreateMenuMusic();
 
@@ -79,6 +88,7 @@ CEngine::CEngine(float minFrameTime, IApplication* application, const CGuiEngine
         auto manager = std::make_shared<CEquipmentManager>(file);
         if (manager->GetAltimeterNames().empty())
             throw CException("it names no altimeter");
+        manager->CheckModels();
         m_EquipmentManager = manager;
     }));
 

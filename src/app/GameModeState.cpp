@@ -449,14 +449,29 @@ void CGameModeState::ShowTrajectories(const std::vector<const CJumpRecord*>& jum
     if (!viewer || !profile)
         return;
     viewer->Clear();
+    std::string refusals;
     for (const CJumpRecord* jump : jumps) {
-        // A file that cannot be read is logged by the trajectory and shows nothing.
-        const CTrajectory trajectory("", 0.0f, 0.0f, 1.0f, "", "", profile->GetPath() + jump->DataFile);
+        std::string reason;
+        const std::string file = profile->GetDataFilePath(*jump, reason);
+        if (file.empty()) {
+            refusals += "The trajectory file '" + jump->DataFile + "' of jump " + std::to_string(jump->Number) +
+                        " is not shown: " + reason + ".\n";
+            continue;
+        }
+        const CTrajectory trajectory("", 0.0f, 0.0f, 1.0f, "", "", file);
+        if (!trajectory.GetLoadError().empty()) {
+            refusals += "The trajectory file " + file + " is not shown: " + trajectory.GetLoadError() + ".\n";
+            continue;
+        }
         std::vector<CVector> points;
         for (const CTrajectory::CSample& sample : trajectory.GetPoints())
             points.push_back(sample.Pos);
         if (!points.empty())
             viewer->AddTrajectory(points);
+    }
+    if (!refusals.empty()) {
+        ILogMgr::GetSingleton()->LogWarning(refusals.substr(0, refusals.size() - 1));
+        ShowCenterMessage(refusals.substr(0, refusals.size() - 1));
     }
     // The jump player frames what is on show, from the exit to the landing:
     // the trajectory camera, chosen anew so that it starts from these paths.

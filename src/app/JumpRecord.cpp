@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Helpers.h"
+#include "core/ScenePosition.h"
 
 namespace sds {
 
@@ -39,7 +40,7 @@ bool IsFinitePosition(const std::string& text)
         char* end = nullptr;
         const double value = std::strtod(part.c_str(), &end);
         if (end == part.c_str() || part.find_first_not_of(" \t\r\n", end - part.c_str()) != std::string::npos ||
-            !std::isfinite(value))
+            !std::isfinite(value) || std::fabs(value) > MAX_SCENE_COORDINATE)
             return false;
     }
     return true;

@@ -68,6 +68,19 @@ bool CProfile::Save() const
     return false;
 }
 
+std::string CProfile::GetDataFilePath(const CJumpRecord& jump, std::string& reason) const
+{
+    const std::string& name = jump.DataFile;
+    reason.clear();
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+        reason = "it is not the name of a file in the profile's folder";
+    boost::system::error_code error;
+    const std::string path = m_Path + name;
+    if (reason.empty() && !boost::filesystem::is_regular_file(boost::filesystem::symlink_status(path, error)))
+        reason = "there is no such file in the profile's folder";
+    return reason.empty() ? path : std::string();
+}
+
 bool CProfile::AddJump(const CJumpRecord& jump)
 {
     m_Jumps.push_back(jump);

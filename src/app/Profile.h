@@ -35,6 +35,11 @@ public:
     const std::string& GetName() const { return m_Name; }
     // The profile's folder, ending in "/".
     const std::string& GetPath() const { return m_Path; }
+    // The path of a jump's trajectory file. Its name comes from the profile
+    // file, which anyone may edit: only a plain file name of a regular file in
+    // the profile's folder is read (a device or a pipe would hold the program).
+    // Empty, with `reason` set, otherwise.
+    std::string GetDataFilePath(const CJumpRecord& jump, std::string& reason) const;
     const std::string& GetFile() const { return m_File; }
     const std::vector<CJumpRecord>& GetJumps() const { return m_Jumps; }
     // One line for each jump of the file that had a number or position that

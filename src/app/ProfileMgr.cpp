@@ -17,6 +17,8 @@ namespace sds {
 namespace {
 
 const char* const PROFILE_EXTENSION = ".profile";
+// A file name holds at most 255 bytes, and the profile's file adds its extension.
+const std::string::size_type MAX_PROFILE_NAME = 255 - 8;
 
 bool IsControl(char c)
 {
@@ -147,6 +149,8 @@ bool CProfileMgr::IsValidProfileName(const std::string& name, std::string* reaso
     const char* why = nullptr;
     if (name.empty())
         why = "it is empty";
+    else if (name.size() > MAX_PROFILE_NAME)
+        why = "it is longer than 247 bytes";
     else if (name.find_first_of("/\\") != std::string::npos)
         why = "it contains a slash or a backslash";
     else if (name.find("..") != std::string::npos)

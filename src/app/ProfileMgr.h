@@ -36,8 +36,9 @@ public:
     // them empties the list.
     std::vector<std::string> TakeNotices();
 
-    // A profile name becomes a folder and a file name: empty names, "/", "\",
-    // "..", "." and control characters are refused, with the reason.
+    // A profile name becomes a folder and a file name: empty names, names too
+    // long for a file name, "/", "\", "..", "." and control characters are
+    // refused, with the reason.
     static bool IsValidProfileName(const std::string& name, std::string* reason = nullptr);
 
     // The profiles folder, ending in "/".

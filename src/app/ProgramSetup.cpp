@@ -6,7 +6,9 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include "app/ProfileMgr.h"
 #include "core/ConfigPath.h"
+#include "core/Exception.h"
 #include "core/ILogMgr.h"
 #include "core/IResourceMgr.h"
 #include "core/XmlFile.h"
@@ -39,22 +41,25 @@ std::string GetSettingsPath(const xml::CNodePtr& config)
     return config->GetChild("Application")->GetChild("Settings")->GetAttribute("Path")->GetValue();
 }
 
-xml::CNodePtr LoadSettings(const std::string& path)
+xml::CNodePtr LoadSettings(const std::string& path, std::string& notice)
 {
+    notice.clear();
     RemoveUnfinishedWrite(path);
+    xml::CNodePtr settings;
     boost::system::error_code error;
-    if (!boost::filesystem::exists(path, error))
-        return xml::CNodePtr(new xml::CNode("Settings", false));
-
-    xml::CNodePtr file;
-    try {
-        file = IResourceMgr::GetSingleton()->LoadXml(path, "");
-    } catch (const std::exception& e) {
-        ILogMgr::GetSingleton()->LogError(e.what());
+    if (boost::filesystem::exists(path, error)) {
+        notice = UseUserFile(
+            *IResourceMgr::GetSingleton(), path, "Settings",
+            [&settings](const xml::CNodePtr& file) {
+                std::string reason;
+                if (file->HasAttribute("Profile") &&
+                    !CProfileMgr::IsValidProfileName(file->GetAttribute("Profile")->GetValue(), &reason))
+                    throw CException("the profile it names cannot be used: " + reason);
+                settings = file;
+            },
+            "The program starts with its default settings.");
     }
-    if (!file || !file->HasChild("Settings"))
-        throw std::runtime_error(path + " exists but can not be loaded or has a wrong format, remove it, please");
-    return file->GetChild("Settings");
+    return settings ? settings : xml::CNodePtr(new xml::CNode("Settings", false));
 }
 
 bool SaveSettings(const std::string& path, const xml::CNodePtr& settings)

@@ -16,10 +16,12 @@ xml::CNodePtr LoadConfiguration();
 // "Path" of "Application"/"Settings".
 std::string GetSettingsPath(const xml::CNodePtr& config);
 // The "Settings" element of the file at `path`, or a new empty one when there
-// is no such file. A file that cannot be read or has no "Settings" throws
-// std::runtime_error "<path> exists but can not be loaded or has a wrong
-// format, remove it, please". What an interrupted save left is removed first.
-xml::CNodePtr LoadSettings(const std::string& path);
+// is no such file. The program rewrites this file at every exit, so one it
+// cannot use (not readable, no "Settings", a "Profile" that cannot name a
+// profile) would stop every start: it is set aside as "<path>.bad", the
+// settings start empty and `notice` tells the user; otherwise `notice` is
+// emptied. What an interrupted save left is removed first.
+xml::CNodePtr LoadSettings(const std::string& path, std::string& notice);
 // Trims the values and writes the file, making its folder when it is missing;
 // a failure is reported on standard error and in the log, and false.
 bool SaveSettings(const std::string& path, const xml::CNodePtr& settings);

@@ -166,7 +166,8 @@ unsigned RunTests(const CApplicationFactory& createApplication)
     const xml::CNodePtr config = LoadConfiguration();
     if (!config)
         throw std::runtime_error("Could not load configuration file.");
-    const xml::CNodePtr settings = LoadSettings(GetSettingsPath(config));
+    std::string notice;
+    const xml::CNodePtr settings = LoadSettings(GetSettingsPath(config), notice);
 
     CTestRunner runner(GetSingleTests(), GetRunTimeTests());
     {

@@ -41,7 +41,7 @@ std::string SetAsidePath(const std::string& path)
 }
 
 std::string UseUserFile(IResourceMgr& resources, const std::string& path, const std::string& element,
-                        const std::function<void(const xml::CNodePtr&)>& use)
+                        const std::function<void(const xml::CNodePtr&)>& use, const std::string& withoutCopy)
 {
     std::string reason;
     try {
@@ -62,7 +62,7 @@ std::string UseUserFile(IResourceMgr& resources, const std::string& path, const 
         notice += "It could not be set aside (" + error.message() + "); mend or remove it. ";
     else
         notice += "It is kept as " + aside + " for you to mend. ";
-    notice += builtIn ? "The built-in copy is used in its place." : "It is left out.";
+    notice += builtIn ? "The built-in copy is used in its place." : withoutCopy;
     ILogMgr::GetSingleton()->LogWarning(notice);
 
     if (builtIn)

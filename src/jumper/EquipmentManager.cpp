@@ -1,10 +1,11 @@
 #include "jumper/EquipmentManager.h"
 
+#include <cstdlib>
 #include <memory>
-
 #include <stdexcept>
 
 #include "core/Exception.h"
+#include "core/ScenePosition.h"
 #include "jumper/AltimasterIII.h"
 #include "jumper/DigitalAltimeter.h"
 #include "jumper/Canopy.h"
@@ -36,6 +37,29 @@ xml::CNodePtr CEquipmentManager::GetModelNode(const std::string& tag, const std:
 xml::CNodePtr CEquipmentManager::ModelOf(const std::string& tag, const xml::CNodePtr& element) const
 {
     return GetModelNode(tag, element->GetAttribute("Model")->GetValue());
+}
+
+void CEquipmentManager::CheckModels() const
+{
+    if (!m_Equipment->HasChild("Canopy"))
+        throw CException("it has no \"Canopy\"");
+    for (auto it = m_Equipment->GetChildrenBegin("Canopy"); it != m_Equipment->GetChildrenEnd("Canopy"); ++it) {
+        if (!it->second->HasChild("SuspensionLines"))
+            continue;
+        const xml::CNodePtr lines = it->second->GetChild("SuspensionLines");
+        std::size_t attachments = 0;
+        xml::ForEachChild(*lines, "Attachment", [&attachments](const xml::CNodePtr&) { ++attachments; });
+        for (const char* count : {"AttachmentsPerSide", "NumControlLines"}) {
+            if (!lines->HasAttribute(count))
+                continue;
+            const std::string text = lines->GetAttribute(count)->GetValue();
+            char* end = nullptr;
+            const long value = std::strtol(text.c_str(), &end, 10);
+            if (end == text.c_str() || value < 1 || static_cast<std::size_t>(value) > attachments)
+                throw CException(PathInFile(*lines) + " \"" + count + "\" is '" + text + "'; it must be a count from 1 to " +
+                                 std::to_string(attachments) + ", the canopy's \"Attachment\" elements");
+        }
+    }
 }
 
 CAltimeterPtr CEquipmentManager::CreateAltimeter(const xml::CNodePtr& altimeter, const CGfxObjPtr& body,

@@ -7,9 +7,23 @@
 
 #include "core/Helpers.h"
 #include "core/ILogMgr.h"
+#include "core/ScenePosition.h"
+#include "core/XmlException.h"
 #include "core/XmlFile.h"
 
 namespace sds {
+
+namespace {
+
+// A point's place or velocity: required, three finite numbers of a size a
+// scene can hold. Drawn or framed, a nan would leave the jump player empty.
+CVector ReadPointVector(const xml::CNode& point, const char* name)
+{
+    point.GetAttribute(name);
+    return ReadScenePosition(point, name, CVector::ZERO);
+}
+
+} // namespace
 
 CTrajectory::CTrajectory(const std::string& name, float maxPathError, float sampleTime, float meshScale,
                          const std::string& meshColor, const std::string& meshName, const std::string& fileName)
@@ -73,29 +87,41 @@ void CTrajectory::Save(const std::string& fileName) const
 
 void CTrajectory::Load(const std::string& fileName)
 {
+    m_LoadError.clear();
     if (!std::ifstream(fileName)) {
+        m_LoadError = "it cannot be opened";
         ILogMgr::GetSingleton()->LogError("Could not load trajectory into " + fileName);
         return;
     }
     // A file that is not a trajectory (unreadable XML, another root, a point
-    // without a value) must not end the caller: the viewer loads the files
-    // of old jumps, which may be damaged.
+    // without a value or with one that is no number) must not end the caller:
+    // the viewer loads the files of old jumps, which may be damaged.
     try {
         const xml::CNodePtr file = xml::LoadXmlFile(fileName, "");
         if (!file || !file->HasChild("Trajectory")) {
+            m_LoadError = "it is not a trajectory";
             ILogMgr::GetSingleton()->LogError("Incorrect format of trajectory in " + fileName);
             return;
         }
         const xml::CNodePtr trajectory = file->GetChild("Trajectory");
         m_MeshColor = trajectory->GetAttribute("Color")->GetValue();
-        xml::ForEachChild(*trajectory, "Point", [this](const xml::CNodePtr& point) {
+        std::vector<CSample> points;
+        xml::ForEachChild(*trajectory, "Point", [&points](const xml::CNodePtr& point) {
             CSample sample;
-            sample.Pos = xml::ParseVector(point->GetAttribute("Pos")->GetValue());
-            sample.Velocity = xml::ParseVector(point->GetAttribute("Velocity")->GetValue());
-            sample.Time = point->GetAttribute("Time")->GetValue<float>();
-            m_Points.push_back(sample);
+            sample.Pos = ReadPointVector(*point, "Pos");
+            sample.Velocity = ReadPointVector(*point, "Velocity");
+            const std::string time = point->GetAttribute("Time")->GetValue();
+            if (ReadSeparatedFloats(time, &sample.Time, 1) != 1 || !std::isfinite(sample.Time))
+                throw xml::CBadValueException(PathInFile(*point) + " \"Time\" is '" + time + "'; it must be a number");
+            points.push_back(sample);
         });
+        m_Points.insert(m_Points.end(), points.begin(), points.end());
+    } catch (const xml::CLoadException& e) {
+        m_LoadError = e.GetReason();
+        ILogMgr::GetSingleton()->LogError("Incorrect format of trajectory in " + fileName);
+        ILogMgr::GetSingleton()->LogError(e.what());
     } catch (const std::exception& e) {
+        m_LoadError = e.what();
         ILogMgr::GetSingleton()->LogError("Incorrect format of trajectory in " + fileName);
         ILogMgr::GetSingleton()->LogError(e.what());
     }

@@ -44,9 +44,12 @@ public:
     // Failures are logged, never thrown.
     void Save(const std::string& fileName) const override;
     // Appends the file's samples; a file that cannot be read or is not a
-    // trajectory is logged, never thrown, and the samples read before the
-    // fault stay.
+    // trajectory, or a point that is not a place in a scene, a finite velocity
+    // and a finite time, is logged, never thrown: its samples are left out and
+    // GetLoadError says why.
     void Load(const std::string& fileName);
+    // Why the last Load took nothing; empty when it took the file.
+    const std::string& GetLoadError() const { return m_LoadError; }
 
     // "TrajectoryInfo" with four "Info" entries: canopy ride time, distance
     // travelled, average vertical and horizontal speed; all 0 when the canopy
@@ -80,6 +83,7 @@ private:
     float m_MeshScale;
     std::string m_MeshColor;
     std::vector<CSample> m_Points;
+    std::string m_LoadError;
     std::string m_Name;
     CBoundingBox m_BoundingBox;
 };

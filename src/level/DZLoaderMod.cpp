@@ -10,6 +10,7 @@
 #include "core/Exception.h"
 #include "core/ILogMgr.h"
 #include "core/IResourceMgr.h"
+#include "core/XmlException.h"
 #include "core/XmlFile.h"
 #include "core/services/IApplication.h"
 #include "core/services/IEventMgr.h"
@@ -63,6 +64,26 @@ xml::CNodePtr SceneToDraw(const xml::CNodePtr& scene)
     }
 }
 
+std::string Capitalised(std::string text)
+{
+    if (!text.empty())
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
+// A file the level needs that cannot be read or used: the file and the
+// reader's reason come first, since the drop zone's own file may well be sound.
+std::string DescribeUnreadable(const xml::CLoadException& failure, const CDropZoneLevel& dropZone)
+{
+    const std::string prefix = "Could not load ";
+    const std::string what = failure.what();
+    const std::string file = what.compare(0, prefix.size(), prefix) == 0 ? what.substr(prefix.size()) : what;
+    if (file == dropZone.GetPath())
+        return dropZone.GetFullName() + " (" + file + ") cannot be loaded.\n" + Capitalised(failure.GetReason());
+    return "The file " + file + " cannot be used (" + failure.GetReason() + "),\nso " + dropZone.GetFullName() +
+           " cannot be loaded.";
+}
+
 } // namespace
 
 CDZLoaderMod::CDZLoaderMod(const CDropZoneLevel& dropZone, ILoadingProgressBar& progress,
@@ -71,13 +92,14 @@ CDZLoaderMod::CDZLoaderMod(const CDropZoneLevel& dropZone, ILoadingProgressBar& 
 {
     try {
         Load(dropZone, progress, context);
+    } catch (const xml::CLoadException& e) {
+        Unload();
+        throw CException(DescribeUnreadable(e, dropZone));
     } catch (const std::exception& e) {
         Unload();
         // The user sees this in a message box: which drop zone, which file and what in it.
-        std::string reason = e.what();
-        if (!reason.empty())
-            reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
-        throw CException(dropZone.GetFullName() + " (" + dropZone.GetPath() + ") cannot be loaded.\n" + reason);
+        throw CException(dropZone.GetFullName() + " (" + dropZone.GetPath() + ") cannot be loaded.\n" +
+                         Capitalised(e.what()));
     } catch (...) {
         Unload();
         throw;

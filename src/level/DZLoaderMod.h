@@ -24,8 +24,9 @@ public:
     // `context` gives the level's objects their surroundings; its world and
     // jumper manager are the physics mod's and this mod's own. A stage that
     // fails throws CException "<full name> (<file>) cannot be loaded.", a line
-    // end and why,
-    // having released the stages made before.
+    // end and why; when another file it needs cannot be read or used, "The
+    // file <file> cannot be used (<reason>),", a line end and "so <full name>
+    // cannot be loaded.". Either way the stages made before are released.
     CDZLoaderMod(const CDropZoneLevel& dropZone, ILoadingProgressBar& progress, const CLevelContext& context);
     ~CDZLoaderMod() override;
 

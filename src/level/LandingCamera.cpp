@@ -1,6 +1,7 @@
 #include "level/LandingCamera.h"
 
 #include "app/EventNames.h"
+#include "core/ScenePosition.h"
 #include "graphics/ICamera.h"
 #include "graphics/IGfxMgr.h"
 
@@ -11,9 +12,9 @@ namespace {
 void PlaceCamera(ICamera& camera, const xml::CNode& element)
 {
     if (element.HasAttribute("Pos"))
-        camera.SetPos(element.GetAttribute("Pos")->GetValue<CVector>());
+        camera.SetPos(ReadScenePosition(element, "Pos", CVector::ZERO));
     if (element.HasAttribute("LookAt"))
-        camera.LookAt(element.GetAttribute("LookAt")->GetValue<CVector>());
+        camera.LookAt(ReadScenePosition(element, "LookAt", CVector::ZERO));
 }
 
 } // namespace

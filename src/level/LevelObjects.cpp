@@ -2,6 +2,7 @@
 #include "level/EngineLoader.h"
 
 #include "core/Quaternion.h"
+#include "core/ScenePosition.h"
 #include "core/services/IApplication.h"
 #include "graphics/ICamera.h"
 #include "graphics/IGfxMgr.h"
@@ -26,7 +27,7 @@ const xml::CNodePtr& Config()
 
 CVector PositionOf(const xml::CNode& element, const char* name)
 {
-    return element.GetAttribute<CVector>(name, CVector::ZERO);
+    return ReadScenePosition(element, name, CVector::ZERO);
 }
 
 CQuaternion OrientationOf(const xml::CNode& element)

@@ -6,6 +6,8 @@
 #include "core/Exception.h"
 #include "core/Helpers.h"
 #include "core/ILogMgr.h"
+#include "core/ScenePosition.h"
+#include "core/XmlException.h"
 #include "mods/ForceFieldsCollisionJudge.h"
 #include "mods/JudgeRecord.h"
 #include "mods/PhyEnabledMod.h"
@@ -22,23 +24,44 @@ IJudgedJumper::ELanding TargetOf(const xml::CNodePtr& element)
                                                                 : IJudgedJumper::LANDING_CRASH;
 }
 
+// A limit of the table the verdict compares with, `count` finite numbers, at
+// least 0 when `atLeastZero`: a nan compares false with every speed and
+// would judge every landing alike in silence. The file is named first, so
+// that the level that needs it says so after it.
+CVector ReadLimits(const xml::CNodePtr& element, const std::string& name, int count, bool atLeastZero)
+{
+    const std::string text = element->GetAttribute(name)->GetValue();
+    float values[3] = {0.0f, 0.0f, 0.0f};
+    bool usable = ReadSeparatedFloats(text, values, count) == count;
+    for (int i = 0; i < count; ++i)
+        usable = usable && std::isfinite(values[i]) && (!atLeastZero || values[i] >= 0.0f);
+    if (!usable) {
+        const std::string source = element->GetSourceName();
+        const std::string kind = count == 1 ? "a number" : std::to_string(count) + " numbers";
+        throw xml::CLoadException("Could not load " + (source.empty() ? element->GetPath() : source),
+                                  PathInFile(*element) + " \"" + name + "\" is '" + text + "'; it must be " + kind +
+                                      (atLeastZero ? " of at least 0" : ""));
+    }
+    return CVector(values[0], values[1], values[2]);
+}
+
 } // namespace
 
 CCollisionJudge::CLandingType::CLandingType(const xml::CNodePtr& element, IJudgedJumper& jumper,
                                             const CSoundKeeper& keeper)
     : CEntry(element, "Landing", jumper, TargetOf(element), keeper),
-      m_MaxVelocity(element->GetAttribute<CVector>("MaxVelocity", CVector::ZERO))
+      m_MaxVelocity(element->HasAttribute("MaxVelocity") ? ReadLimits(element, "MaxVelocity", 2, true) : CVector::ZERO)
 {
 }
 
 CCollisionJudge::CCrash::CCrash(const xml::CNodePtr& element, IJudgedJumper& jumper, const CSoundKeeper& keeper)
     : CEntry(element, "Crash", jumper, TargetOf(element), keeper),
-      m_MaxSpeed(element->GetAttribute("MaxSpeed")->GetValue<float>())
+      m_MaxSpeed(ReadLimits(element, "MaxSpeed", 1, true).x)
 {
 }
 
 CCollisionJudge::CCollisionJudge(IJudgedJumper& jumper, const xml::CNodePtr& table, const CSoundKeeper& keeper)
-    : m_Jumper(jumper), m_MaxLean(table->GetAttribute("MaxLean")->GetValue<CVector>())
+    : m_Jumper(jumper), m_MaxLean(ReadLimits(table, "MaxLean", 3, false))
 {
     xml::ForEachChild(*table, "Landing", [&](const xml::CNodePtr& landing) {
         m_Landings.push_back(std::make_shared<CLandingType>(landing, jumper, keeper));

@@ -35,12 +35,14 @@ const char* const PROGRAM_CAN_NOT_CONTINUE =
 
 namespace {
 
-// A message box of its own: a line on standard error and in the log.
-void ShowMessage(const std::string& caption, const std::string& text)
+// A line on standard error and in the log, and the desktop's box when there is one.
+void ShowMessage(const CProgramServices& services, const std::string& caption, const std::string& text)
 {
     std::cerr << caption << ": " << text << std::endl;
     if (ILogMgr* log = ILogMgr::GetSingleton())
         log->LogMessage(caption + ": " + text);
+    if (services.ShowMessageBox)
+        services.ShowMessageBox(caption, text);
 }
 
 // Remembers the XML reader's last report of a fault in a file ("Error at
@@ -148,7 +150,8 @@ std::shared_ptr<IEngineState> CreateEditor(CEngine& engine)
 
 // One pass of the restart loop: an application and an engine until the frame loop ends.
 void RunApplication(const CCommandLine& options, const CProgramServices& services, const xml::CNodePtr& config,
-                    const xml::CNodePtr& settings, const xml::CNodePtr& recording, bool& restart)
+                    const xml::CNodePtr& settings, const xml::CNodePtr& recording, std::string& notice,
+                    bool& restart)
 {
     const std::shared_ptr<IApplication> application = services.CreateApplication(config, settings, &restart);
     if (!application)
@@ -160,6 +163,9 @@ void RunApplication(const CCommandLine& options, const CProgramServices& service
                                             options.GetString("StartState"), restart, CFrameLimiter::SystemTimer(),
                                             CDZLoaderMod::Factory());
     restart = false;
+    // Shown once the menus are up, and only in the first pass.
+    engine->AddNotice(notice);
+    notice.clear();
     if (options.Has("PlayEvents"))
         SetCrashHandlerSilent(true);
 
@@ -221,7 +227,8 @@ int Run(int argc, const char* const* argv, const CProgramServices& services, boo
         LogConfiguration(config);
 
     const std::string settingsPath = GetSettingsPath(config);
-    const xml::CNodePtr settings = LoadSettings(settingsPath);
+    std::string settingsNotice;
+    const xml::CNodePtr settings = LoadSettings(settingsPath, settingsNotice);
     WriteSettingsSwitches(options, settings);
 
     // A recording that cannot be read is reported before the window opens.
@@ -234,7 +241,7 @@ int Run(int argc, const char* const* argv, const CProgramServices& services, boo
 
     bool restart = false;
     do
-        RunApplication(options, services, config, settings, recording, restart);
+        RunApplication(options, services, config, settings, recording, settingsNotice, restart);
     while (restart);
 
     SaveSettings(settingsPath, settings);
@@ -261,7 +268,7 @@ int RunProgram(int argc, const char* const* argv, const CProgramServices& servic
         if (log)
             log->LogError(std::string("Exception: ") + e.what());
         if (!silent)
-            ShowMessage("Error", log ? DescribeFailure(e, lastFileFault)
+            ShowMessage(services, "Error", log ? DescribeFailure(e, lastFileFault)
                                      : std::string("Program can not continue:\n") + e.what());
         return 1001;
     } catch (...) {
@@ -269,7 +276,7 @@ int RunProgram(int argc, const char* const* argv, const CProgramServices& servic
         if (log)
             log->LogError("Unknown exception");
         if (!silent)
-            ShowMessage("Error", log ? PROGRAM_CAN_NOT_CONTINUE : "Program can not continue: Unknown exception.");
+            ShowMessage(services, "Error", log ? PROGRAM_CAN_NOT_CONTINUE : "Program can not continue: Unknown exception.");
         return 1002;
     }
 }

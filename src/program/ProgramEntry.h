@@ -17,6 +17,9 @@ struct CProgramServices
     std::function<std::shared_ptr<ILogMgr>(const std::string& fileName)> CreateLogMgr;
     // The application, started; null when it has no window.
     test::CApplicationFactory CreateApplication;
+    // A box on the desktop for a failure that ends the program (its caption
+    // and text); may be empty.
+    std::function<bool(const std::string& caption, const std::string& text)> ShowMessageBox;
 };
 
 // The program: command line, log, configuration and user settings, then the
@@ -25,9 +28,10 @@ struct CProgramServices
 // end it as closing the window does. Returns the exit code: 0 normal end; 1
 // after "Help", when the XML library cannot start, and when "RunTest" finds
 // failed tests; 1001 after an error (a file that cannot be read among them);
-// 1002 after an unknown failure. Errors are reported on standard error and in
-// the log; the render system's own failures with PROGRAM_CAN_NOT_CONTINUE,
-// every other error with its text.
+// 1002 after an unknown failure. Errors are reported on standard error, in
+// the log and in the services' message box unless "Silent" was given; the
+// render system's own failures with PROGRAM_CAN_NOT_CONTINUE, every other
+// error with its text.
 int RunProgram(int argc, const char* const* argv, const CProgramServices& services);
 
 // The text the entry shows for a failure of the render system once the log exists.

@@ -6,6 +6,7 @@
 #include "core/Exception.h"
 #include "core/Helpers.h"
 #include "core/ILogMgr.h"
+#include "core/XmlException.h"
 
 namespace sds {
 
@@ -58,6 +59,7 @@ CPlacementFile::CPlacementFile(std::istream& in, const std::string& name, CWarni
     m_SecondCorner = CVector(F32(header + 14), 0.0f, F32(header + 18));
     m_TileSize = CVector(F32(header + 22), 0.0f, F32(header + 26));
     m_TileCount = U32(header + 30);
+    CheckArea();
 
     const std::uint64_t present = (m_Size - kHeaderSize) / kTileRecordSize;
     if (m_TileCount > present)
@@ -80,6 +82,21 @@ CPlacementFile::CPlacementFile(std::istream& in, const std::string& name, CWarni
         else
             Warn(m_Name + ": the origin of tile " + TileText(tile) + " is not a number; the tile is left out");
     }
+}
+
+void CPlacementFile::CheckArea() const
+{
+    const float width = m_SecondCorner.x - m_FirstCorner.x;
+    const float depth = m_SecondCorner.z - m_FirstCorner.z;
+    const bool spans = std::isfinite(width) && std::isfinite(depth) && width != 0.0f && (width > 0.0f) == (depth > 0.0f);
+    const bool tiles = std::isfinite(m_TileSize.x) && m_TileSize.x > 0.0f && std::isfinite(m_TileSize.z) &&
+                       m_TileSize.z > 0.0f;
+    if (!spans || !tiles)
+        throw xml::CLoadException("Could not load " + m_Name,
+                                  "its corners (" + ToString(m_FirstCorner.x) + ", " + ToString(m_FirstCorner.z) +
+                                      ") and (" + ToString(m_SecondCorner.x) + ", " + ToString(m_SecondCorner.z) +
+                                      ") and tile size (" + ToString(m_TileSize.x) + ", " + ToString(m_TileSize.z) +
+                                      ") do not make an area of positive width and depth");
 }
 
 std::vector<CPlacementGroup> CPlacementFile::ReadTile(const CPlacementTile& tile)

@@ -59,7 +59,10 @@ public:
     static const std::size_t kPlacementSize = 20;
 
     // Reads the header and the table. A file that does not begin with the
-    // magic and version 1.0 throws CException "Incorrect header: " + name.
+    // magic and version 1.0 throws CException "Incorrect header: " + name;
+    // corners that enclose no area (ordered by x, the z must follow) or a
+    // tile size that is not positive throw xml::CLoadException naming the
+    // file, with the numbers as the reason.
     // Warnings go to the log unless a handler is given.
     CPlacementFile(std::istream& in, const std::string& name, CWarning warning = CWarning());
 
@@ -79,6 +82,7 @@ public:
     std::vector<CPlacementGroup> ReadTile(const CPlacementTile& tile);
 
 private:
+    void CheckArea() const;
     // A group's mesh name and placement count.
     bool ReadGroupHead(std::string& mesh, std::uint32_t& placements);
     bool Read(void* target, std::size_t size);

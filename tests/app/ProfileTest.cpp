@@ -202,12 +202,13 @@ TEST_F(Profiles, NumbersAndPositionsThatCannotBeReadAreKeptAsTheyWereAndWarnedAb
         "<Jump Number=\"abc\" Location=\"L\" DataFile=\"J1\" StartPos=\"nan,nan,nan\" FinishPos=\"1,2,3\" />"
         "<Jump Number=\"99999999999\" Location=\"L\" DataFile=\"J2\" StartPos=\"1,inf,3\" FinishPos=\"4,5\" />"
         "<Jump Number=\" 7 \" Location=\"L\" DataFile=\"J3\" StartPos=\"1, 2, 3\" FinishPos=\"-1,0.5,2\" />"
+        "<Jump Number=\"8\" Location=\"L\" DataFile=\"J4\" StartPos=\"0,0,2000000\" FinishPos=\"1e39,0,0\" />"
         "</Profile>";
     WriteFile(FileOf("anna"), jumps);
     auto mgr = MakeMgr();
     mgr->SelectProfile("anna", false);
     const std::shared_ptr<CProfile> profile = mgr->GetCurrentProfile();
-    ASSERT_EQ(3u, profile->GetJumps().size());
+    ASSERT_EQ(4u, profile->GetJumps().size());
 
     // What cannot be read counts 0, never NaN; what can is read.
     const CJumpRecord& first = profile->GetJumps()[0];
@@ -217,7 +218,9 @@ TEST_F(Profiles, NumbersAndPositionsThatCannotBeReadAreKeptAsTheyWereAndWarnedAb
     EXPECT_EQ(7u, profile->GetJumps()[2].Number);
     EXPECT_TRUE(profile->GetJumps()[2].Unreadable.empty());
 
-    EXPECT_EQ(2u, profile->GetReadWarnings().size());
+    // A place beyond any scene (1e39 is no float at all) is no place either.
+    EXPECT_EQ(CVector::ZERO, profile->GetJumps()[3].FinishPos);
+    EXPECT_EQ(3u, profile->GetReadWarnings().size());
     EXPECT_TRUE(m_Log.Has("Warning: Profile " + FileOf("anna") +
                           ", jump 1: Number 'abc', StartPos 'nan,nan,nan' cannot be read; kept as it is"));
     EXPECT_TRUE(m_Log.Has("Warning: Profile " + FileOf("anna") +
@@ -231,7 +234,8 @@ TEST_F(Profiles, NumbersAndPositionsThatCannotBeReadAreKeptAsTheyWereAndWarnedAb
     ASSERT_TRUE(profile->Save());
     const std::string written = ReadFile(FileOf("anna"));
     for (const char* kept : {"Number=\"abc\"", "StartPos=\"nan,nan,nan\"", "Number=\"99999999999\"",
-                             "StartPos=\"1,inf,3\"", "FinishPos=\"4,5\""})
+                             "StartPos=\"1,inf,3\"", "FinishPos=\"4,5\"", "StartPos=\"0,0,2000000\"",
+                             "FinishPos=\"1e39,0,0\""})
         EXPECT_NE(std::string::npos, written.find(kept)) << kept << "\n" << written;
 }
 
@@ -360,4 +364,32 @@ TEST_F(Profiles, AWriteIsWholeOrNotAtAll)
     EXPECT_EQ(fourJumps, ReadFile(file));
     EXPECT_EQ(5u, mgr->GetCurrentProfile()->GetJumps().size());
     fs::remove(file + ".tmp");
+}
+
+// A jump's "DataFile" comes from a file anyone may edit: read from elsewhere,
+// or from a device or a pipe, it could hold the program or show another's data.
+TEST_F(Profiles, TrajectoryFilesAreReadOnlyAsRegularFilesOfTheProfilesFolder)
+{
+    WriteFile(FileOf("anna"), VALID_PROFILE);
+    auto mgr = MakeMgr();
+    mgr->SelectProfile("anna", false);
+    const std::shared_ptr<CProfile> profile = mgr->GetCurrentProfile();
+    const std::string folder = profile->GetPath();
+    WriteFile(folder + "Jump_1.trajectory", "<Trajectory/>");
+    WriteFile(Folder() + "Outside.trajectory", "<Trajectory/>");
+    boost::filesystem::create_directories(folder + "Jump_2.trajectory");
+    boost::filesystem::create_symlink("../Outside.trajectory", folder + "Jump_3.trajectory");
+
+    const CJumpRecord good(1, "L", "Jump_1.trajectory", CVector::ZERO, CVector::ZERO, nullptr);
+    std::string reason;
+    EXPECT_EQ(folder + "Jump_1.trajectory", profile->GetDataFilePath(good, reason));
+    EXPECT_TRUE(reason.empty());
+
+    for (const char* name : {"../../../../../../../../../../dev/zero", "/dev/zero", "../Outside.trajectory",
+                             "sub/Jump_1.trajectory", "..", ".", "", "Jump_9.trajectory", "Jump_2.trajectory",
+                             "Jump_3.trajectory"}) {
+        const CJumpRecord jump(1, "L", name, CVector::ZERO, CVector::ZERO, nullptr);
+        EXPECT_EQ("", profile->GetDataFilePath(jump, reason)) << name;
+        EXPECT_FALSE(reason.empty()) << name;
+    }
 }

@@ -4,7 +4,9 @@
 
 #include "core/Helpers.h"
 #include "core/Quaternion.h"
+#include "core/ScenePosition.h"
 #include "core/Vector.h"
+#include "core/XmlException.h"
 
 using sds::CQuaternion;
 using sds::CVector;
@@ -94,4 +96,26 @@ TEST(Helpers, SplitAndNames)
     }
     EXPECT_EQ("1", sds::ToString(true));
     EXPECT_EQ("0.1", sds::ToString(0.1f));
+}
+
+// A place in a scene read from a file: what is not three finite numbers near
+// the scene would be flown, drawn and judged as nan or as nowhere.
+TEST(Vector, ScenePositionsAreRefusedUnlessThreeNumbersNearTheScene)
+{
+    const xml::CNodePtr target(new xml::CNode("Target", false));
+    EXPECT_EQ(CVector(1, 2, 3), sds::ReadScenePosition(*target, "Position", CVector(1, 2, 3))) << "missing";
+    target->AddAttribute("Position", "-150, 200.5, 0");
+    EXPECT_EQ(CVector(-150, 200.5f, 0), sds::ReadScenePosition(*target, "Position", CVector::ZERO));
+
+    for (const char* text : {"1e39,nan,-1e39", "nan,0,0", "abc", "1e30,0,0", "0,0,-1000001", "1,2", ""}) {
+        target->GetAttribute("Position")->SetValue(text);
+        try {
+            sds::ReadScenePosition(*target, "Position", CVector::ZERO);
+            ADD_FAILURE() << "accepted '" << text << "'";
+        } catch (const xml::CBadValueException& e) {
+            EXPECT_EQ("Target \"Position\" is '" + std::string(text) + "'; it must be three numbers of at most "
+                      "1000000 in size",
+                      e.what());
+        }
+    }
 }

@@ -9,8 +9,13 @@
 # with a jump it cannot read and a presets save that was cut off; a drop zone
 # that cannot be read; a drop zone without terrain; a landing table without
 # crash rows; in the force-field edition a damaged template, a scene save
-# that was cut off and a scene whose start is no number. Keeps a picture of
-# each message box and each log in the artifact folder.
+# that was cut off and a scene whose start is no number; settings and
+# bindings that cannot be used; a configuration that cannot be read (the
+# desktop's box); files a jump needs (the landing table, the drop zone's
+# places, its tiles) cut or holding values of no use; equipment whose lines
+# or canopy cannot be made; a preset the menu cannot take and a profile jump
+# that ends nowhere, neither written back. Keeps a picture of each message
+# box and each log in the artifact folder.
 # Needs a display (xvfb-run).
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 . "$top/tests/e2e/common.sh"
@@ -170,6 +175,127 @@ expect_line "$log" "Warning: The scene \"Aaa no start\" \(.*Aaa\.ForceFields\) c
 stop forcefields
 [ -s "$scenes/templates/Broken.template.bad" ] || fail "$what: no Broken.template.bad"
 [ ! -e "$scenes/Crosswind.ForceFields.tmp" ] || fail "$what: the temporary scene stays"
+
+# --- Settings and bindings that cannot be used --------------------------------
+# Each is set aside as <name>.bad, the program starts without it and says so.
+laughs='<!DOCTYPE Settings [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">'
+laughs+='<!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;"><!ENTITY d "&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;">'
+laughs+='<!ENTITY e "&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;"><!ENTITY f "&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;">'
+laughs+='<!ENTITY g "&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;"><!ENTITY h "&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;">]><Settings Profile="&h;"/>'
+long_name=$(printf 'n%.0s' $(seq 5000))
+# <name>|<file>|<text>|<what the log says of it>
+while IFS='|' read -r name file text reason; do
+    what="$file: $name"
+    tree "$name" SkorvelPersonal
+    printf '%s' "$text" >"../conf/$file"
+    cp "../conf/$file" expected
+    start || fail "$what: no main menu"
+    shows_box 1 "$name" "$what"
+    expect_line "$log" "Warning: The file \.\./conf/$file cannot be used \($reason" "$what: the log"
+    expect_line "$log" "It is kept as \.\./conf/$file\.bad for you to mend\." "$what: the log"
+    stop "$name"
+    cmp -s expected "../conf/$file.bad" || fail "$what: not set aside as $file.bad"
+done <<CASES
+settings-cut|settings.xml|<Settings Profile="default"><Graphics UseSh|line 1, char [0-9]+: 
+settings-external-entity|settings.xml|<!DOCTYPE Settings [<!ENTITY e SYSTEM "/etc/hostname">]><Settings Profile="&e;"/>|line 1, char [0-9]+: 
+settings-entity-blow-up|settings.xml|$laughs|line 1, char [0-9]+: 
+settings-long-profile|settings.xml|<Settings Profile="$long_name"/>|the profile it names cannot be used: it is longer than 247 bytes\)
+bindings-cut|bindings.xml|<InputBindings><Mode Name="Glo|line 1, char [0-9]+: 
+bindings-empty|bindings.xml||line 1, char 1: 
+bindings-wrong-root|bindings.xml|<Bindings><Mode Name="Global"/></Bindings>|its document element is not "InputBindings"\)
+CASES
+
+# --- A failure before the first window ------------------------------------------
+# The program cannot go on without its configuration: a box on the desktop says
+# so and names the file, and stays when the program has ended.
+what="damaged configuration"
+tree configuration SkorvelPersonal
+printf '<sds><Application Edition="SkorvelPersonal">\n<Rules' >../conf/conf.xml
+./dravonkel --StartState MainMenu 2>stderr.txt
+expect_code 233 $? "$what (1001)"
+box=$(timeout 10 xdotool search --sync --name "^Error$" 2>/dev/null | head -1)
+if [ -z "$box" ]; then
+    fail "$what: no box on the desktop"
+else
+    sleep 0.5
+    import -window root "$artifacts/configuration.png"
+    # The box's light face with its dark text in the middle of the black screen.
+    face=$(count_hsl "$artifacts/configuration.png" 300x60+362+354 "b>0.7")
+    letters=$(count_hsl "$artifacts/configuration.png" 300x60+362+354 "b<0.3")
+    [ "${face:-0}" -ge 5000 ] || fail "$what: no box in the picture (${face:-0} light pixels)"
+    [ "${letters:-0}" -ge 100 ] || fail "$what: no text in the box (${letters:-0} dark pixels)"
+    xdotool windowkill "$box"
+fi
+expect_line stderr.txt "^Could not load \.\./conf/conf\.xml$" "$what: the file"
+expect_line "$log" "Error at file .*conf\.xml, line 2, char [0-9]+\. Message: " "$what: the log says why"
+cp "$log" "$artifacts/configuration.log"
+
+# --- Files a jump needs, damaged: the file is named first, with the reason -------
+# <name>|<file to spoil>|<sed script>|<the box's first line in the log>|<a line after it>
+jump_refused() {
+    local name="$1" file="$2" script="$3" first="$4" reason="$5" what
+    what="$name: $file"
+    tree "$name" SkorvelPersonal Skorvel
+    sed -i "$script" "$file"
+    start || fail "$what: no main menu"
+    click_program_at 511 295 # Start a jump
+    wait_for_log "Displaying wndDropZone" 10 || fail "$what: no drop-zone menu"
+    sleep 1
+    click_program_at 844 654 # Jump
+    shows_box 1 "$name" "$what"
+    expect_line "$log" "$first" "$what: the file first"
+    expect_line "$log" "$reason" "$what: the reason"
+    stop "$name"
+    grep -q "CFreeFallState" "$artifacts/$name.log" && fail "$what: a jump was flown"
+}
+while IFS='|' read -r name file script first reason; do
+    jump_refused "$name" "$file" "$script" "$first" "$reason"
+done <<'CASES'
+collision-cut|../conf/collision.conf|10,$d|failed: The file \.\./conf/collision\.conf cannot be used \(line [0-9]+, char [0-9]+: |^so Home Field cannot be loaded\.$
+collision-max-lean|../conf/collision.conf|s/MaxLean="[^"]*"/MaxLean="nan, nan, nan"/|failed: The file \.\./conf/collision\.conf cannot be used \(Collision "MaxLean" is 'nan, nan, nan'; it must be 3 numbers\),$|^so Home Field cannot be loaded\.$
+collision-max-velocity|../conf/collision.conf|0,/MaxVelocity="[^"]*"/s//MaxVelocity="1e39, abc"/|failed: The file \.\./conf/collision\.conf cannot be used \(.*"MaxVelocity" is '1e39, abc'; it must be 2 numbers of at least 0\),$|^so Home Field cannot be loaded\.$
+collision-max-speed|../conf/collision.conf|0,/MaxSpeed="[^"]*"/s//MaxSpeed="nan"/|failed: The file \.\./conf/collision\.conf cannot be used \(.*"MaxSpeed" is 'nan'; it must be a number of at least 0\),$|^so Home Field cannot be loaded\.$
+target-position|../data/Skorvel/HomeField.dz|s/Position="150,0,50"/Position="1e39,nan,-1e39"/|failed: Home Field \(\.\./data/Skorvel/HomeField\.dz\) cannot be loaded\.$|"Position" is '1e39,nan,-1e39'; it must be three numbers of at most 1000000 in size$
+camera-position|../data/Skorvel/HomeField.dz|s/<Camera Pos="[^"]*"/<Camera Pos="1e30,0,0"/|failed: Home Field \(\.\./data/Skorvel/HomeField\.dz\) cannot be loaded\.$|"Pos" is '1e30,0,0'; it must be three numbers of at most 1000000 in size$
+simulated-object|../data/Skorvel/HomeField.dz|s/Position="125,0,38"/Position="abc"/|failed: Home Field \(\.\./data/Skorvel/HomeField\.dz\) cannot be loaded\.$|"Position" is 'abc'; it must be three numbers of at most 1000000 in size$
+tiles-cut|../data/Skorvel/HomeField/HomeField.tiles|3,$d|failed: The file .*HomeField\.tiles cannot be used \(line [0-9]+, char [0-9]+: |^so Home Field cannot be loaded\.$
+CASES
+
+# --- Equipment whose lines cannot be made, a canopy missing -----------------------
+while IFS='|' read -r name script reason; do
+    what="equipment: $name"
+    tree "$name" SkorvelPersonal
+    sed -i "$script" ../conf/equipment.xml
+    start || fail "$what: no main menu"
+    shows_box 1 "$name" "$what"
+    expect_line "$log" "Warning: The file \.\./conf/equipment\.xml cannot be used \($reason" "$what: the log"
+    stop "$name"
+    [ -s ../conf/equipment.xml.bad ] || fail "$what: no equipment.xml.bad"
+done <<'CASES'
+equipment-lines|s/AttachmentsPerSide="5"/AttachmentsPerSide="1000000"/|.*"AttachmentsPerSide" is '1000000'; it must be a count from 1 to [0-9]+
+equipment-no-canopy|/<Canopy Name=/,/<\/Canopy>/d|it has no "Canopy"\)
+CASES
+
+# --- Nothing is written that the user did not save ------------------------------
+what="unusable preset values"
+tree preset-values SkorvelPersonal Skorvel
+sed -i '0,/<Info Name="Wind strength" Units="Speed">[^<]*</s//<Info Name="Wind strength" Units="Speed">1e39</; 0,/<Info Name="Altitude" Units="Distance">[^<]*</s//<Info Name="Altitude" Units="Distance">nan</' \
+    ../conf/presets.xml
+grep -q ">1e39<" ../conf/presets.xml || fail "$what: the preset was not spoilt"
+cp ../conf/presets.xml presets-before.xml
+mkdir -p ../profiles/default
+echo '<Profile Name="default" Path="x"><Jump Number="1" Location="Home Field" DataFile="../../../../../../../../../../dev/zero" StartPos="0,0,0" FinishPos="1e39,0,0" /></Profile>' \
+    >../profiles/default/default.profile
+start || fail "$what: no main menu"
+shows_box 1 far-finish "a profile jump that ends nowhere"
+expect_line "$log" "jump 1: FinishPos '1e39,0,0' cannot be read; kept as it is" "a profile jump that ends nowhere: the log"
+click_program_at 512 474 # Close
+click_program_at 511 295 # Start a jump
+wait_for_log "Displaying wndDropZone" 10 || fail "$what: no drop-zone menu"
+sleep 1
+stop preset-values
+cmp -s presets-before.xml ../conf/presets.xml || fail "$what: presets.xml was rewritten by opening the menu"
+grep -q 'FinishPos="1e39,0,0"' ../profiles/default/default.profile || fail "a profile jump that ends nowhere: not kept"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed; pictures and logs in $artifacts" >&2

@@ -31,10 +31,17 @@ grep -q "^Allowed options:" help.txt || fail "Help: no option list"
 grep -q -- "--PlayEvents arg" help.txt || fail "Help: PlayEvents is not listed"
 [ ! -e ../logs/dravonkel.log ] || fail "Help: a log was created"
 
+# The desktop's box each failure leaves on the screen, closed.
+close_error_box() {
+    local box
+    for box in $(timeout 10 xdotool search --sync --name "^Error$" 2>/dev/null); do xdotool windowkill "$box"; done
+}
+
 # The exit codes 1001 and 1002 reach the shell as their low byte.
 ./dravonkel --Bogus 2>bogus.txt
 expect_code 233 $? "unknown option (1001)"
 grep -q "unrecognised option '--Bogus'" bogus.txt || fail "unknown option: not reported"
+close_error_box
 
 mkdir -p ../broken/bin ../broken/conf ../broken/logs
 echo "<sds><Application>" >../broken/conf/conf.xml
@@ -43,6 +50,7 @@ expect_code 233 $? "unreadable configuration (1001)"
 expect_line ../broken/bin/stderr.txt "^Error: Program can not continue:$" "unreadable configuration"
 expect_line ../broken/bin/stderr.txt "^Could not load \.\./conf/conf\.xml$" "unreadable configuration: the file"
 expect_line ../broken/bin/stderr.txt "^Error at file .*conf\.xml, line [0-9]+, char [0-9]+\. Message: " "unreadable configuration: why"
+close_error_box
 
 # --- A recorded session ----------------------------------------------------
 replay_slack=10

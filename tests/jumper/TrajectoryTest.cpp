@@ -98,25 +98,31 @@ TEST_F(TrajectoryTest, AnEmptyTrajectorySavesOnlyItsColour)
     EXPECT_EQ(std::string::npos, text.find("Point"));
 }
 
-TEST_F(TrajectoryTest, FaultyFilesAreLoggedAndKeepWhatWasReadBeforeTheFault)
+// A file with one broken point is not drawn at all: half a jump would pass
+// for the whole.
+TEST_F(TrajectoryTest, FaultyFilesAreLoggedAndGiveNoPoints)
 {
     const struct
     {
         const char* m_Name;
         const char* m_Text;
-        std::size_t m_Kept;
     } cases[] = {
-        {"another root", "<?xml version=\"1.0\" ?><Jump Color=\"1, 1, 1, 1\" />", 0},
-        {"truncated", "<?xml version=\"1.0\" ?><Trajectory Color=\"1, 1, 1, 1\"><Point Pos=\"1,2,3\"", 0},
-        {"no colour", "<Trajectory><Point Pos=\"1,2,3\" Velocity=\"0,0,0\" Time=\"1\" /></Trajectory>", 0},
+        {"another root", "<?xml version=\"1.0\" ?><Jump Color=\"1, 1, 1, 1\" />"},
+        {"truncated", "<?xml version=\"1.0\" ?><Trajectory Color=\"1, 1, 1, 1\"><Point Pos=\"1,2,3\""},
+        {"no colour", "<Trajectory><Point Pos=\"1,2,3\" Velocity=\"0,0,0\" Time=\"1\" /></Trajectory>"},
         {"a point without a time",
          "<Trajectory Color=\"1, 1, 1, 1\"><Point Pos=\"1,2,3\" Velocity=\"0,0,0\" Time=\"1\" />"
-         "<Point Pos=\"4,5,6\" Velocity=\"0,0,0\" /></Trajectory>",
-         1},
+         "<Point Pos=\"4,5,6\" Velocity=\"0,0,0\" /></Trajectory>"},
+        {"a place of no number",
+         "<Trajectory Color=\"1, 1, 1, 1\"><Point Pos=\"1,2,3\" Velocity=\"0,0,0\" Time=\"1\" />"
+         "<Point Pos=\"nan,5,1e39\" Velocity=\"0,0,0\" Time=\"2\" /></Trajectory>"},
+        {"a velocity of no number",
+         "<Trajectory Color=\"1, 1, 1, 1\"><Point Pos=\"1,2,3\" Velocity=\"abc\" Time=\"1\" /></Trajectory>"},
+        {"a time of no number",
+         "<Trajectory Color=\"1, 1, 1, 1\"><Point Pos=\"1,2,3\" Velocity=\"0,0,0\" Time=\"nan\" /></Trajectory>"},
         {"a point without a position",
-         "<Trajectory Color=\"1, 1, 1, 1\"><Point Velocity=\"0,0,0\" Time=\"1\" /></Trajectory>", 0},
-        {"an empty time", "<Trajectory Color=\"1, 1, 1, 1\"><Point Pos=\"1,2,3\" Velocity=\"0,0,0\" Time=\"\" /></Trajectory>",
-         0},
+         "<Trajectory Color=\"1, 1, 1, 1\"><Point Velocity=\"0,0,0\" Time=\"1\" /></Trajectory>"},
+        {"an empty time", "<Trajectory Color=\"1, 1, 1, 1\"><Point Pos=\"1,2,3\" Velocity=\"0,0,0\" Time=\"\" /></Trajectory>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m_Name);
@@ -124,8 +130,9 @@ TEST_F(TrajectoryTest, FaultyFilesAreLoggedAndKeepWhatWasReadBeforeTheFault)
         const std::string file = Write("bad.trajectory", c.m_Text);
         CTrajectory trajectory = Make();
         EXPECT_NO_THROW(trajectory.Load(file));
-        EXPECT_EQ(c.m_Kept, trajectory.GetPoints().size());
+        EXPECT_TRUE(trajectory.GetPoints().empty());
         EXPECT_TRUE(m_Log.Has("Error: Incorrect format of trajectory in " + file));
+        EXPECT_FALSE(trajectory.GetLoadError().empty()) << "the jump player says why";
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "FakeJudgedJumper.h"
 #include "app/AppFixture.h"
+#include "core/XmlException.h"
 #include "core/XmlFile.h"
 #include "graphics/memory/MemGfxMgr.h"
 #include "mods/CollisionJudge.h"
@@ -200,6 +201,46 @@ TEST_F(CollisionJudgeTest, ATableWithoutCrashRowsIsRefusedNamingItsFile)
                      e.what());
     }
     EXPECT_FALSE(m_Jumper.m_Body->m_Callback) << "a judge that failed takes no contacts";
+}
+
+// A nan compares false with every speed: such a table would give every
+// landing the same verdict without a word. The file, the element and the
+// value are named.
+TEST_F(CollisionJudgeTest, LimitsThatAreNoUsableNumbersAreRefusedNamingTheFile)
+{
+    const struct
+    {
+        const char* Table;
+        const char* Reason;
+    } cases[] = {
+        {"<Collision MaxLean=\"nan, nan, nan\"><Crash Type=\"X\" MaxSpeed=\"1\"/></Collision>",
+         "Collision \"MaxLean\" is 'nan, nan, nan'; it must be 3 numbers"},
+        {"<Collision MaxLean=\"0.3, -0.4\"><Crash Type=\"X\" MaxSpeed=\"1\"/></Collision>",
+         "Collision \"MaxLean\" is '0.3, -0.4'; it must be 3 numbers"},
+        {"<Collision MaxLean=\"1,1,1\"><Landing Type=\"L\" MaxVelocity=\"1e39, abc\"/><Crash Type=\"X\" MaxSpeed=\"1\"/>"
+         "</Collision>",
+         "\"MaxVelocity\" is '1e39, abc'; it must be 2 numbers of at least 0"},
+        {"<Collision MaxLean=\"1,1,1\"><Landing Type=\"L\" MaxVelocity=\"1, -2\"/><Crash Type=\"X\" MaxSpeed=\"1\"/>"
+         "</Collision>",
+         "\"MaxVelocity\" is '1, -2'; it must be 2 numbers of at least 0"},
+        {"<Collision MaxLean=\"1,1,1\"><Crash Type=\"X\" MaxSpeed=\"nan\"/></Collision>",
+         "\"MaxSpeed\" is 'nan'; it must be a number of at least 0"},
+        {"<Collision MaxLean=\"1,1,1\"><Crash Type=\"X\" MaxSpeed=\"\"/></Collision>",
+         "\"MaxSpeed\" is ''; it must be a number of at least 0"},
+    };
+    CMessageCapture quiet;
+    for (const auto& c : cases) {
+        const xml::CNodePtr file = xml::LoadXmlFromMemory(c.Table, "../conf/collision.conf");
+        m_Table = file->GetChild("Collision");
+        try {
+            MakeJudge();
+            ADD_FAILURE() << "accepted " << c.Table;
+        } catch (const xml::CLoadException& e) {
+            EXPECT_STREQ("Could not load ../conf/collision.conf", e.what());
+            EXPECT_NE(std::string::npos, e.GetReason().find(c.Reason)) << e.GetReason();
+        }
+        EXPECT_FALSE(m_Jumper.m_Body->m_Callback) << c.Table;
+    }
 }
 
 TEST_F(CollisionJudgeTest, FaultsOfTheTableAndOfTheJumper)

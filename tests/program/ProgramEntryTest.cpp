@@ -383,14 +383,66 @@ TEST_F(ProgramEntryTest, TheUnitSystemAndMusicVolumeChosenInOneRunAreThereInTheN
     EXPECT_FLOAT_EQ(0.3f, second.m_Gui.GetScrollPosition("wndSettings/sbMusicVolume"));
 }
 
-TEST_F(ProgramEntryTest, SettingsThatCannotBeReadStopTheProgram)
+// The program rewrites its settings at every exit: one it cannot use would
+// stop every start until the user found it.
+TEST_F(ProgramEntryTest, SettingsThatCannotBeUsedAreSetAsideAndTheProgramStarts)
 {
-    WriteConf("settings.xml", "<Preferences/>");
-    EXPECT_EQ(1001, Run({"--StartState", "MainMenu"}));
-    EXPECT_TRUE(m_Log->HasContaining(
-        "../conf/settings.xml exists but can not be loaded or has a wrong format, remove it, please"));
-    EXPECT_TRUE(m_Restarted.empty());
-    EXPECT_EQ("<Preferences/>", ReadFile(m_Conf + "/settings.xml")) << "the user's file is left alone";
+    const std::string laughs = "<!DOCTYPE Settings [<!ENTITY a \"aaaaaaaaaa\">"
+                               "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+                               "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
+                               "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\"><!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">"
+                               "<!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">]><Settings Profile=\"&h;\"/>";
+    const struct
+    {
+        const char* What;
+        std::string Text;
+        const char* Reason;
+    } cases[] = {
+        {"cut", "<Settings Profile=\"a\"><Graph", "(line 1, char "},
+        {"empty", "", "(line 1, char 1: "},
+        {"wrong root", "<Preferences/>", "(its document element is not \"Settings\")"},
+        {"external entity", "<!DOCTYPE Settings [<!ENTITY e SYSTEM \"/etc/hostname\">]><Settings Profile=\"&e;\"/>",
+         "(line 1, char "},
+        {"entity blow-up", laughs, "(line 1, char "},
+        {"absurd profile", "<Settings Profile=\"" + std::string(5000, 'n') + "\"/>",
+         "(the profile it names cannot be used: it is longer than 247 bytes)"},
+    };
+    for (const auto& c : cases) {
+        boost::filesystem::remove(m_Conf + "/settings.xml.bad");
+        WriteConf("settings.xml", c.Text);
+        m_Applications.clear();
+        m_Script = [](CProgramApplication&, int) {};
+        EXPECT_EQ(0, Run({"--StartState", "MainMenu"})) << c.What;
+        EXPECT_TRUE(m_Log->HasContaining(std::string("Warning: The file ../conf/settings.xml cannot be used ") +
+                                         c.Reason))
+            << c.What;
+        EXPECT_EQ(c.Text, ReadFile(m_Conf + "/settings.xml.bad")) << c.What << ": the user's file is kept aside";
+        ASSERT_EQ(1u, m_Applications.size()) << c.What;
+        const std::string box = m_Applications[0]->m_Gui.GetText("wndMessageBox/Info");
+        EXPECT_EQ(0u, box.find("The file ../conf/settings.xml cannot be used (")) << c.What << ": " << box;
+        EXPECT_NE(std::string::npos, box.find("It is kept as ../conf/settings.xml.bad for you to mend. "
+                                              "The program starts with its default settings."))
+            << c.What << ": " << box;
+        EXPECT_NE(std::string::npos, ReadFile(m_Conf + "/settings.xml").find("<Settings")) << c.What << ": written anew at exit";
+    }
+}
+
+TEST_F(ProgramEntryTest, BindingsThatCannotBeUsedAreSetAsideForTheBuiltInOnes)
+{
+    for (const char* text : {"<InputBindings><Mode Name=\"Gl", "", "<Bindings/>"}) {
+        boost::filesystem::remove(m_Conf + "/bindings.xml.bad");
+        WriteConf("bindings.xml", text);
+        m_Applications.clear();
+        m_Script = [](CProgramApplication&, int) {};
+        EXPECT_EQ(0, Run({"--StartState", "MainMenu"})) << text;
+        EXPECT_EQ(text, ReadFile(m_Conf + "/bindings.xml.bad")) << text;
+        EXPECT_FALSE(boost::filesystem::exists(m_Conf + "/bindings.xml")) << text;
+        ASSERT_EQ(1u, m_Applications.size()) << text;
+        const std::string box = m_Applications[0]->m_Gui.GetText("wndMessageBox/Info");
+        EXPECT_EQ(0u, box.find("The file ../conf/bindings.xml cannot be used (")) << text << ": " << box;
+        EXPECT_NE(std::string::npos, box.find("The built-in copy is used in its place.")) << box;
+        EXPECT_TRUE(Logged("New input mode: Menu")) << text << ": the built-in bindings are in use";
+    }
 }
 
 TEST_F(ProgramEntryTest, RecordingIsWrittenAndPlayingSilencesTheCrashHandler)

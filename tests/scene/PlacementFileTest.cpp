@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sstream>
 
 #include "core/Exception.h"
+#include "core/XmlException.h"
 #include "dzgen/PlacementWriter.h"
 #include "scene/PlacementFile.h"
 
@@ -97,6 +99,42 @@ TEST(PlacementFile, RefusesAnotherHeader)
             EXPECT_STREQ("Incorrect header: test.so", e.what());
         }
     }
+}
+
+// The paging takes the corners as its bounds: one of no area stopped the
+// level with the rendering engine's words and no file named.
+TEST(PlacementFile, RefusesCornersOfNoAreaNamingTheFileAndTheNumbers)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        float First[2];
+        float Second[2];
+        float Tile;
+        const char* Reason;
+    } cases[] = {
+        {{-250, -250}, {-250, 250}, 125, "its corners (-250, -250) and (-250, 250) and tile size (125, 125)"},
+        {{-250, 250}, {250, -250}, 125, "its corners (-250, 250) and (250, -250)"},
+        {{-250, -250}, {nan, 250}, 125, "its corners (-250, -250) and (nan, 250)"},
+        {{-250, -250}, {250, 250}, 0, "and tile size (0, 0)"},
+        {{-250, -250}, {250, 250}, -125, "and tile size (-125, -125)"},
+    };
+    for (const auto& c : cases) {
+        dzgen::CPlacementFileDesc desc = TwoTiles();
+        std::copy(c.First, c.First + 2, desc.m_FirstCorner);
+        std::copy(c.Second, c.Second + 2, desc.m_SecondCorner);
+        desc.m_TileSize[0] = desc.m_TileSize[1] = c.Tile;
+        try {
+            CRead read(dzgen::EncodePlacementFile(desc));
+            ADD_FAILURE() << "accepted " << c.Reason;
+        } catch (const xml::CLoadException& e) {
+            EXPECT_STREQ("Could not load test.so", e.what());
+            EXPECT_NE(std::string::npos, e.GetReason().find(c.Reason)) << e.GetReason();
+        }
+    }
+    dzgen::CPlacementFileDesc mirrored = TwoTiles();
+    std::swap(mirrored.m_FirstCorner, mirrored.m_SecondCorner);
+    EXPECT_NO_THROW(CRead read(dzgen::EncodePlacementFile(mirrored))) << "corners in either order";
 }
 
 // Each tile's data is found only through its offset, wherever it lies.

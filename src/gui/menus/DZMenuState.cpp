@@ -129,7 +129,9 @@ void CDZMenuState::Enter()
 
     ApplySpinnerRanges(m_Desc);
     RefreshPresetList("");
-    SelectMatchingPreset();
+    // A preset whose values the widgets cannot take reads back as "Custom";
+    // that is kept in memory until the user saves or jumps.
+    SelectMatchingPreset(false);
     // Last: the box covers the screen once it is whole.
     if (IGameMode* gameMode = GetGameMode())
         ReportUnreadableDropZones(*m_Owner, gameMode->GetUnreadableDropZones(), m_ReportedUnreadable);
@@ -173,10 +175,11 @@ xml::CNodePtr CDZMenuState::BuildPresetInfo()
     return preset;
 }
 
-void CDZMenuState::SavePreset(const std::string& name)
+void CDZMenuState::SavePreset(const std::string& name, bool save)
 {
     m_Presets.StorePreset(name, BuildPresetInfo());
-    SavePresetsFile();
+    if (save)
+        SavePresetsFile();
     RefreshPresetList(name);
 }
 
@@ -225,7 +228,7 @@ void CDZMenuState::RefreshPresetList(const std::string& name)
     ApplyPreset();
 }
 
-void CDZMenuState::SelectMatchingPreset()
+void CDZMenuState::SelectMatchingPreset(bool save)
 {
     // Settings without a drop zone are no jump: a preset of them would lose
     // the drop zone, its elevation and more.
@@ -236,7 +239,7 @@ void CDZMenuState::SelectMatchingPreset()
     if (!selected.empty() && m_Presets.PresetMatches(settings, selected))
         return;
     ClampToMinimum();
-    SavePreset(kCustom);
+    SavePreset(kCustom, save);
 }
 
 void CDZMenuState::ApplyPreset()

@@ -44,7 +44,9 @@ public:
     void OnDeletePreset(const CGUIEvent& event);
     // Keeps the selected preset when the widgets equal it, else stores them as
     // "Custom"; without a drop zone there is nothing to store.
-    void SelectMatchingPreset();
+    // `save`: the file is written when "Custom" is stored; opening the menu
+    // writes nothing, since the user has saved nothing yet.
+    void SelectMatchingPreset(bool save = true);
     // Sets the widgets from the selected preset and shows its description.
     void ApplyPreset();
 
@@ -53,7 +55,7 @@ public:
     // The jump's scene "Preset": the configuration's template with the wind,
     // the jumper's start and the preset's rows for the jump record.
     xml::CNodePtr BuildScenePreset(const xml::CNodePtr& preset, const CDropZoneLevel& dropZone);
-    void SavePreset(const std::string& name);
+    void SavePreset(const std::string& name, bool save = true);
     // Refills the list, selects `name` (the first preset when there is none of
     // that name) and applies it; an empty document first gets "Custom".
     void RefreshPresetList(const std::string& name);

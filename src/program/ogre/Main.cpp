@@ -1,6 +1,7 @@
 // The program: dravonkel [options]; "--Help" lists them.
 
 #include "core/ogre/OgreLogMgr.h"
+#include "program/ogre/DesktopMessageBox.h"
 #include "program/ProgramEntry.h"
 #include "program/ogre/OgreApplication.h"
 #include "sound/openal/NullAudio.h"
@@ -13,5 +14,6 @@ int main(int argc, char** argv)
     sds::CProgramServices services;
     services.CreateLogMgr = wrappers::CreateLogMgr;
     services.CreateApplication = wrappers::CreateApplication;
+    services.ShowMessageBox = wrappers::ShowDesktopMessageBox;
     return sds::RunProgram(argc, argv, services);
 }

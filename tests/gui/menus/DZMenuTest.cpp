@@ -322,6 +322,29 @@ TEST_F(DZMenuTest, ChangedSettingsAreStoredAsCustomWhenTheTabChanges)
     EXPECT_EQ(expected, PresetList()) << "settings that match stay as they are";
 }
 
+// A preset whose values the widgets cannot take reads back unlike itself:
+// merely opening the menu rewrote the user's file and its "Custom".
+TEST_F(DZMenuTest, OpeningTheMenuWritesNoPresetsUntilTheUserSaves)
+{
+    m_Services = std::make_unique<CMenuServices>(Config());
+    std::string text = FileText(PresetsFile());
+    for (const std::string& row : {std::string("\"Wind strength\" Units=\"Speed\">"),
+                                   std::string("\"Altitude\" Units=\"Distance\">")}) {
+        const std::size_t at = text.find(row);
+        ASSERT_NE(std::string::npos, at) << row;
+        const std::size_t value = at + row.size();
+        text.replace(value, text.find('<', value) - value, row[1] == 'W' ? "1e39" : "nan");
+    }
+    std::ofstream(PresetsFile()) << text;
+
+    EnterWithDefaultZone();
+    EXPECT_EQ("Custom", Selected(kPresets)) << "the widgets read back unlike the damaged preset";
+    EXPECT_EQ(text, FileText(PresetsFile())) << "opening the menu writes nothing";
+
+    SavePresetAs("Mine");
+    EXPECT_NE(std::string::npos, FileText(PresetsFile()).find("\"Mine\"")) << "saving writes the file";
+}
+
 TEST_F(DZMenuTest, StoringUnderAnExistingNameReplacesItAndMovesItLast)
 {
     EnterWithDefaultZone();
