@@ -6,9 +6,21 @@
 
 namespace sds {
 
+namespace {
+
+// A judge can run without graphics (headless flights): then no level is shown
+// and none has positions.
+std::vector<CLevelPositionsPtr> LevelPositions()
+{
+    const IGfxMgr* graphics = IGfxMgr::GetSingleton();
+    return graphics ? graphics->GetLevelPositions() : std::vector<CLevelPositionsPtr>();
+}
+
+} // namespace
+
 CVector LevelTargetPos()
 {
-    for (const CLevelPositionsPtr& positions : IGfxMgr::GetSingleton()->GetLevelPositions())
+    for (const CLevelPositionsPtr& positions : LevelPositions())
         if (const std::optional<CVector> target = positions->GetTargetPos())
             return *target;
     return CVector::ZERO;
@@ -16,7 +28,7 @@ CVector LevelTargetPos()
 
 bool IsBelowLevelGround(const CVector& point)
 {
-    for (const CLevelPositionsPtr& positions : IGfxMgr::GetSingleton()->GetLevelPositions())
+    for (const CLevelPositionsPtr& positions : LevelPositions())
         if (const std::optional<float> ground = positions->GetLowestGround())
             return point.y < *ground;
     return false;
