@@ -43,6 +43,19 @@ int CappedRep(lua_State* state)
     return CheckedCall(state);
 }
 
+// unpack's values all go onto the stack in one C loop, and the count can come
+// from __len; a force function needs a handful. The original is the upvalue.
+constexpr lua_Integer kMostUnpacked = 10000;
+
+int CappedUnpack(lua_State* state)
+{
+    const lua_Integer first = luaL_optinteger(state, 2, 1);
+    const lua_Integer last = lua_isnoneornil(state, 3) ? luaL_len(state, 1) : luaL_checkinteger(state, 3);
+    if (first <= last && last - first >= kMostUnpacked)
+        return luaL_error(state, "unpack: at most %d values at once", static_cast<int>(kMostUnpacked));
+    return CheckedCall(state);
+}
+
 // table.insert and table.remove by the raw length, as Lua 5.2 has them
 // otherwise: a __len metamethod could make them move billions of elements.
 int RawInsert(lua_State* state)
@@ -181,8 +194,9 @@ void CloseLibraries(lua_State* state)
     Wrap(state, "insert", &RawInsert, false);
     Wrap(state, "remove", &RawRemove, false);
     Wrap(state, "sort", &CountedSort);
-    for (const char* name : {"concat", "maxn", "pack", "unpack"})
+    for (const char* name : {"concat", "maxn", "pack"})
         Wrap(state, name, &CheckedCall);
+    Wrap(state, "unpack", &CappedUnpack);
     lua_getfield(state, -1, "unpack");
     lua_setglobal(state, "unpack");
     lua_pop(state, 1);
@@ -208,12 +222,41 @@ loadstring = nil
 class = nil
 super = nil
 property = nil
+-- Compiling runs no instruction the hook could count: the text is kept to
+-- what compiles well within a frame's budget.
 local loadText = load
+local mostCompiled = 131072
+local tooLong = "load: the text would be longer than " .. mostCompiled .. " bytes"
 load = function(chunk, name, mode, ...)
-    if select("#", ...) > 0 then
-        return loadText(chunk, name, "t", ...)
+    local overflowed = false
+    if type(chunk) == "string" then
+        if #chunk > mostCompiled then
+            error(tooLong, 2)
+        end
+    elseif type(chunk) == "function" then
+        local read, total = chunk, 0
+        chunk = function()
+            local piece = read()
+            if type(piece) == "string" then
+                total = total + #piece
+                if total > mostCompiled then
+                    overflowed = true
+                    return nil
+                end
+            end
+            return piece
+        end
     end
-    return loadText(chunk, name, "t")
+    local compiled, message
+    if select("#", ...) > 0 then
+        compiled, message = loadText(chunk, name, "t", ...)
+    else
+        compiled, message = loadText(chunk, name, "t")
+    end
+    if overflowed then
+        error(tooLong, 2)
+    end
+    return compiled, message
 end
 local setMetatable = setmetatable
 setmetatable = function(table, metatable)
