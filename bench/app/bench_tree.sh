@@ -37,3 +37,37 @@ stop_program() { # <pid>
     kill -KILL "$1" 2>/dev/null || true
     wait "$1" 2>/dev/null || true
 }
+
+# For a script that runs one program at a time as $pid, writing its log to
+# $log; $run, when set, names the run in a failure.
+logged() { grep -qF -- "$1" "$log" 2>/dev/null; }
+
+end_program() {
+    stop_program "$pid"
+}
+
+give_up() {
+    echo "${run:+run $run: }$1 (see $work/logs/dravonkel.log)" >&2
+    end_program
+    exit 1
+}
+
+# Waits for the log line while the program runs.
+await() { # <text> <seconds>
+    local deadline=$((SECONDS + $2))
+    until logged "$1"; do
+        kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $deadline ] || give_up "no '$1' in the log"
+        sleep 0.05
+    done
+}
+
+# The program's own pointer follows the X pointer's relative motion: a sweep
+# to the bottom right and back to the top left corner puts it at (0, 0).
+pointer_to() { # <x> <y>
+    xdotool mousemove 1023 767
+    sleep 0.3
+    xdotool mousemove 0 0
+    sleep 0.3
+    xdotool mousemove "$1" "$2"
+    sleep 0.3
+}

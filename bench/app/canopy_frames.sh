@@ -40,27 +40,6 @@ swaps="$work/swaps.txt"
 sed -i "0,/<Info Name=\"Altitude\" Units=\"Distance\">[^<]*</s//<Info Name=\"Altitude\" Units=\"Distance\">$altitude</" \
     ../conf/presets.xml
 
-logged() { grep -qF -- "$1" $log 2>/dev/null; }
-
-end_program() {
-    stop_program $pid
-}
-
-give_up() {
-    echo "$1 (see $work/logs/dravonkel.log)" >&2
-    end_program
-    exit 1
-}
-
-# Waits for the log line while the program runs.
-await() { # <text> <seconds>
-    local deadline=$((SECONDS + $2))
-    until logged "$1"; do
-        kill -0 $pid 2>/dev/null && [ $SECONDS -lt $deadline ] || give_up "no '$1' in the log"
-        sleep 0.05
-    done
-}
-
 rm -f "$swaps"
 SDS_SWAP_TIMES="$swaps" LD_PRELOAD="$preload" "$program" --StartState GameMode --Silent 2>/dev/null &
 pid=$!

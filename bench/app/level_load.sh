@@ -35,33 +35,6 @@ swaps="$work/swaps.txt"
 main_start="511 295"
 dz_jump="846 654"
 
-logged() { grep -qF -- "$1" $log 2>/dev/null; }
-
-give_up() {
-    echo "run $run: $1 (see $work/logs/dravonkel.log)" >&2
-    stop_program $pid
-    exit 1
-}
-
-await() { # <text> <seconds>
-    local deadline=$((SECONDS + $2))
-    until logged "$1"; do
-        kill -0 $pid 2>/dev/null && [ $SECONDS -lt $deadline ] || give_up "no '$1' in the log"
-        sleep 0.05
-    done
-}
-
-# The program's own pointer follows the X pointer's relative motion: a sweep
-# to the bottom right and back to the top left corner puts it at (0, 0).
-pointer_to() { # <x> <y>
-    xdotool mousemove 1023 767
-    sleep 0.3
-    xdotool mousemove 0 0
-    sleep 0.3
-    xdotool mousemove "$1" "$2"
-    sleep 0.3
-}
-
 times=()
 for run in $(seq "$runs"); do
     rm -rf ../profiles ../conf/settings.xml "$swaps" $log

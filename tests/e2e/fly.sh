@@ -43,11 +43,10 @@ door_seconds=12
 # Under the canopy the jumper logs each whole metre of his height from 10 m
 # down: the steering stops at the first, the flare starts at this one, keyed
 # as soon as the line is written. The keys reach the canopy a while later,
-# sinking about 3.1 m/s. Into the default preset's wind a flare that reaches
-# the canopy 2.8 to 4.2 m up is a landing on the feet, one higher or lower a
-# PLF, under which the canopy comes down over the jumper: keyed at the log's
-# 4 m, the flare reaches the canopy near the middle of that band on a quiet
-# machine; one too busy to draw ten frames a second keys it late, for a PLF.
+# sinking about 3.1 m/s. Into the default preset's wind a flare keyed from 2
+# to 4 m up lands on the feet (bench_flight's flare_band lines), one higher a
+# PLF or worse: keyed at the log's 4 m, a key that a busy machine delivers
+# late still falls inside the band, down to about 0.6 s late.
 flare_line="Under canopy at 4 m"
 
 # Waits until the log has a line matching the pattern, reading it as it is
