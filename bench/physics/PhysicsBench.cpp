@@ -26,6 +26,7 @@
 #include "physics/sdk/JointDesc.h"
 #include "physics/sdk/SceneDesc.h"
 #include "physics/sdk/TriangleMeshDesc.h"
+#include "physics/sdk/bullet/OneSidedTriangles.h"
 
 namespace sdk = physics::sdk;
 
@@ -150,36 +151,13 @@ double TimeLayer(const CTerrain& terrain, sds::CVector& end)
     return (stop - start) / STEPS;
 }
 
-// The layer takes a static mesh's triangles as solid on their front only: a
-// contact with a shape that has got behind one is turned to the front, as deep
-// as the shape reaches behind it. The bare side does the same, so that both
-// fly the same course.
+// The layer takes a static mesh's triangles as solid on their front only; the
+// bare side does the same, so that both fly the same course.
 bool OneSidedTriangles(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int,
                        const btCollisionObjectWrapper* wrapper1, int, int)
 {
-    if (wrapper1->getCollisionShape()->getShapeType() != TRIANGLE_SHAPE_PROXYTYPE ||
-        !wrapper0->getCollisionShape()->isConvex())
-        return false;
-    const auto* triangle = static_cast<const btTriangleShape*>(wrapper1->getCollisionShape());
-    const btTransform& placed = wrapper1->getWorldTransform();
-    btVector3 front = placed.getBasis() * (triangle->m_vertices1[1] - triangle->m_vertices1[0])
-                                              .cross(triangle->m_vertices1[2] - triangle->m_vertices1[0]);
-    if (front.length2() < SIMD_EPSILON)
-        return false;
-    front.normalize();
-    if (point.m_normalWorldOnB.dot(front) >= 0)
-        return false;
-    const auto* convex = static_cast<const btConvexShape*>(wrapper0->getCollisionShape());
-    const btTransform& pose = wrapper0->getWorldTransform();
-    const btVector3 deepest = pose(convex->localGetSupportingVertex(pose.getBasis().transpose() * -front));
-    const btScalar distance = (deepest - placed(triangle->m_vertices1[0])).dot(front) - triangle->getMargin();
-    point.m_normalWorldOnB = front;
-    point.m_distance1 = distance;
-    point.m_positionWorldOnA = deepest;
-    point.m_positionWorldOnB = deepest - front * distance;
-    point.m_localPointA = wrapper0->getCollisionObject()->getWorldTransform().invXform(point.m_positionWorldOnA);
-    point.m_localPointB = wrapper1->getCollisionObject()->getWorldTransform().invXform(point.m_positionWorldOnB);
-    return true;
+    physics::sdk::PushOutToTheFront(point, wrapper0, wrapper1);
+    return false; // the engine does not read it
 }
 
 double TimeBare(const CTerrain& terrain, sds::CVector& end)

@@ -241,8 +241,9 @@ TEST_F(WindTest, HostileScriptsSwitchTheirRegionOff)
         const bool overBudget = m_Errors[0].find("Wind regions 'Field': their scripts ran for more than 20 ms "
                                                  "together in one frame") == 0;
         EXPECT_TRUE(overBudget || m_Errors[0].find("Wind region 'Field': its script failed") == 0) << m_Errors[0];
-        if (!overBudget)
+        if (!overBudget) {
             EXPECT_NE(std::string::npos, m_Errors[0].find(script.m_Message)) << script.m_What << ": " << m_Errors[0];
+        }
     }
 }
 

@@ -255,7 +255,8 @@ TEST(ShippedPhysicsFiles, OnlyTheWindSockIsSolvedLessOften)
         Zavuvi::PhysicsEntity entity;
         entity.Load(file);
         for (const Zavuvi::PhysicsActor& actor : entity.m_Actors)
-            if (!actor.m_Static)
+            if (!actor.m_Static) {
                 EXPECT_EQ(iterations, actor.m_SolverIterations) << file << " " << actor.m_Name;
+            }
     }
 }

@@ -328,8 +328,9 @@ TEST_F(GeneratedFilesTest, FarTilesHaveLighterLevelsWithoutGaps)
             EXPECT_EQ(static_cast<std::size_t>(cells * cells * 2), full);
             std::size_t previous = full;
             for (unsigned short level = 1; level < levels; ++level) {
-                if (level > 1)
+                if (level > 1) {
                     EXPECT_GT(mesh->getLodLevel(level).userValue, mesh->getLodLevel(level - 1).userValue) << level;
+                }
                 std::size_t light = 0;
                 using CPoint = std::pair<long, long>;
                 std::map<std::pair<CPoint, CPoint>, int> edges;
