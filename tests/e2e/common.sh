@@ -400,3 +400,17 @@ expect_trajectory() { # <picture> <what>
     squares=$(colour_squares "$1" "rgb(255,0,0)")
     [ "${squares:-0}" -ge 6 ] || fail "$2: no trajectory along $(basename "$1") (its colour in ${squares:-0} squares)"
 }
+
+# The second of the day a log first names the text at.
+logged_at() { # <log> <text>
+    grep -F -m1 -- "$2" "$1" | awk -F '[: ]' '{ print $1 * 3600 + $2 * 60 + $3 }'
+}
+
+# Seconds from the self-tester's start (recording or playing) to the text's
+# first line in a log; nothing where either is missing.
+seconds_after_tester() { # <log> <text>
+    local from to
+    from=$(logged_at "$1" "CSelfTester: ")
+    to=$(logged_at "$1" "$2")
+    [ -n "$from" ] && [ -n "$to" ] && echo $(((to - from + 86400) % 86400))
+}

@@ -55,15 +55,9 @@ close_error_box
 # --- A recorded session ----------------------------------------------------
 replay_slack=10
 # The second of the day of the log's first line with the text.
-logged_at() { # <log> <text>
-    grep -F -m1 -- "$2" "$1" | awk -F '[: ]' '{ print $1 * 3600 + $2 * 60 + $3 }'
-}
 # Seconds from the self-tester's start to the main menu in a log.
 menu_after_tester() { # <log>
-    local from to
-    from=$(logged_at "$1" "CSelfTester: ")
-    to=$(logged_at "$1" "Entering Menu mode")
-    [ -n "$from" ] && [ -n "$to" ] && echo $(((to - from + 86400) % 86400))
+    seconds_after_tester "$1" "Entering Menu mode"
 }
 rm -f ../logs/dravonkel.log
 recording_start=$SECONDS

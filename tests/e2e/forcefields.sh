@@ -51,7 +51,7 @@ near() { # <x y z> <x> <y>
 # The same checks for both runs: the verdict on the target, the jump in the
 # profile with its score and result, the scenes written with the moved
 # target and field.
-expect_flight() { # <log> <profile folder> <what>
+expect_flight() { # <log> <profile folder> <what> [behind]
     local profile="$2/default.profile" score ride target field
     # Landed under the canopy: the verdict comes after the canopy opened, on
     # the target or on the ground about it, which is the area's boundary.
@@ -64,7 +64,9 @@ expect_flight() { # <log> <profile folder> <what>
     ! grep -E " Error: " "$1" || fail "$3: errors in the log"
     grep -qF "Jump 1 is added to profile default" "$1" || fail "$3: the jump was not recorded"
     grep -qF "Camera script 3." <(sed -n '/Exiting editor/,$p' "$1") || fail "$3: the flight is not watched by the side camera"
-    grep -qF "Displaying wndForceField" <(sed -n '/Jump 1 is added/,$p' "$1") || fail "$3: no force-fields screen after the jump"
+    # A playback behind its recording has its clicks after the jump fire early.
+    [ -n "${4:-}" ] || grep -qF "Displaying wndForceField" <(sed -n '/Jump 1 is added/,$p' "$1") ||
+        fail "$3: no force-fields screen after the jump"
     if [ -s "$profile" ]; then
         [ "$(grep -c "<Jump " "$profile")" -eq 1 ] || fail "$3: not one jump in the profile"
         grep -q 'Location="E2E field"' "$profile" || fail "$3: the jump is not on the new scene"
@@ -231,7 +233,21 @@ mkdir -p "$artifacts/replay-profile" "$artifacts/replay-scenes"
 cp -r ../profiles/default/. "$artifacts/replay-profile/" 2>/dev/null
 cp "$scenes"/*.ForceFields "$artifacts/replay-scenes/" 2>/dev/null
 grep -q "CSelfTester: Playing events" "$artifacts/replay.log" || fail "replay: not played"
-expect_flight "$artifacts/replay.log" ../profiles/default "replay"
+# The playback fires the recorded events by the clock. Where its jump ended
+# well after the recording's (a busier machine), the clicks that followed the
+# jump fired before the jump log was there to take them: the flight is
+# checked as before, the screens after it are not, and every event must
+# have been played.
+record_jump=$(seconds_after_tester "$artifacts/record.log" "Jump 1 is added")
+replay_jump=$(seconds_after_tester "$artifacts/replay.log" "Jump 1 is added")
+behind=""
+if [ -n "$record_jump" ] && [ -n "$replay_jump" ] && [ "$replay_jump" -gt $((record_jump + 5)) ]; then
+    behind=1
+    echo "replay: its jump ended ${replay_jump} s after its start, the recording's ${record_jump} s;" \
+        "the screens after the jump are not checked" >&2
+    grep -q "CSelfTester: All events are played" "$artifacts/replay.log" || fail "replay: not every event was played"
+fi
+expect_flight "$artifacts/replay.log" ../profiles/default "replay" $behind
 # Both ended on the target with a score (expect_flight). The physics steps
 # follow the frames' timing, which a busy machine changes: the body may touch
 # the target a few decimetres off, and so score a band apart.
