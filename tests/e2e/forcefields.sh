@@ -180,11 +180,11 @@ steps() {
         fail "canopy-flight.png shows no canopy in the middle"
     wait_for_log " is in " 120 || { fail "no verdict"; return; }
     # The verdict's pale yellow lines in the upper middle, over sky and grass
-    # that are bluer or darker. It shows for the landing's two seconds, in
+    # that are bluer or darker; the canopy behind it is a deeper yellow. It shows for the landing's two seconds, in
     # frames a busy machine draws late: pictures are retaken until one shows
     # it, or the jump player has taken over.
     until import -window root "$artifacts/verdict.png" &&
-        [ "$(convert "$artifacts/verdict.png" -crop 600x120+212+235 +repage -fx "r>0.7 && b<r-0.12" \
+        [ "$(convert "$artifacts/verdict.png" -crop 600x120+212+235 +repage -fx "r>0.7 && b<r-0.12 && b>0.4" \
             -format "%[fx:int(mean*w*h)]" info:)" -ge 1000 ]; do
         if [ "$(count_log "Displaying wndStatistics")" -gt 0 ] || program_gone; then
             fail "verdict.png shows no verdict"
