@@ -180,24 +180,31 @@ steps() {
         fail "canopy-flight.png shows no canopy in the middle"
     wait_for_log " is in " 120 || { fail "no verdict"; return; }
     # The verdict's pale yellow lines in the upper middle, over sky and grass
-    # that are bluer or darker; the canopy behind it is a deeper yellow. It shows for the landing's two seconds, in
-    # frames a busy machine draws late: pictures are retaken until one shows
-    # it, or the jump player has taken over.
+    # that are bluer or darker; the canopy behind it is a deeper yellow. The
+    # verdict stays on show over the trajectory until Escape, in frames a busy
+    # machine draws late: pictures are retaken until one shows it.
+    local until_verdict
+    until_verdict=$(deadline_in 10)
     until import -window root "$artifacts/verdict.png" &&
         [ "$(convert "$artifacts/verdict.png" -crop 600x120+212+235 +repage -fx "r>0.7 && b<r-0.12 && b>0.4" \
             -format "%[fx:int(mean*w*h)]" info:)" -ge 1000 ]; do
-        if [ "$(count_log "Displaying wndStatistics")" -gt 0 ] || program_gone; then
+        if [ $SECONDS -ge $until_verdict ] || program_gone; then
             fail "verdict.png shows no verdict"
             break
         fi
+        sleep 0.5
     done
     wait_for_log "Jump 1 is added to profile default" 20 || { fail "the jump was not recorded"; return; }
 
     # --- Back to the force-fields screen, which counts the jump -------------------
-    # The level stays on show with the verdict; Escape brings the jump log.
-    sleep 1
-    xdotool key Escape
-    wait_for_log_count "Displaying wndStatistics" 2 10 || { fail "Escape did not bring the jump log"; return; }
+    # The level stays on show with the verdict; the right button brings the
+    # jump log, as the verdict says. The playback fires this click by the
+    # clock: the pause leaves a late playback's landing time to come first,
+    # and a click that still comes early only steers the canopy with no pull
+    # (Escape would pause the flight and the jump would never end).
+    sleep 8
+    click_program_at 512 600 3
+    wait_for_log_count "Displaying wndStatistics" 2 10 || { fail "the right button did not bring the jump log"; return; }
     sleep 1
     click_program_at 820 644 # Change DZ
     wait_for_log_count "Displaying wndForceField" 2 20 || { fail "Change DZ did not lead to the force-fields screen"; return; }
