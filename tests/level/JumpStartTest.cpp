@@ -208,8 +208,8 @@ TEST(JumpStart, EveryPresetOfTheOneKeyEditionsStartsIntoTheWindAndTheKeysFlareLa
         });
 }
 
-// The Merrowick editions keep the whole jump: it starts in the aircraft, far
-// above the preset's altitude.
+// The Merrowick editions keep the whole jump: it starts in the aircraft, at
+// its height (which their drop-zone menu shows), far above the preset's altitude.
 TEST(JumpStart, TheMerrowickEditionsStartInTheAircraft)
 {
     for (const char* edition : {"MerrowickPersonal", "MerrowickInstructor"}) {
@@ -222,6 +222,8 @@ TEST(JumpStart, TheMerrowickEditionsStartInTheAircraft)
         ASSERT_NE(nullptr, jumper);
         EXPECT_EQ(jumper->GetExitPlaneState(), jumper->GetCurrentState());
         EXPECT_GT(jumper->GetPos().y, Row(preset, "Altitude") + 100.0f);
+        EXPECT_NEAR(world.m_App.m_Config->GetChild("Airplane")->GetAttribute("Altitude")->GetValue<CVector>().y,
+                    jumper->GetPos().y, 3.0f);
         EXPECT_FALSE(world.m_Log.HasContaining("Using Mod: EventCopy"));
     }
 }

@@ -608,6 +608,48 @@ TEST_F(DZMenuTest, JumpStartsDownwindOfTheTargetHeadingIntoTheWind)
     }
 }
 
+// Where the jump starts in the aircraft, it leaves at the aircraft's height:
+// the menu shows that altitude whatever preset is chosen, and the jump
+// records it.
+TEST_F(DZMenuTest, TheAircraftEditionsShowAndRecordTheAircraftsHeight)
+{
+    std::vector<std::string> aircraftEditions;
+    xml::ForEachChild(*LoadDefaultConfig()->GetChild("Application"), "AvailableEdition",
+                      [&](const xml::CNodePtr& edition) {
+                          const xml::CNodePtr config = LoadDefaultConfig(edition->GetValue());
+                          if (config->GetChild("Application")->GetChild("DropZones")->GetAttribute("DZSelection")
+                                      ->GetValue() == "DZMenuState" &&
+                              GetConfigString(config, "Configuration->Preset->Jumper->>StartState",
+                                              GetConfigString(config, "Jumper->JumperStates->>StartState", "")) !=
+                                  "CanopyRide")
+                              aircraftEditions.push_back(edition->GetValue());
+                      });
+    ASSERT_FALSE(aircraftEditions.empty());
+    for (const std::string& edition : aircraftEditions) {
+        SCOPED_TRACE(edition);
+        m_App.m_Config = LoadDefaultConfig(edition);
+        UseUnits(kMetric);
+        const float aircraft = Config()->GetChild("Airplane")->GetAttribute("Altitude")->GetValue<CVector>().y;
+        m_Services.reset();
+        m_Game.Reset();
+        m_Engine.PopState();
+        EnterWithDefaultZone();
+        ASSERT_TRUE(m_Game.m_DropZones.at("Home Field")->GetTree()->GetChild("scene")->HasChild("Airplane"));
+        for (const std::string& name : kShippedPresets) {
+            SCOPED_TRACE(name);
+            SelectPreset(name);
+            EXPECT_NEAR(aircraft, Widget(kAltitude).SpinnerValue, 1e-3f);
+            // Turned down, it goes back up at the jump.
+            m_Gui.SetSpinnerValue(kAltitude, aircraft / 2.0f);
+            Jump();
+            EXPECT_NEAR(aircraft, std::stof(Row(ScenePreset("Home Field"), "Altitude")), 1e-3f);
+            m_Engine.PopState();
+            GuiStates::GoToDZSelection(*m_GuiEngine);
+        }
+        m_GuiEngine.reset();
+    }
+}
+
 TEST_F(DZMenuTest, JumpWritesTheWindOfTheWidgets)
 {
     const struct
