@@ -1,7 +1,9 @@
 -- Camera 1: chases the jumper from behind, a little above him. Chosen again
 -- as he touches down near the ground (the landing does so), or once he stands
 -- still there, it frames him from his side and a little above, so that he is
--- seen against the ground beside his canopy, not behind it.
+-- seen against the ground beside his canopy, not behind it. The landing
+-- brings the camera to him from upwind, so that his side is across the wind
+-- from where the canopy falls; landed, the side stays, whichever way he runs.
 --
 -- The program calls Initialize once when this camera is chosen and Update
 -- every frame. It sets these globals before each call:
@@ -79,7 +81,7 @@ function Update()
     -- Small steps (a stumble) leave "behind" where it is, and it follows a
     -- turn no faster than a canopy turns: swung round at once (a bounce back
     -- on touching down), the camera would cut through him.
-    if moved:length() > math.max(0.01, turning * elapsed) then
+    if not landed and moved:length() > math.max(0.01, turning * elapsed) then
         moved:normalize()
         heading = Towards(heading, moved, turnRate * elapsed)
         heading:normalize()

@@ -76,10 +76,17 @@ void CDigitalAltimeter::Update(const CTiming&)
 std::string CDigitalAltimeter::GetReadout() const
 {
     float value = GetAltitude();
-    if (const CUnitConverter* units = CUnitConverter::GetSingleton())
+    float unitsPerMetre = 1.0f;
+    if (const CUnitConverter* units = CUnitConverter::GetSingleton()) {
         value = units->ConvertToDisplay(value, "Distance");
-    // Rounded up to tens, so that the read-out never shows less than the height.
-    value = std::ceil(value / 10.0f) * 10.0f;
+        unitsPerMetre = units->ConvertToDisplay(1.0f, "Distance") - units->ConvertToDisplay(0.0f, "Distance");
+    }
+    // Rounded up, so that the read-out never shows less than the height: to
+    // tens, which hold still in free fall, but to whole units in the last ten
+    // where ten are too long a step to time a flare by (ten metres, not ten feet).
+    const bool wholeUnits = value > 0.0f && value < 10.0f && 10.0f > kMaxFlareStep * unitsPerMetre;
+    const float step = wholeUnits ? 1.0f : 10.0f;
+    value = std::ceil(value / step) * step;
     // Just below the reference the ceiling is -0, which printf shows as "-0".
     if (value == 0.0f)
         value = 0.0f;

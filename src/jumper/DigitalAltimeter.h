@@ -7,7 +7,9 @@
 namespace sds {
 
 // The digital altimeter: a read-out of the altitude in the display's
-// distance unit, rounded up to tens, printed with the model's "Format".
+// distance unit, rounded up to tens, printed with the model's "Format". Where
+// ten units are longer than kMaxFlareStep (metres, not feet) the last ten
+// are shown whole, so that a flare can be timed between 6 m and 2 m.
 class CDigitalAltimeter : public CAltimeter
 {
 public:
@@ -27,6 +29,8 @@ public:
 
     static const char* const kDefaultFormat;
     static const int kMaxFieldWidth = 32;
+    // The longest step, in metres, the read-out takes in its last ten units.
+    static constexpr float kMaxFlareStep = 5.0f;
 
 private:
     std::string m_Format;

@@ -20,7 +20,9 @@
 #include "jumper/RagDollObj.h"
 #include "jumper/SimObj.h"
 #include "mods/ILevelHost.h"
+#include "physics/IPhyMgr.h"
 #include "physics/IPhyObj.h"
+#include "physics/IWindMgr.h"
 #include "scene/GraphicsSettings.h"
 #include "sound/ISndMgr.h"
 #include "sound/ISound.h"
@@ -69,7 +71,7 @@ CEngineLoader::CEngineLoader(const xml::CNodePtr& scene, const xml::CNodePtr& pr
                              const std::shared_ptr<ILevelResourceLoader>& phyLoader,
                              const LoadingProgressCallback& progress, const CLevelContext& context)
     : ILevelResourceLoader("Engine"), m_Context(context), m_GfxLoader(gfxLoader), m_PhyLoader(phyLoader),
-      m_Scene(scene), m_Preset(preset)
+      m_Scene(scene), m_Preset(preset), m_LandingCamera([this] { return JumperInWind(); })
 {
     try {
         Load(progress);
@@ -86,6 +88,15 @@ CEngineLoader::CEngineLoader(const xml::CNodePtr& scene, const xml::CNodePtr& pr
 CEngineLoader::~CEngineLoader()
 {
     ReleaseLevelObjects();
+}
+
+std::optional<CLandingCamera::CJumperInWind> CEngineLoader::JumperInWind() const
+{
+    const CJumperMgr* jumpers = m_Context.Jumpers;
+    if (!jumpers || jumpers->GetJumpers().empty() || !m_Context.World)
+        return std::nullopt;
+    const CVector pos = jumpers->GetJumpers().front()->GetPos();
+    return CLandingCamera::CJumperInWind{pos, m_Context.World->GetWindMgr().GetWind(pos)};
 }
 
 void CEngineLoader::Load(const LoadingProgressCallback& progress)

@@ -144,6 +144,8 @@ private:
     float GroundReach(float descent) const;
     void CreateForceVisualization(const xml::CNodePtr& visualization);
     void CreateAirplane();
+    // The first jumper and the wind where he is, for the landing camera.
+    std::optional<CLandingCamera::CJumperInWind> JumperInWind() const;
     void InstallCameraScripts();
     void ReleaseLevelObjects();
 

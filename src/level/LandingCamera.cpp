@@ -1,5 +1,8 @@
 #include "level/LandingCamera.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "app/EventNames.h"
 #include "core/ScenePosition.h"
 #include "graphics/ICamera.h"
@@ -17,7 +20,15 @@ void PlaceCamera(ICamera& camera, const xml::CNode& element)
         camera.LookAt(ReadScenePosition(element, "LookAt", CVector::ZERO));
 }
 
+// Below this the wind hardly carries the canopy anywhere, m/s.
+constexpr float kLeastWind = 0.5f;
+// The least level distance from the jumper the camera comes from, m: right
+// over him it would come from no side.
+constexpr float kLeastDistance = 5.0f;
+
 } // namespace
+
+CLandingCamera::CLandingCamera(CJumperInWindFunc jumperInWind) : m_JumperInWind(std::move(jumperInWind)) {}
 
 void CLandingCamera::SetLandingCamera(const xml::CNodePtr& element)
 {
@@ -25,6 +36,18 @@ void CLandingCamera::SetLandingCamera(const xml::CNodePtr& element)
     if (!camera || !element)
         return;
     PlaceCamera(*camera, *element);
+    if (element->HasAttribute("Type") && !element->HasAttribute("Pos") && m_JumperInWind) {
+        if (const std::optional<CJumperInWind> jumper = m_JumperInWind()) {
+            CVector downwind(jumper->Wind.x, 0.0f, jumper->Wind.z);
+            if (downwind.IsFinite() && downwind.Length() > kLeastWind) {
+                downwind.Normalize();
+                const CVector from = camera->GetPos();
+                const float distance =
+                    std::max(kLeastDistance, CVector(from.x - jumper->Pos.x, 0.0f, from.z - jumper->Pos.z).Length());
+                camera->SetPos(CVector(jumper->Pos.x, from.y, jumper->Pos.z) - downwind * distance);
+            }
+        }
+    }
     // A force-field scene's camera gives only where it stands: the mode stays.
     if (!element->HasAttribute("Type"))
         return;

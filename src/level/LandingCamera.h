@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
+#include "core/Vector.h"
 #include "jumper/ILandingCamera.h"
 
 namespace sds {
@@ -7,11 +11,27 @@ namespace sds {
 // Puts the camera where a "Camera" element says at touch-down: "Pos" and
 // "LookAt" are set before and again after the switch to the mode named by
 // "Type", so that they hold in the new mode; without "Type" the mode stays.
-// Does nothing while there is no camera.
+// Without a "Pos" the camera first comes to the jumper from upwind, at the
+// distance it had: the canopy falls downwind, and the landing view, which
+// takes its side from where the camera was, then frames him beside the
+// canopy instead of behind it. Does nothing while there is no camera.
 class CLandingCamera : public ILandingCamera
 {
 public:
+    struct CJumperInWind
+    {
+        CVector Pos;
+        CVector Wind; // m/s
+    };
+    // The landed jumper and the wind where he is; nothing without a jumper.
+    typedef std::function<std::optional<CJumperInWind>()> CJumperInWindFunc;
+
+    explicit CLandingCamera(CJumperInWindFunc jumperInWind = CJumperInWindFunc());
+
     void SetLandingCamera(const xml::CNodePtr& camera) override;
+
+private:
+    CJumperInWindFunc m_JumperInWind;
 };
 
 } // namespace sds

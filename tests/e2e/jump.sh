@@ -3,8 +3,8 @@
 #   jump.sh <run tree> <work folder> <artifact folder> <head-up display artifact folder> [edition]
 # Main menu, Start, drop-zone menu, Jump with the first preset, the first
 # jump's help (closed), the count-down, the jump as the edition starts it,
-# the landing and its verdict (the jumper in view, or the canopy that came
-# down over him), the menu over the level,
+# the landing and its verdict (the jumper in view; in the lesson, or the
+# canopy that came down over him), the menu over the level,
 # the main menu, Exit. The shipped edition's jump is the canopy-approach
 # lesson: it starts under the canopy heading for the target, flies straight
 # and flares at the right height, and its verdict must be a landing. An
@@ -202,7 +202,9 @@ fi
 expect_level_view "$artifacts/canopy-flight.png" "record: canopy flight"
 expect_jumper "$artifacts/canopy-flight.png" "record: canopy flight"
 pick_verdict
-if [ -n "${verdict_under_canopy:-}" ]; then
+# A jump from the aircraft comes in across the wind as often as into it: its
+# verdict must show the jumper, whichever side his canopy falls.
+if [ -n "${verdict_under_canopy:-}" ] && [ -z "$edition" ]; then
     echo "record: the jumper lies under his canopy in the verdict's pictures; the canopy is in view" >&2
     expect_level_view "$artifacts/verdict.png" "record: the verdict"
 else

@@ -102,7 +102,7 @@ TEST_F(AltimeterTest, NeedleTurnsOnceAcrossTheSpan)
     EXPECT_EQ(0.0f, still.GetNeedleAngle());
 }
 
-TEST_F(AltimeterTest, ReadoutRoundsUpToTensOfTheDisplayUnit)
+TEST_F(AltimeterTest, ReadoutRoundsUpToTensOfTheDisplayUnitAndToWholeMetresInTheLastTen)
 {
     const CAltimeterPtr altimeter = Make("Neptune", "Hand");
     sds::CMemDial& dial = DialOf(altimeter);
@@ -112,7 +112,10 @@ TEST_F(AltimeterTest, ReadoutRoundsUpToTensOfTheDisplayUnit)
     {
         float altitude;
         const char* text;
-    } metric[] = {// Just below the reference it reads 0, never "-0".
+    } metric[] = {// Ten metres are too long a step to flare by: the last ten are whole.
+                  {10.01f, "  20"},  {10.0f, "  10"},   {9.2f, "  10"},     {6.0f, "   6"},
+                  {2.0f, "   2"},    {0.3f, "   1"},    {0.0f, "   0"},
+                  // Just below the reference it reads 0, never "-0".
                   {-0.5f, "   0"},   {-5.0f, "   0"},   {-9.9f, "   0"},   {-10.0f, " -10"},
                   {1234.2f, "1240"}, {1230.0f, "1230"}, {1230.01f, "1240"}};
     for (const auto& c : metric) {
@@ -128,7 +131,8 @@ TEST_F(AltimeterTest, ReadoutRoundsUpToTensOfTheDisplayUnit)
     {
         float altitude;
         const char* text;
-    } imperial[] = {{1234.2f, "4050"}, {3.048f, "  10"}, {3.0f, "  10"}, {0.0f, "   0"}};
+    } imperial[] = {{1234.2f, "4050"}, {6.0f, "  20"}, {3.048f, "  10"}, {3.0f, "  10"}, {0.5f, "  10"},
+                    {0.0f, "   0"}};
     for (const auto& c : imperial) {
         StandAt(c.altitude);
         altimeter->Update(m_Frame);
@@ -186,11 +190,10 @@ TEST_F(AltimeterTest, CaseFacesShowTheirOwnDialUntilTheAltimeterGoes)
 }
 
 // The lessons are flown from 61 m: the altimeter every shipped preset and
-// tutorial wears must read differently at 6 m and at 2 m in the shipped
-// units, so that the trainee sees when to flare.
+// tutorial wears must read differently at 6 m and at 2 m in either shipped
+// unit system, so that the trainee sees when to flare.
 TEST_F(AltimeterTest, TheLessonsAltimetersShowWhenToFlare)
 {
-    const sds::CUnitConverter units(LoadShipped("../conf/conf.xml", "sds")->GetChild("UnitConverter"));
     std::vector<std::string> worn;
     const xml::CNodePtr presets = LoadShipped("../conf/presets.xml", "Presets");
     xml::ForEachChild(*presets, "Preset", [&worn](const xml::CNodePtr& preset) {
@@ -202,16 +205,28 @@ TEST_F(AltimeterTest, TheLessonsAltimetersShowWhenToFlare)
                            ->GetChildById("Info", "Altimeter", "Name")
                            ->GetValue());
     ASSERT_LE(10u, worn.size());
-    for (const std::string& model : worn) {
-        const CAltimeterPtr altimeter = Make(model);
-        sds::CMemDial& dial = DialOf(altimeter);
-        const auto reading = [&](float altitude) {
-            StandAt(altitude);
-            altimeter->Update(m_Frame);
-            return dial.IsDigital() ? dial.m_Text : std::to_string(dial.m_Value);
-        };
-        // A needle that turns once in 3.6 km moves under half a degree from 6 m to 2 m.
-        EXPECT_EQ("  20", reading(6.0f)) << model;
-        EXPECT_EQ("  10", reading(2.0f)) << model << ": 10 ft from 3 m down, time to flare";
+    const struct
+    {
+        const char* System;
+        const char* At6m;
+        const char* At2m;
+    } systems[] = {{"Imperial (lb, ft)", "  20", "  10"}, {"Metric (kg, m)", "   6", "   2"}};
+    for (const auto& system : systems) {
+        const xml::CNodePtr config = LoadShipped("../conf/conf.xml", "sds")->GetChild("UnitConverter");
+        config->GetAttribute("Default")->SetValue(system.System);
+        const sds::CUnitConverter units(config);
+        for (const std::string& model : worn) {
+            SCOPED_TRACE(std::string(system.System) + ", " + model);
+            const CAltimeterPtr altimeter = Make(model);
+            sds::CMemDial& dial = DialOf(altimeter);
+            const auto reading = [&](float altitude) {
+                StandAt(altitude);
+                altimeter->Update(m_Frame);
+                return dial.IsDigital() ? dial.m_Text : std::to_string(dial.m_Value);
+            };
+            // A needle that turns once in 3.6 km moves under half a degree from 6 m to 2 m.
+            EXPECT_EQ(system.At6m, reading(6.0f));
+            EXPECT_EQ(system.At2m, reading(2.0f)) << "time to flare";
+        }
     }
 }

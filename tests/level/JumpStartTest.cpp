@@ -1,6 +1,6 @@
 // How each edition's jump starts, on the shipped configuration, drop zone and
 // presets: the jump's scene preset is built as the drop-zone menu's Jump
-// builds it, from the edition's template and the first shipped preset.
+// builds it, from the edition's template and a shipped preset.
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,10 @@
 
 #include "JumpWorld.h"
 #include "core/XmlFile.h"
+#include "gui/menus/JumpStart.h"
 #include "jumper/ExitPlaneState.h"
 #include "mods/PhyEnabledMod.h"
+#include "physics/IPhyJumper.h"
 #include "physics/IWindMgr.h"
 #include "physics/PhyMgr.h"
 #include "physics/PhyWindSock.h"
@@ -30,15 +32,20 @@ float Row(const xml::CNodePtr& preset, const char* name)
     return preset->GetChildById("Info", name, "Name,Id")->GetValue<float>();
 }
 
+xml::CNodePtr ShippedPresets()
+{
+    return xml::LoadXmlFile(SDS_SOURCE_DIR "/conf/presets.xml")->GetChild("Presets");
+}
+
 // The first shipped preset ("On target, 8mph wind").
 xml::CNodePtr DefaultPreset()
 {
-    return xml::LoadXmlFile(SDS_SOURCE_DIR "/conf/presets.xml")->GetChild("Presets")->GetChild("Preset");
+    return ShippedPresets()->GetChild("Preset");
 }
 
 // The scene preset of a jump with the preset on the drop zone: the edition's
-// template, the wind's speed and direction, the jumper the preset's distance
-// short of the target at its altitude, and the rows the jump records.
+// template, the wind's speed and direction, the jumper on final the preset's
+// distance downwind of the target at its altitude, and the rows the jump records.
 xml::CNodePtr ScenePreset(const xml::CNode& config, const xml::CNodePtr& preset, const xml::CNodePtr& scene)
 {
     const xml::CNodePtr configuration = config.GetChild("Configuration");
@@ -52,9 +59,14 @@ xml::CNodePtr ScenePreset(const xml::CNode& config, const xml::CNodePtr& preset,
                          direction->GetAttribute("Value")->GetValue());
     built->GetChild("Wind")->GetChild("Region")->GetAttribute("Speed")->SetValue(
         sds::ToString(Row(preset, "Wind strength")));
+    if (Row(preset, "Random wind") != 0.0f)
+        sds::SetConfigString(built, "Wind->Region->RandomSpeed", "");
     const CVector target = scene->GetChild("Target")->GetAttribute("Position")->GetValue<CVector>();
-    built->GetChild("Jumper")->GetAttribute("Position")->SetValue(sds::VectorToString(
-        CVector(target.x - Row(preset, "Distance to target at altitude"), Row(preset, "Altitude"), target.z)));
+    const sds::GuiStates::CJumpStart start =
+        sds::GuiStates::StartOnFinal(target, Row(preset, "Distance to target at altitude"), Row(preset, "Altitude"),
+                                     built->GetChild("Wind")->GetChild("Region")->GetAttribute("Direction")->GetValue<CVector>());
+    built->GetChild("Jumper")->GetAttribute("Position")->SetValue(sds::VectorToString(start.Position));
+    built->GetChild("Jumper")->AddAttribute("Orientation", sds::QuaternionToString(start.Orientation));
     return built;
 }
 
@@ -70,25 +82,44 @@ float DegreesBetween(const CVector& a, const CVector& b)
     return std::acos(std::max(-1.0f, std::min(1.0f, cosine))) * 180.0f / 3.14159265f;
 }
 
-// The Skorvel editions teach the canopy approach with one key for both
-// hands: the jump starts under the open canopy where the preset says, flying
-// toward the target into the preset's wind, and the key flares it.
-// The jump started: under the canopy near `start`, in the wind, flying
-// straight for the target; hands up to 3 m over the target's ground, then the
-// keys flare (A alone where one key drives both hands, A and D where each
-// drives its own): a landing, near the target.
-void FlyStraightInAndFlare(CJumpWorld& world, const CVector& start, const CVector& target, float windSpeed,
-                           bool oneKeyForBothHands)
+// A straight approach the jump should start on.
+struct CApproach
 {
-    sds::CJumper* jumper = world.Jumper();
-    ASSERT_NE(nullptr, jumper);
-    ASSERT_EQ(jumper->GetCanopyRideState(), jumper->GetCurrentState()) << "not under the canopy";
-    EXPECT_LT((jumper->GetPos() - start).Length(), 15.0f) << "starts far from the preset's position";
+    CVector Start;
+    CVector Target;
+    float WindSpeed = 0.0f;  // m/s
+    bool RandomWind = false; // then anything up to WindSpeed
+    float LandsWithin = 50.0f; // m of the target
+};
 
-    // The wind blows at the start, toward the jumper: into the wind.
+// The jump started: under the canopy near the start, heading for the target,
+// the wind blowing from there: into the wind. Hands off it flies straight in;
+// hands up until the jumper is `flareAt` metres over the target's ground, then
+// the keys flare (A alone where one key drives both hands, A and D where each
+// drives its own). True when that lands him on his feet or in a PLF, nearer
+// the target than the approach asks.
+bool FlyStraightInAndFlare(CJumpWorld& world, const CApproach& approach, bool oneKeyForBothHands,
+                           float flareAt = 3.0f)
+{
+    const CVector& start = approach.Start;
+    const CVector& target = approach.Target;
+    sds::CJumper* jumper = world.Jumper();
+    if (!jumper || jumper->GetCurrentState() != jumper->GetCanopyRideState()) {
+        ADD_FAILURE() << "not under the canopy";
+        return false;
+    }
+    EXPECT_LT((jumper->GetPos() - start).Length(), 15.0f) << "starts far from the preset's position";
+    // The body faces +x unturned.
+    const CVector heading = jumper->GetPhyJumper()->GetOrientation() * CVector(1.0f, 0.0f, 0.0f);
+    EXPECT_LT(DegreesBetween(heading, target - start), 3.0f) << "does not head for the target";
+
     const CVector wind = physics::CPhyMgr::GetSingleton()->GetWindMgr().GetWind(jumper->GetPos());
-    EXPECT_NEAR(windSpeed, wind.Length(), 0.1f * windSpeed + 0.1f);
-    EXPECT_GT(DegreesBetween(wind, target - start), 170.0f) << "the wind does not blow from the target";
+    if (approach.RandomWind)
+        EXPECT_LE(wind.Length(), 1.1f * approach.WindSpeed + 0.1f);
+    else
+        EXPECT_NEAR(approach.WindSpeed, wind.Length(), 0.1f * approach.WindSpeed + 0.1f);
+    if (wind.Length() > 0.2f)
+        EXPECT_GT(DegreesBetween(wind, target - start), 170.0f) << "the wind does not blow from the target";
 
     // Hands off, it flies straight for the target: five seconds after the
     // start it still heads for it and is nearer.
@@ -97,46 +128,88 @@ void FlyStraightInAndFlare(CJumpWorld& world, const CVector& start, const CVecto
     EXPECT_LT(DegreesBetween(jumper->GetVelocity(), target - jumper->GetPos()), 10.0f);
     EXPECT_LT(Level(target - jumper->GetPos()).Length(), before - 5.0f);
 
-    for (int i = 0; i < 60 * 60 && world.Jumper()->GetPos().y > target.y + 3.0f && !world.TouchedDown(); ++i)
+    for (int i = 0; i < 60 * 60 && world.Jumper()->GetPos().y > target.y + flareAt && !world.TouchedDown(); ++i)
         world.Frame();
     world.Key("A", true);
     if (!oneKeyForBothHands)
         world.Key("D", true);
     for (int i = 0; i < 60 * 10 && !world.TouchedDown(); ++i)
         world.Frame();
-    ASSERT_TRUE(world.TouchedDown());
-    EXPECT_TRUE(jumper->GetCurrentState() == jumper->GetLandingNormalState() ||
-                jumper->GetCurrentState() == jumper->GetPLFLandingState())
-        << "crashed";
-    EXPECT_LT(Level(target - jumper->GetPos()).Length(), 50.0f);
+    if (!world.TouchedDown()) {
+        ADD_FAILURE() << "no touch-down";
+        return false;
+    }
+    return (jumper->GetCurrentState() == jumper->GetLandingNormalState() ||
+            jumper->GetCurrentState() == jumper->GetPLFLandingState()) &&
+           Level(target - jumper->GetPos()).Length() < approach.LandsWithin;
 }
 
-void FlyTheLesson(const char* edition)
+// The edition's jump set up from the drop-zone menu with the preset, flown in
+// and flared at `flareAt`: true when it lands.
+bool FlyTheLesson(const std::string& edition, const xml::CNodePtr& preset, float landsWithin, float flareAt = 3.0f)
 {
     CJumpWorld world(CJumpWorld::CSoundFactory(), LoadDefaultConfig(edition));
-    const xml::CNodePtr preset = DefaultPreset();
-    CVector start, target;
+    CApproach approach;
     world.Start([&](const xml::CNodePtr& scene) {
         const xml::CNodePtr built = ScenePreset(*world.m_App.m_Config, preset, scene);
-        start = built->GetChild("Jumper")->GetAttribute("Position")->GetValue<CVector>();
-        target = scene->GetChild("Target")->GetAttribute("Position")->GetValue<CVector>();
+        approach.Start = built->GetChild("Jumper")->GetAttribute("Position")->GetValue<CVector>();
+        approach.Target = scene->GetChild("Target")->GetAttribute("Position")->GetValue<CVector>();
         return built;
     });
+    approach.WindSpeed = Row(preset, "Wind strength");
+    approach.RandomWind = Row(preset, "Random wind") != 0.0f;
+    approach.LandsWithin = landsWithin;
     world.Jump();
     EXPECT_TRUE(world.m_Log.HasContaining("Using Mod: EventCopy")) << "both hands are not driven by one key";
-    FlyStraightInAndFlare(world, start, target, Row(preset, "Wind strength"), true);
+    return FlyStraightInAndFlare(world, approach, true, flareAt);
 }
 
+// The Skorvel editions teach the canopy approach with one key for both
+// hands: the jump starts under the open canopy where the preset says, flying
+// toward the target into the preset's wind, and the key flares it.
 TEST(JumpStart, TheSkorvelEditionsStartUnderTheCanopyHeadingForTheTargetAndTheFlareLands)
 {
     for (const char* edition : {"SkorvelPersonal", "SkorvelInstructor"}) {
         SCOPED_TRACE(edition);
-        FlyTheLesson(edition);
+        EXPECT_TRUE(FlyTheLesson(edition, DefaultPreset(), 50.0f)) << "no landing near the target";
     }
 }
 
-// The Merrowick editions keep the whole jump: it starts in the aircraft, far
-// above the preset's altitude.
+// The editions that offer the presets and drive both hands with one key.
+std::vector<std::string> OneKeyEditionsWithPresets()
+{
+    std::vector<std::string> editions;
+    xml::ForEachChild(*LoadDefaultConfig()->GetChild("Application"), "AvailableEdition",
+                      [&](const xml::CNodePtr& available) {
+                          const xml::CNodePtr config = LoadDefaultConfig(available->GetValue());
+                          if (config->GetChild("Rules")->GetAttribute<bool>("EventCopyMod", false) &&
+                              config->GetChild("Application")->GetChild("DropZones")->GetAttribute("DZSelection")->GetValue() == "DZMenuState")
+                              editions.push_back(available->GetValue());
+                      });
+    return editions;
+}
+
+// One key cannot turn the canopy: every preset these editions offer starts on
+// final at its distance, heading into its wind whichever way that blows, and
+// the key's flare, keyed at a height that suits the wind (still air wants it
+// higher than a head wind does), lands nearer the target than the start.
+TEST(JumpStart, EveryPresetOfTheOneKeyEditionsStartsIntoTheWindAndTheKeysFlareLands)
+{
+    const std::vector<std::string> editions = OneKeyEditionsWithPresets();
+    ASSERT_FALSE(editions.empty());
+    for (const std::string& edition : editions)
+        xml::ForEachChild(*ShippedPresets(), "Preset", [&](const xml::CNodePtr& preset) {
+            SCOPED_TRACE(edition + ": " + preset->GetAttribute("Name")->GetValue());
+            bool landed = false;
+            for (float flareAt : {3.0f, 3.5f, 4.0f, 2.5f}) // the body's middle over the target's ground, m
+                if ((landed = FlyTheLesson(edition, preset, Row(preset, "Distance to target at altitude"), flareAt)))
+                    break;
+            EXPECT_TRUE(landed) << "no keyed flare lands";
+        });
+}
+
+// The Merrowick editions keep the whole jump: it starts in the aircraft, at
+// its height (which their drop-zone menu shows), far above the preset's altitude.
 TEST(JumpStart, TheMerrowickEditionsStartInTheAircraft)
 {
     for (const char* edition : {"MerrowickPersonal", "MerrowickInstructor"}) {
@@ -149,6 +222,8 @@ TEST(JumpStart, TheMerrowickEditionsStartInTheAircraft)
         ASSERT_NE(nullptr, jumper);
         EXPECT_EQ(jumper->GetExitPlaneState(), jumper->GetCurrentState());
         EXPECT_GT(jumper->GetPos().y, Row(preset, "Altitude") + 100.0f);
+        EXPECT_NEAR(world.m_App.m_Config->GetChild("Airplane")->GetAttribute("Altitude")->GetValue<CVector>().y,
+                    jumper->GetPos().y, 3.0f);
         EXPECT_FALSE(world.m_Log.HasContaining("Using Mod: EventCopy"));
     }
 }
@@ -170,10 +245,13 @@ TEST(JumpStart, EveryTutorialIsAStraightApproachThatAFlareLands)
                 return xml::CNode::Clone(preset);
             });
             world.Jump();
-            FlyStraightInAndFlare(world, preset->GetChild("Jumper")->GetAttribute("Position")->GetValue<CVector>(),
-                                  target,
-                                  preset->GetChild("Wind")->GetChild("Region")->GetAttribute("Speed")->GetValue<float>(),
-                                  world.m_Log.HasContaining("Using Mod: EventCopy"));
+            CApproach approach;
+            approach.Start = preset->GetChild("Jumper")->GetAttribute("Position")->GetValue<CVector>();
+            approach.Target = target;
+            approach.WindSpeed =
+                preset->GetChild("Wind")->GetChild("Region")->GetAttribute("Speed")->GetValue<float>();
+            EXPECT_TRUE(FlyStraightInAndFlare(world, approach, world.m_Log.HasContaining("Using Mod: EventCopy")))
+                << "no landing near the target";
         }
 }
 

@@ -182,15 +182,32 @@ TEST_F(LandingsTest, TheWaterAndTheBuildingsAreSolid)
     }
 }
 
-// The default lesson's approach into the preset's 8 mph wind, flared where
-// it lands on the feet. The collapsing canopy is carried downwind to the end
-// of its lines, off the jumper (lines that pulled it towards him, or a drag
-// the wind could not move it with, laid it over him), and the landing
-// camera, when the verdict shows, has him in view beside it: his blue suit,
-// as the end-to-end checks count it, in the picture kept as
-// test-artifacts/landing/into-the-wind.png.
-TEST_F(LandingsTest, ALandingIntoTheWindLeavesTheJumperInViewBesideHisCanopy)
+// The default lesson's approach in the preset's 8 mph wind, flared where it
+// lands on the feet into the wind. The collapsing canopy is carried downwind
+// to the end of its lines, off the jumper (lines that pulled it towards him,
+// or a drag the wind could not move it with, laid it over him), and the
+// landing camera, when the verdict shows, has him in view beside it: his
+// blue suit, as the end-to-end checks count it, in the picture kept as
+// test-artifacts/landing/<case>.png. Across the wind or with it, as a jump
+// from the aircraft may come in, the canopy falls where the wind takes it,
+// which must not be between the camera and him.
+TEST_F(LandingsTest, ALandingLeavesTheJumperInViewBesideHisCanopy)
 {
+    struct CCase
+    {
+        const char* m_Name;
+        const char* m_Wind; // the wind region's direction
+        bool m_Into;        // flown into it, onto the feet
+    };
+    // He heads +x, his right +z.
+    const CCase cases[] = {{"into-the-wind", "-1, 0, 0", true},
+                           {"wind-from-the-left", "0, 0, 1", false},
+                           {"wind-from-the-right", "0, 0, -1", false},
+                           {"wind-from-ahead-left", "-0.7071, 0, 0.7071", false},
+                           {"wind-from-ahead-right", "-0.7071, 0, -0.7071", false},
+                           {"wind-from-behind-left", "0.7071, 0, 0.7071", false},
+                           {"wind-from-behind-right", "0.7071, 0, -0.7071", false},
+                           {"wind-from-behind", "1, 0, 0", false}};
     StartUnderCanopy();
     const sds::CVector target = sds::EngineStates::CGameModeState::GetSingleton()
                                     ->GetCurrentDropZone()
@@ -199,42 +216,67 @@ TEST_F(LandingsTest, ALandingIntoTheWindLeavesTheJumperInViewBesideHisCanopy)
                                     ->GetChild("Target")
                                     ->GetAttribute("Position")
                                     ->GetValue<sds::CVector>();
-    // Downwind of the target, to fly into the wind to it, as the drop-zone menu places him.
-    JumperAt({target.x - 180.0f, target.y + 61.0f, target.z});
-    m_World.Jump();
-    for (int frame = 0; frame < 60 * 60 && m_World.Jumper()->GetPos().y > target.y + 3.5f; ++frame)
-        m_World.Frame();
-    m_World.Key("A", true); // one key flares both hands
-    for (int frame = 0; frame < 60 * 10 && !m_World.TouchedDown(); ++frame)
-        m_World.Frame();
-    ASSERT_EQ(m_World.Jumper()->GetLandingNormalState(), m_World.Jumper()->GetCurrentState())
-        << m_World.Jumper()->GetCollisionJudge()->GetLandingType();
-    const sds::CVector wind = physics::CPhyMgr::GetSingleton()->GetWindMgr().GetWind(m_World.Jumper()->GetPos());
-    ASSERT_GT(wind.Length(), 3.0f);
-    const sds::CVector downwind = sds::CVector(wind.x, 0.0f, wind.z) / wind.Length();
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        // West of the target, heading east for it: into the wind, or across it.
+        JumperAt({target.x - 180.0f, target.y + 61.0f, target.z});
+        sds::EngineStates::CGameModeState::GetSingleton()
+            ->GetCurrentDropZone()
+            ->GetWorkingTree()
+            ->GetChild("scene")
+            ->GetChild("Preset")
+            ->GetChild("Wind")
+            ->GetChild("Region")
+            ->GetAttribute("Direction")
+            ->SetValue(c.m_Wind);
+        if (&c == cases)
+            m_World.Jump();
+        else
+            m_World.Restart();
+        for (int frame = 0; frame < 60 * 60 && m_World.Jumper()->GetPos().y > target.y + 3.5f; ++frame)
+            m_World.Frame();
+        m_World.Key("A", true); // one key flares both hands
+        for (int frame = 0; frame < 60 * 10 && !m_World.TouchedDown(); ++frame)
+            m_World.Frame();
+        m_World.Key("A", false);
+        ASSERT_TRUE(m_World.TouchedDown());
+        if (c.m_Into)
+            ASSERT_EQ(m_World.Jumper()->GetLandingNormalState(), m_World.Jumper()->GetCurrentState())
+                << m_World.Jumper()->GetCollisionJudge()->GetLandingType();
+        const sds::CVector wind =
+            physics::CPhyMgr::GetSingleton()->GetWindMgr().GetWind(m_World.Jumper()->GetPos());
+        ASSERT_GT(wind.Length(), 3.0f);
+        const sds::CVector downwind = sds::CVector(wind.x, 0.0f, wind.z) / wind.Length();
 
-    // A second after the touch-down, while the verdict and the landing camera show.
-    m_World.Frames(60);
-    const physics::CPhyRagDoll& canopy = *m_World.Jumper()->GetPhyJumper()->GetLandingState()->GetCanopyRagDoll();
-    const sds::CVector jumper = Body().GetBonePos("Pelvis");
-    for (std::uint16_t i = 0; i < canopy.GetActorCount(); ++i) {
-        const std::string& section = canopy.GetActorName(i);
-        const sds::CVector off = canopy.GetBonePos(section) - jumper;
-        EXPECT_GT(off.Dot(downwind), 1.5f) << section << " is not downwind of the jumper";
-    }
-
-    for (int frame = 0; frame < 3; ++frame)
-        Env().RenderFrame();
-    CWindowPicture picture = CWindowPicture::Capture(*Env().m_Window);
-    const std::string folder = std::string(SDS_TEST_ARTIFACT_DIR) + "/landing";
-    boost::filesystem::create_directories(folder);
-    picture.Keep(folder + "/into-the-wind.png");
-    // The head-up display's panels (bottom, right) are left out.
-    int suit = 0;
-    for (unsigned y = 0; y < picture.Height * 680 / 768; ++y)
-        for (unsigned x = 0; x < picture.Width * 945 / 1024; ++x) {
-            const Ogre::ColourValue c = picture.At(x, y);
-            suit += c.b > 0.25f && c.r < 0.2f * c.b && c.g < 0.5f * c.b;
+        // Half a second, one and one and a half after the touch-down, while the
+        // verdict and the landing camera show: the canopy is still coming down
+        // at first. The last picture is kept.
+        const std::string folder = std::string(SDS_TEST_ARTIFACT_DIR) + "/landing";
+        boost::filesystem::create_directories(folder);
+        for (int half = 1; half <= 3; ++half) {
+            m_World.Frames(30);
+            if (half == 2) {
+                const physics::CPhyRagDoll& canopy =
+                    *m_World.Jumper()->GetPhyJumper()->GetLandingState()->GetCanopyRagDoll();
+                const sds::CVector jumper = Body().GetBonePos("Pelvis");
+                for (std::uint16_t i = 0; c.m_Into && i < canopy.GetActorCount(); ++i) {
+                    const std::string& section = canopy.GetActorName(i);
+                    const sds::CVector off = canopy.GetBonePos(section) - jumper;
+                    EXPECT_GT(off.Dot(downwind), 1.5f) << section << " is not downwind of the jumper";
+                }
+            }
+            for (int frame = 0; frame < 3; ++frame)
+                Env().RenderFrame();
+            CWindowPicture picture = CWindowPicture::Capture(*Env().m_Window);
+            picture.Keep(folder + "/" + c.m_Name + ".png");
+            // The head-up display's panels (bottom, right) are left out.
+            int suit = 0;
+            for (unsigned y = 0; y < picture.Height * 680 / 768; ++y)
+                for (unsigned x = 0; x < picture.Width * 945 / 1024; ++x) {
+                    const Ogre::ColourValue colour = picture.At(x, y);
+                    suit += colour.b > 0.25f && colour.r < 0.2f * colour.b && colour.g < 0.5f * colour.b;
+                }
+            EXPECT_GE(suit, 120) << "the jumper is not in view " << half * 0.5f << " s after the touch-down";
         }
-    EXPECT_GE(suit, 120) << "the jumper is not in view";
+    }
 }

@@ -54,10 +54,12 @@ TEST(TutorialFiles, EachIsTheDropZoneWithItsOwnNameAPresetAndABriefing)
             EXPECT_FALSE(message->GetValue().empty());
         });
         EXPECT_LT(0u, messages);
-        // The flare is timed by what the altimeter shows (AltimeterTest: 20 at 6 m, 10 from 3 m down).
+        // The flare is timed by what the altimeter shows (AltimeterTest: in feet 20 at 6 m, 10 from 3 m
+        // down; in metres whole ones under ten).
         bool flareCue = false;
         xml::ForEachChild(*scene, "Message", [&flareCue](const xml::CNodePtr& message) {
-            flareCue = flareCue || message->GetValue().find("drops from 20 to 10 feet") != std::string::npos;
+            flareCue = flareCue ||
+                       message->GetValue().find("drops from 20 to 10 feet, or to 3 in metres") != std::string::npos;
         });
         EXPECT_TRUE(flareCue);
         EXPECT_EQ("Neptune", scene->GetChild("Preset")->GetChildById("Info", "Altimeter", "Name")->GetValue());

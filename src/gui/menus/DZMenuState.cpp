@@ -14,6 +14,7 @@
 #include "gui/menus/GuiEngine.h"
 #include "gui/menus/GuiStates.h"
 #include "gui/menus/InfoLines.h"
+#include "gui/menus/JumpStart.h"
 #include "gui/menus/JumpSettingsLists.h"
 #include "gui/menus/PresetRows.h"
 #include "jumper/EquipmentManager.h"
@@ -374,10 +375,10 @@ xml::CNodePtr CDZMenuState::BuildScenePreset(const xml::CNodePtr& preset, const 
     const xml::CNodePtr scene = dropZone.GetWorkingTree()->GetChild("scene");
     const CVector target =
         scene->HasChild("Target") ? scene->GetChild("Target")->GetAttribute("Position")->GetValue<CVector>() : CVector();
-    // The jumper starts `distance` short of the target on the x axis, at the
-    // absolute height `altitude`.
-    scenePreset->GetChild("Jumper")->GetAttribute("Position")->SetValue(
-        VectorToString(CVector(target.x - distance, altitude, target.z)));
+    const CJumpStart start =
+        StartOnFinal(target, distance, altitude, region->GetAttribute<CVector>("Direction", CVector::ZERO));
+    scenePreset->GetChild("Jumper")->GetAttribute("Position")->SetValue(VectorToString(start.Position));
+    SetConfigString(scenePreset, "Jumper->>Orientation", QuaternionToString(start.Orientation));
 
     if (gui.IsChecked(kRandomWind))
         SetConfigString(scenePreset, "Wind->Region->RandomSpeed", "");

@@ -14,6 +14,7 @@
 #include "app/Engine.h"
 #include "core/ConfigPath.h"
 #include "core/Helpers.h"
+#include "core/Quaternion.h"
 #include "core/XmlFile.h"
 #include "gui/menus/DZMenuState.h"
 #include "gui/menus/GuiEngine.h"
@@ -567,6 +568,86 @@ TEST_F(DZMenuTest, JumpStartsDistanceShortOfTheTargetAtTheAltitude)
     EXPECT_EQ("-128.016,60.96,0", meadow->GetChild("Jumper")->GetAttribute("Position")->GetValue());
     EXPECT_EQ("300, 60, 170", meadow->GetChild("Camera")->GetAttribute("Pos")->GetValue());
     EXPECT_EQ("Meadow", Row(meadow, "Drop zone name")) << "a drop zone changed beside the tabs still counts";
+}
+
+// Whichever way the wind blows, the jump starts on final: the distance
+// downwind of the target, heading into the wind and so toward the target.
+TEST_F(DZMenuTest, JumpStartsDownwindOfTheTargetHeadingIntoTheWind)
+{
+    const struct
+    {
+        const char* Direction;
+        CVector Start;
+    } cases[] = {
+        {"Into the wind (Up wind)", {-28.016f, 60.96f, 40.0f}},
+        {"With the wind (Down wind)", {228.016f, 60.96f, 40.0f}},
+    };
+    UseUnits(kMetric);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Direction);
+        m_Game.Reset();
+        m_Game.Add(Zone(kRidge));
+        m_Engine.PopState();
+        Enter();
+        m_Gui.SelectItem(kWindDirection, c.Direction);
+        Jump();
+        const xml::CNodePtr jumper = ScenePreset("Ridge Field")->GetChild("Jumper");
+        const CVector start = jumper->GetAttribute("Position")->GetValue<CVector>();
+        EXPECT_NEAR(c.Start.x, start.x, 1e-3f);
+        EXPECT_NEAR(c.Start.y, start.y, 1e-3f);
+        EXPECT_NEAR(c.Start.z, start.z, 1e-3f);
+        const CVector wind =
+            ScenePreset("Ridge Field")->GetChild("Wind")->GetChild("Region")->GetAttribute("Direction")->GetValue<CVector>();
+        // The body faces +x unturned.
+        const CVector heading = jumper->GetAttribute("Orientation")->GetValue<CQuaternion>() * CVector(1, 0, 0);
+        EXPECT_NEAR(-1.0f, heading.Dot(wind), 1e-4f) << "not into the wind";
+        EXPECT_NEAR(0.0f, heading.y, 1e-4f);
+        const CVector toTarget = CVector(100.0f, 60.96f, 40.0f) - start;
+        EXPECT_GT(heading.Dot(toTarget) / toTarget.Length(), 0.9999f) << "not toward the target";
+        m_GuiEngine.reset();
+    }
+}
+
+// Where the jump starts in the aircraft, it leaves at the aircraft's height:
+// the menu shows that altitude whatever preset is chosen, and the jump
+// records it.
+TEST_F(DZMenuTest, TheAircraftEditionsShowAndRecordTheAircraftsHeight)
+{
+    std::vector<std::string> aircraftEditions;
+    xml::ForEachChild(*LoadDefaultConfig()->GetChild("Application"), "AvailableEdition",
+                      [&](const xml::CNodePtr& edition) {
+                          const xml::CNodePtr config = LoadDefaultConfig(edition->GetValue());
+                          if (config->GetChild("Application")->GetChild("DropZones")->GetAttribute("DZSelection")
+                                      ->GetValue() == "DZMenuState" &&
+                              GetConfigString(config, "Configuration->Preset->Jumper->>StartState",
+                                              GetConfigString(config, "Jumper->JumperStates->>StartState", "")) !=
+                                  "CanopyRide")
+                              aircraftEditions.push_back(edition->GetValue());
+                      });
+    ASSERT_FALSE(aircraftEditions.empty());
+    for (const std::string& edition : aircraftEditions) {
+        SCOPED_TRACE(edition);
+        m_App.m_Config = LoadDefaultConfig(edition);
+        UseUnits(kMetric);
+        const float aircraft = Config()->GetChild("Airplane")->GetAttribute("Altitude")->GetValue<CVector>().y;
+        m_Services.reset();
+        m_Game.Reset();
+        m_Engine.PopState();
+        EnterWithDefaultZone();
+        ASSERT_TRUE(m_Game.m_DropZones.at("Home Field")->GetTree()->GetChild("scene")->HasChild("Airplane"));
+        for (const std::string& name : kShippedPresets) {
+            SCOPED_TRACE(name);
+            SelectPreset(name);
+            EXPECT_NEAR(aircraft, Widget(kAltitude).SpinnerValue, 1e-3f);
+            // Turned down, it goes back up at the jump.
+            m_Gui.SetSpinnerValue(kAltitude, aircraft / 2.0f);
+            Jump();
+            EXPECT_NEAR(aircraft, std::stof(Row(ScenePreset("Home Field"), "Altitude")), 1e-3f);
+            m_Engine.PopState();
+            GuiStates::GoToDZSelection(*m_GuiEngine);
+        }
+        m_GuiEngine.reset();
+    }
 }
 
 TEST_F(DZMenuTest, JumpWritesTheWindOfTheWidgets)
