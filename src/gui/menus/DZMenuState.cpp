@@ -235,11 +235,20 @@ void CDZMenuState::SelectMatchingPreset(bool save)
     // the drop zone, its elevation and more.
     if (Gui().GetText(kDropZones).empty())
         return;
+    ClampToMinimum();
     const xml::CNodePtr settings = BuildPresetInfo();
     const std::string selected = Gui().GetSelectedItem(kPresets);
+    // Where the edition fixes the altitude (a jump from the aircraft leaves at
+    // the aircraft's height) a preset's own altitude cannot apply: it still
+    // matches on the rest, and choosing it stores no "Custom".
+    if (!selected.empty() && IsAltitudeFixed()) {
+        const xml::CNodePtr own = m_Presets.FindPreset(selected);
+        if (own->HasChildById("Info", "Altitude", "Name,Id"))
+            settings->GetChildById("Info", "Altitude", "Name,Id")
+                ->SetValue(own->GetChildById("Info", "Altitude", "Name,Id")->GetValue());
+    }
     if (!selected.empty() && m_Presets.PresetMatches(settings, selected))
         return;
-    ClampToMinimum();
     SavePreset(kCustom, save);
 }
 
@@ -293,6 +302,14 @@ void CDZMenuState::ApplyPresetRow(const std::string& row, const xml::CNode& info
         gui.SelectItem(kInputType, text);
     else if (row == "Random wind")
         gui.SetChecked(kRandomWind, info.GetValue<bool>());
+}
+
+bool CDZMenuState::IsAltitudeFixed() const
+{
+    for (const CDZMenuDesc::CSpinner& spinner : m_Desc.Spinners)
+        if (spinner.Name == kAltitude)
+            return spinner.Min >= spinner.Max;
+    return false;
 }
 
 void CDZMenuState::ClampToMinimum()
@@ -358,6 +375,10 @@ xml::CNodePtr CDZMenuState::BuildScenePreset(const xml::CNodePtr& preset, const 
     scenePreset->AddChild("Info", preset->GetAttribute("Name")->GetValue())->AddAttribute("Name", "Configuration");
     for (const char* row : kJumpRecordRows)
         xml::CNode::Clone(preset->GetChildById("Info", row, "Name,Id"), scenePreset.get());
+    // The jump records the height it starts at, not a preset's that the edition does not use.
+    if (IsAltitudeFixed())
+        scenePreset->GetChildById("Info", "Altitude", "Name,Id")
+            ->SetValue(ToString(ReadSpinner(kAltitude, "Distance")));
 
     const std::string direction = gui.GetText(kWindDirection);
     const auto chosen = std::find_if(m_Desc.WindDirections.begin(), m_Desc.WindDirections.end(),

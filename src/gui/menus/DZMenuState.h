@@ -60,6 +60,7 @@ public:
     // that name) and applies it; an empty document first gets "Custom".
     void RefreshPresetList(const std::string& name);
     // Raises every spinner below its configured minimum to that minimum.
+    bool IsAltitudeFixed() const;
     void ClampToMinimum();
     std::string GetPresetDescription(const std::string& name) const;
 

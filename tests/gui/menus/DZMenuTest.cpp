@@ -637,12 +637,16 @@ TEST_F(DZMenuTest, TheAircraftEditionsShowAndRecordTheAircraftsHeight)
         ASSERT_TRUE(m_Game.m_DropZones.at("Home Field")->GetTree()->GetChild("scene")->HasChild("Airplane"));
         for (const std::string& name : kShippedPresets) {
             SCOPED_TRACE(name);
+            const std::string before = FileText(PresetsFile());
             SelectPreset(name);
             EXPECT_NEAR(aircraft, Widget(kAltitude).SpinnerValue, 1e-3f);
             // Turned down, it goes back up at the jump.
             m_Gui.SetSpinnerValue(kAltitude, aircraft / 2.0f);
             Jump();
             EXPECT_NEAR(aircraft, std::stof(Row(ScenePreset("Home Field"), "Altitude")), 1e-3f);
+            // The preset's own altitude does not apply here: it stays chosen, and no "Custom" is written.
+            EXPECT_EQ(name, Selected(kPresets));
+            EXPECT_EQ(before, FileText(PresetsFile()));
             m_Engine.PopState();
             GuiStates::GoToDZSelection(*m_GuiEngine);
         }
