@@ -114,12 +114,14 @@ bool FlyStraightInAndFlare(CJumpWorld& world, const CApproach& approach, bool on
     EXPECT_LT(DegreesBetween(heading, target - start), 3.0f) << "does not head for the target";
 
     const CVector wind = physics::CPhyMgr::GetSingleton()->GetWindMgr().GetWind(jumper->GetPos());
-    if (approach.RandomWind)
+    if (approach.RandomWind) {
         EXPECT_LE(wind.Length(), 1.1f * approach.WindSpeed + 0.1f);
-    else
+    } else {
         EXPECT_NEAR(approach.WindSpeed, wind.Length(), 0.1f * approach.WindSpeed + 0.1f);
-    if (wind.Length() > 0.2f)
+    }
+    if (wind.Length() > 0.2f) {
         EXPECT_GT(DegreesBetween(wind, target - start), 170.0f) << "the wind does not blow from the target";
+    }
 
     // Hands off, it flies straight for the target: five seconds after the
     // start it still heads for it and is nearer.

@@ -240,9 +240,10 @@ TEST_F(LandingsTest, ALandingLeavesTheJumperInViewBesideHisCanopy)
             m_World.Frame();
         m_World.Key("A", false);
         ASSERT_TRUE(m_World.TouchedDown());
-        if (c.m_Into)
+        if (c.m_Into) {
             ASSERT_EQ(m_World.Jumper()->GetLandingNormalState(), m_World.Jumper()->GetCurrentState())
                 << m_World.Jumper()->GetCollisionJudge()->GetLandingType();
+        }
         const sds::CVector wind =
             physics::CPhyMgr::GetSingleton()->GetWindMgr().GetWind(m_World.Jumper()->GetPos());
         ASSERT_GT(wind.Length(), 3.0f);
