@@ -64,8 +64,6 @@ char g_BoxStrings[16 * 1024];
 char* g_BoxArgv[16];
 std::atomic<bool> g_BoxReady{false};
 
-extern "C" char** environ;
-
 // Starts the crash box in a process of its own, not waited for: it stays on
 // the screen after this process has ended. Only async-signal-safe calls.
 void StartCrashBox()

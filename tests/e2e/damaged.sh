@@ -13,9 +13,12 @@
 # bindings that cannot be used; a configuration that cannot be read (the
 # desktop's box); files a jump needs (the landing table, the drop zone's
 # places, its tiles) cut or holding values of no use; equipment whose lines
-# or canopy cannot be made; a preset the menu cannot take and a profile jump
-# that ends nowhere, neither written back. Keeps a picture of each message
-# box and each log in the artifact folder.
+# or canopy cannot be made; a preset the menu cannot take (named in a box)
+# and a profile jump that ends nowhere, neither written back; a recording of
+# unusable times and a crash (the desktop's box each); trees, an orientation
+# and a fog of unusable numbers; the force-field contact table cut, emptied
+# or of another root. Keeps a picture of each message box and each log in
+# the artifact folder.
 # Needs a display (xvfb-run).
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 . "$top/tests/e2e/common.sh"

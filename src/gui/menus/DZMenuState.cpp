@@ -57,6 +57,17 @@ const std::pair<const char*, const char*> kSpinnerRows[] = {{"Wind strength", kW
                                                             {"Altitude", kAltitude},
                                                             {"Distance to target at altitude", kTargetDistance}};
 
+// The spinner a preset's row sets; null for the other rows.
+const CDZMenuDesc::CSpinner* FindSpinner(const CDZMenuDesc& desc, const std::string& row)
+{
+    for (const auto& widget : kSpinnerRows)
+        if (row == widget.first)
+            for (const CDZMenuDesc::CSpinner& spinner : desc.Spinners)
+                if (spinner.Name == widget.second)
+                    return &spinner;
+    return nullptr;
+}
+
 IGUI& Gui()
 {
     return *IGUI::GetSingleton();
@@ -284,14 +295,14 @@ std::string CDZMenuState::DescribeUnusableRows(const xml::CNode& preset, const s
 {
     // A spinner's number outside its range is raised or lowered to it.
     std::vector<std::string> replaced = rows;
-    for (const CDZMenuDesc::CSpinner& spinner : m_Desc.Spinners)
-        for (const auto& row : kSpinnerRows)
-            if (spinner.Name == row.second && preset.HasChildById("Info", row.first, "Name,Id")) {
-                float value = 0.0f;
-                if (TryReadInfoValue(*preset.GetChildById("Info", row.first, "Name,Id"), value) &&
-                    (value < spinner.Min || value > spinner.Max))
-                    replaced.push_back(row.first);
-            }
+    for (const auto& widget : kSpinnerRows) {
+        const CDZMenuDesc::CSpinner* spinner = FindSpinner(m_Desc, widget.first);
+        float value = 0.0f;
+        if (spinner && preset.HasChildById("Info", widget.first, "Name,Id") &&
+            TryReadInfoValue(*preset.GetChildById("Info", widget.first, "Name,Id"), value) &&
+            (value < spinner->Min || value > spinner->Max))
+            replaced.push_back(widget.first);
+    }
 
     std::string text;
     for (const std::string& row : replaced) {
@@ -300,11 +311,8 @@ std::string CDZMenuState::DescribeUnusableRows(const xml::CNode& preset, const s
             shown = Gui().GetText(kWeight);
         else if (row == "Canopy size")
             shown = Gui().GetText(kSize);
-        for (const auto& spinner : kSpinnerRows)
-            if (row == spinner.first) {
-                const std::string category = row == "Wind strength" ? "Speed" : "Distance";
-                shown = FormatValueByCategory(ReadSpinner(spinner.second, category), category);
-            }
+        else if (const CDZMenuDesc::CSpinner* spinner = FindSpinner(m_Desc, row))
+            shown = FormatValueByCategory(ReadSpinner(spinner->Name, spinner->Units), spinner->Units);
         if (shown.empty())
             continue;
         text += "\nInfo \"" + row + "\" is '" + preset.GetChildById("Info", row, "Name,Id")->GetValue() + "'; " +
