@@ -103,6 +103,9 @@ TEST(DZMenuScreenshot, APresetNamedInJapaneseIsListedWithItsLetters)
     screen.m_Window.Save(CMenuScreen::Artifacts("gui") + "/dz-menu-japanese-preset.png");
 
     auto& list = dynamic_cast<CEGUI::Listbox&>(screen.m_Windows.Get("wndDropZone/lbPresets"));
+    // An edit box takes every character its face has: a key without one
+    // comes as U+0000, which once filled the names typed with NULs.
+    EXPECT_FALSE(list.getFont()->isCodepointAvailable(0)) << "no control characters in the face";
     ASSERT_EQ(name, list.getListboxItemFromIndex(list.getItemCount() - 1)->getText().c_str()) << "listed last";
     // Its row, below the others.
     CEGUI::Rectf area = list.getListRenderArea();

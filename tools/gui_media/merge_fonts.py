@@ -6,12 +6,13 @@
 The GUI draws a whole window in one face, with no fallback of its own, so a
 name in letters the base lacks (Japanese, Chinese, Korean) would lose them.
 The base's glyphs are kept as they are, so text it could draw looks the same;
-each letter of the Basic Multilingual Plane it has not is copied from the
-fallback, scaled to the base's units and without hinting. The result gets a
+each letter of the Basic Multilingual Plane it has not (but no control
+character) is copied from the fallback, scaled to the base's units and without hinting. The result gets a
 family name of its own, as the base's licence asks of a changed font.
 """
 import copy
 import sys
+import unicodedata
 
 from fontTools.ttLib import TTFont
 from fontTools.ttLib.tables import ttProgram
@@ -22,7 +23,13 @@ def main(base_path, fallback_path, family, out_path):
     fallback = TTFont(fallback_path)
     scale = base["head"].unitsPerEm / fallback["head"].unitsPerEm
     base_cmap = base.getBestCmap()
-    wanted = {cp: name for cp, name in fallback.getBestCmap().items() if cp <= 0xFFFF and cp not in base_cmap}
+    # No control characters: the GUI's edit boxes take any key's character the
+    # face can draw, and a key without one comes as U+0000.
+    wanted = {
+        cp: name
+        for cp, name in fallback.getBestCmap().items()
+        if cp <= 0xFFFF and cp not in base_cmap and unicodedata.category(chr(cp)) != "Cc"
+    }
 
     source = fallback["glyf"]
     copied = []
