@@ -20,6 +20,7 @@ packages=(
   libboost-program-options-dev libboost-filesystem-dev libboost-date-time-dev zlib1g-dev
   libstb-dev libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
   xvfb xauth libgl1-mesa-dri xdotool x11-utils imagemagick fonts-dejavu-core
+  fonts-droid-fallback python3-fonttools
 )
 if [ "$fuzz" -eq 1 ]; then
   # clang with -fsanitize=fuzzer,address; llvm-14 brings the symbolizer for readable reports.

@@ -1,7 +1,13 @@
 #include "app/SelfTester.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
 #include "core/Helpers.h"
 #include "core/ILogMgr.h"
+#include "core/ScenePosition.h"
 #include "core/WallClock.h"
 #include "core/XmlFile.h"
 #include "core/services/IApplication.h"
@@ -22,13 +28,6 @@ CVector ToVector(const float (&v)[3])
     return CVector(v[0], v[1], v[2]);
 }
 
-void FromVector(const CVector& v, float (&out)[3])
-{
-    out[0] = v.x;
-    out[1] = v.y;
-    out[2] = v.z;
-}
-
 void Write(xml::CNode& node, const CSelfTester::CEventInOutAnalog& item)
 {
     node.AddAttribute("Time", ToString(item.m_Time));
@@ -47,28 +46,80 @@ void Write(xml::CNode& node, const CSelfTester::CEventInOutDiscrete& item)
     node.AddAttribute("Char", ToString(static_cast<int>(static_cast<unsigned char>(item.m_Event.Char))));
 }
 
-template <class T>
-T Attribute(const xml::CNode& node, const char* name)
+// The longest recording played, in seconds: a later event would hold the
+// program for ever.
+const double MAX_EVENT_TIME = 24.0 * 3600.0;
+
+// The whole attribute as a number; `what` tells what it must be.
+double Number(const xml::CNode& node, const std::string& where, const char* name, const char* what)
 {
-    return node.GetAttribute(name)->GetValue<T>();
+    const std::string text = node.HasAttribute(name) ? node.GetAttribute(name)->GetValue() : std::string();
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(begin, &end);
+    const bool whole = end != begin && std::string(end).find_first_not_of(" \t\r\n") == std::string::npos;
+    if (!whole || errno == ERANGE || !std::isfinite(value))
+        throw std::runtime_error(where + " \"" + name + "\" is '" + text + "'; it must be " + what);
+    return value;
 }
 
-void Read(const xml::CNode& node, CSelfTester::CEventInOutAnalog& item)
+std::int32_t Integer(const xml::CNode& node, const std::string& where, const char* name, double low, double high)
 {
-    item.m_Time = Attribute<float>(node, "Time");
-    item.m_Event.Source = Attribute<int>(node, "Source");
-    item.m_Event.Type = Attribute<int>(node, "Id");
-    FromVector(Attribute<CVector>(node, "Pos"), item.m_Event.Pos);
-    FromVector(Attribute<CVector>(node, "Rel"), item.m_Event.Rel);
+    const std::string what = "a whole number from " + ToString(static_cast<int>(low)) + " to " +
+                             ToString(static_cast<int>(high));
+    const double value = Number(node, where, name, what.c_str());
+    if (value != std::floor(value) || value < low || value > high)
+        throw std::runtime_error(where + " \"" + name + "\" is '" + node.GetAttribute(name)->GetValue() +
+                                 "'; it must be " + what);
+    return static_cast<std::int32_t>(value);
 }
 
-void Read(const xml::CNode& node, CSelfTester::CEventInOutDiscrete& item)
+void Coordinates(const xml::CNode& node, const std::string& where, const char* name, float (&out)[3])
 {
-    item.m_Time = Attribute<float>(node, "Time");
-    item.m_Event.Source = Attribute<int>(node, "Source");
-    item.m_Event.Type = Attribute<int>(node, "Id");
-    item.m_Event.Key = Attribute<int>(node, "Key");
-    item.m_Event.Char = static_cast<char>(Attribute<int>(node, "Char"));
+    const std::string text = node.HasAttribute(name) ? node.GetAttribute(name)->GetValue() : std::string();
+    bool usable = ReadSeparatedFloats(text, out, 3) == 3;
+    for (const float value : out)
+        usable = usable && std::isfinite(value);
+    if (!usable)
+        throw std::runtime_error(where + " \"" + name + "\" is '" + text + "'; it must be three numbers");
+}
+
+// Seconds from the start, never before the event ahead of it: a nan, a
+// negative or a far time would fire garbage or hold the program for ever.
+float Time(const xml::CNode& node, const std::string& where, float previous)
+{
+    const double time = Number(node, where, "Time", "a number from 0 to 86400");
+    if (time < 0.0 || time > MAX_EVENT_TIME)
+        throw std::runtime_error(where + " \"Time\" is '" + node.GetAttribute("Time")->GetValue() +
+                                 "'; it must be a number from 0 to 86400");
+    // Compared as played: the event before was kept as a float.
+    const float played = static_cast<float>(time);
+    if (played < previous)
+        throw std::runtime_error(where + " \"Time\" is '" + node.GetAttribute("Time")->GetValue() +
+                                 "'; it must not be earlier than the event before it (" + ToString(previous) + ")");
+    return played;
+}
+
+const double INT_LOW = -2147483648.0;
+const double INT_HIGH = 2147483647.0;
+
+void Read(const xml::CNode& node, const std::string& where, float previous, CSelfTester::CEventInOutAnalog& item)
+{
+    item.m_Time = Time(node, where, previous);
+    item.m_Event.Source = Integer(node, where, "Source", INT_LOW, INT_HIGH);
+    item.m_Event.Type = Integer(node, where, "Id", INT_LOW, INT_HIGH);
+    Coordinates(node, where, "Pos", item.m_Event.Pos);
+    Coordinates(node, where, "Rel", item.m_Event.Rel);
+}
+
+void Read(const xml::CNode& node, const std::string& where, float previous, CSelfTester::CEventInOutDiscrete& item)
+{
+    item.m_Time = Time(node, where, previous);
+    item.m_Event.Source = Integer(node, where, "Source", INT_LOW, INT_HIGH);
+    item.m_Event.Type = Integer(node, where, "Id", INT_LOW, INT_HIGH);
+    item.m_Event.Key = Integer(node, where, "Key", INT_LOW, INT_HIGH);
+    item.m_Event.Char = static_cast<char>(Integer(node, where, "Char", 0, 255));
 }
 
 template <class T>
@@ -81,12 +132,17 @@ void WriteRecorder(xml::CNode& root, const CEventRecorderTmpl<T>& recorder)
 }
 
 template <class T>
-void ReadRecorder(const xml::CNode& root, CEventRecorderTmpl<T>& recorder)
+void ReadRecorder(const xml::CNode& root, const std::string& name, std::deque<T>& events)
 {
-    xml::ForEachChild(*root.GetChild(recorder.GetName()), EVENT_NAME, [&recorder](const xml::CNodePtr& event) {
+    const xml::CNodePtr recorder = root.GetChild(name);
+    float previous = 0.0f;
+    xml::ForEachChild(*recorder, EVENT_NAME, [&](const xml::CNodePtr& event) {
         T item;
-        Read(*event, item);
-        recorder.m_Events.push_back(item);
+        const std::string where =
+            PathInFile(*recorder) + "->" + EVENT_NAME + " " + ToString(static_cast<unsigned>(events.size() + 1));
+        Read(*event, where, previous, item);
+        previous = item.m_Time;
+        events.push_back(item);
     });
 }
 
@@ -102,13 +158,26 @@ CSelfTester::CSelfTester(const std::string& fileName, const CClock& clock)
     ILogMgr::GetSingleton()->LogMessage("CSelfTester: Recording events");
 }
 
-CSelfTester::CSelfTester(const xml::CNodePtr& recording, const CClock& clock)
+CSelfTester::CRecording CSelfTester::ReadRecording(const xml::CNodePtr& recording, const std::string& fileName)
+{
+    CRecording events;
+    try {
+        const xml::CNodePtr root = recording->GetName() == ROOT_NAME ? recording : recording->GetChild(ROOT_NAME);
+        ReadRecorder(*root, "Analog", events.m_Analog);
+        ReadRecorder(*root, "Discrete", events.m_Discrete);
+    } catch (const std::exception& e) {
+        throw std::runtime_error("The file " + fileName + " cannot be used (" + e.what() +
+                                 "),\nso its events cannot be played.");
+    }
+    return events;
+}
+
+CSelfTester::CSelfTester(const CRecording& recording, const CClock& clock)
     : m_Clock(clock ? clock : CClock(GetWallClockMs)), m_Start(0), m_Analog("Analog"), m_Discrete("Discrete"),
       m_Playing(true), m_IdleFrames(0)
 {
-    const xml::CNodePtr root = recording->GetName() == ROOT_NAME ? recording : recording->GetChild(ROOT_NAME);
-    ReadRecorder(*root, m_Analog);
-    ReadRecorder(*root, m_Discrete);
+    m_Analog.m_Events = recording.m_Analog;
+    m_Discrete.m_Events = recording.m_Discrete;
     m_FrameConnection = IEventMgr::GetSingleton()->ConnectFrameEvent([this](const CFrameEvent& e) { OnFrame(e); });
     ILogMgr::GetSingleton()->LogMessage("CSelfTester: Playing events");
     m_Start = m_Clock();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -37,9 +38,22 @@ public:
     // Records the discrete and analog events; the file is written when the
     // tester goes.
     explicit CSelfTester(const std::string& fileName, const CClock& clock = CClock());
-    // Plays a recording: a parsed file or its "RecordedEvents" element. When
-    // everything is played the program ends as after a normal exit.
-    explicit CSelfTester(const xml::CNodePtr& recording, const CClock& clock = CClock());
+    // The events of a recording, each kind oldest first.
+    struct CRecording
+    {
+        std::deque<CEventInOutAnalog> m_Analog;
+        std::deque<CEventInOutDiscrete> m_Discrete;
+    };
+
+    // Reads a parsed file or its "RecordedEvents" element. Throws, naming the
+    // file, the event and its value, when an event has a time that is no number,
+    // negative, beyond a day or earlier than the one before it, or any other
+    // value that is no number.
+    static CRecording ReadRecording(const xml::CNodePtr& recording, const std::string& fileName);
+
+    // Plays a recording. When everything is played the program ends as after a
+    // normal exit.
+    explicit CSelfTester(const CRecording& recording, const CClock& clock = CClock());
     ~CSelfTester();
 
     CSelfTester(const CSelfTester&) = delete;

@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -55,6 +57,29 @@ volatile std::uint32_t g_DumpType = 0;
 volatile bool g_Silent = false;
 volatile sig_atomic_t g_Handling = 0;
 bool g_Installed = false;
+
+// The crash box's command: its strings one after another, and the argv that
+// points into them. Ready only while whole.
+char g_BoxStrings[16 * 1024];
+char* g_BoxArgv[16];
+std::atomic<bool> g_BoxReady{false};
+
+// Starts the crash box in a process of its own, not waited for: it stays on
+// the screen after this process has ended. Only async-signal-safe calls.
+void StartCrashBox()
+{
+    if (!g_BoxReady.load())
+        return;
+    const pid_t child = _Fork();
+    if (child != 0)
+        return;
+    // The handler blocks the fatal signals; the box must not inherit that.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execve(g_BoxArgv[0], g_BoxArgv, environ);
+    _exit(127);
+}
 
 // Large enough for the handler after a stack overflow.
 alignas(16) char g_AlternateStack[64 * 1024];
@@ -240,6 +265,8 @@ void CrashHandlerFilter(int signal, siginfo_t* info, void* /*context*/)
     }
     Report(kCrashQuestion);
     Report(outcome.Get());
+    if (!g_Silent)
+        StartCrashBox();
 
     // End by the same signal: the default action takes over once this returns
     // (a fault repeats, a raised signal is still pending).
@@ -311,6 +338,26 @@ void SetCrashHandlerSilent(bool silent)
 bool IsCrashHandlerSilent()
 {
     return g_Silent;
+}
+
+void SetCrashBoxCommand(const std::vector<std::string>& command)
+{
+    g_BoxReady.store(false);
+    std::size_t needed = 0;
+    for (const std::string& argument : command)
+        needed += argument.size() + 1;
+    if (command.empty() || command.size() >= sizeof(g_BoxArgv) / sizeof(g_BoxArgv[0]) ||
+        needed > sizeof(g_BoxStrings))
+        return;
+    char* next = g_BoxStrings;
+    std::size_t count = 0;
+    for (const std::string& argument : command) {
+        std::memcpy(next, argument.c_str(), argument.size() + 1);
+        g_BoxArgv[count++] = next;
+        next += argument.size() + 1;
+    }
+    g_BoxArgv[count] = nullptr;
+    g_BoxReady.store(true);
 }
 
 std::string GetCrashDumpFileName()

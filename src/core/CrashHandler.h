@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace sds {
 
@@ -25,6 +26,13 @@ std::uint32_t GetCrashDumpType();
 // Silent: no message at all, the dump is still written.
 void SetCrashHandlerSilent(bool silent);
 bool IsCrashHandlerSilent();
+
+// A program the handler starts after a crash it reports (not when silent):
+// the full path of the executable first, then its arguments. A desktop
+// program must not vanish without a word when it crashes before its window
+// opens or after it has gone. Copied now, since the handler may not allocate;
+// an empty command, or one longer than the handler holds, starts nothing.
+void SetCrashBoxCommand(const std::vector<std::string>& command);
 
 // The file the next crash writes.
 std::string GetCrashDumpFileName();

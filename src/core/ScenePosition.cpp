@@ -30,4 +30,48 @@ CVector ReadScenePosition(const xml::CNode& element, const std::string& name, co
     return CVector(values[0], values[1], values[2]);
 }
 
+float ReadSceneNumber(const xml::CNode& element, const std::string& name)
+{
+    const std::string text = element.GetAttribute(name)->GetValue();
+    float value = 0.0f;
+    if (ReadSeparatedFloats(text, &value, 1) != 1 || text.find_first_of(",;") != std::string::npos ||
+        !std::isfinite(value) || std::fabs(value) > MAX_SCENE_COORDINATE)
+        throw xml::CBadValueException(PathInFile(element) + " \"" + name + "\" is '" + text +
+                                      "'; it must be a number of at most 1000000 in size");
+    return value;
+}
+
+CVector ReadSceneScale(const xml::CNode& element, const std::string& name, const CVector& fallback)
+{
+    if (!element.HasAttribute(name))
+        return fallback;
+    const std::string text = element.GetAttribute(name)->GetValue();
+    float values[3] = {0.0f, 0.0f, 0.0f};
+    bool usable = ReadSeparatedFloats(text, values, 3) == 3;
+    for (const float value : values)
+        usable = usable && value > 0.0f && value <= MAX_SCENE_SCALE;
+    if (!usable)
+        throw xml::CBadValueException(PathInFile(element) + " \"" + name + "\" is '" + text +
+                                      "'; it must be three numbers above 0 and of at most 1000");
+    return CVector(values[0], values[1], values[2]);
+}
+
+CQuaternion ReadSceneOrientation(const xml::CNode& element, const std::string& name, const CQuaternion& fallback)
+{
+    if (!element.HasAttribute(name))
+        return fallback;
+    const std::string text = element.GetAttribute(name)->GetValue();
+    float values[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool usable = ReadSeparatedFloats(text, values, 4) == 4;
+    float lengthSquared = 0.0f;
+    for (const float value : values) {
+        usable = usable && std::isfinite(value) && std::fabs(value) <= 1.0e6f;
+        lengthSquared += value * value;
+    }
+    if (!usable || !(lengthSquared > 1.0e-12f))
+        throw xml::CBadValueException(PathInFile(element) + " \"" + name + "\" is '" + text +
+                                      "'; it must be four numbers, not all 0");
+    return CQuaternion(values[0], values[1], values[2], values[3]);
+}
+
 } // namespace sds

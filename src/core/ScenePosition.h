@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Node.h"
+#include "core/Quaternion.h"
 #include "core/Vector.h"
 
 namespace sds {
@@ -20,5 +21,25 @@ std::string PathInFile(const xml::CNode& element);
 // attribute and its text: a nan or an unreachable place would be flown and
 // judged without a word.
 CVector ReadScenePosition(const xml::CNode& element, const std::string& name, const CVector& fallback);
+
+// The attribute `name` as a number of a scene (a distance, a colour, a
+// density): finite and of at most MAX_SCENE_COORDINATE in size. A missing
+// attribute throws xml::CNoNodeException; anything else unusable throws as
+// ReadScenePosition does, where the reader would give 0 or a far value.
+float ReadSceneNumber(const xml::CNode& element, const std::string& name);
+
+// The largest scale an object of a scene may have in any axis.
+const float MAX_SCENE_SCALE = 1000.0f;
+
+// The attribute `name` as an object's scale, or `fallback` when it is missing:
+// three numbers above 0 and of at most MAX_SCENE_SCALE. A nan, a zero or a
+// mirrored scale would draw the object nowhere or inside out, a huge one
+// would cover the scene; anything else throws as ReadScenePosition does.
+CVector ReadSceneScale(const xml::CNode& element, const std::string& name, const CVector& fallback);
+
+// The attribute `name` as an orientation ("w, x, y, z"), or `fallback` when
+// it is missing: four finite numbers, not all 0. Anything else throws as
+// ReadScenePosition does: a nan would reach the physics and the screen.
+CQuaternion ReadSceneOrientation(const xml::CNode& element, const std::string& name, const CQuaternion& fallback);
 
 } // namespace sds

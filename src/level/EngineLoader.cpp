@@ -6,6 +6,7 @@
 #include "core/BoundingBox.h"
 #include "core/ILogMgr.h"
 #include "core/IResourceMgr.h"
+#include "core/XmlException.h"
 #include "core/services/EventCodes.h"
 #include "core/services/IApplication.h"
 #include "forcefields/ForceVisualization.h"
@@ -246,6 +247,9 @@ void CEngineLoader::Restart()
         Config()->GetChild("Application")->GetChild("Configs")->GetChild("Collision")->GetValue();
     // The file stays while the jumper reads it, so that a failure can name it.
     const xml::CNodePtr collisionTree = IResourceMgr::GetSingleton()->LoadXml(collisionFile);
+    // Another root would be blamed on the drop zone, which may well be sound.
+    if (!collisionTree->HasChild("Collision"))
+        throw xml::CLoadException("Could not load " + collisionFile, "its document element is not \"Collision\"");
     const xml::CNodePtr collision = collisionTree->GetChild("Collision");
 
     // Each jump starts with a fresh aircraft at its start point for the jumper to hang under.

@@ -32,7 +32,7 @@ CVector PositionOf(const xml::CNode& element, const char* name)
 
 CQuaternion OrientationOf(const xml::CNode& element)
 {
-    return element.GetAttribute<CQuaternion>("Orientation", CQuaternion::IDENTITY);
+    return ReadSceneOrientation(element, "Orientation", CQuaternion::IDENTITY);
 }
 
 xml::CNodePtr Info(const xml::CNode& preset, const std::string& name)
@@ -95,11 +95,16 @@ void CEngineLoader::CreateTrees(const xml::CNodePtr& scene)
 {
     const std::string mesh = Config()->GetChild("Scene")->GetAttribute("TreeMesh", "Tree.mesh");
     xml::ForEachChild(*scene, "Tree", [this, &mesh](const xml::CNodePtr& tree) {
+        // Both are required: GetAttribute refuses a tree without one, naming it.
+        tree->GetAttribute("Pos");
+        tree->GetAttribute("Scale");
+        const CVector pos = ReadScenePosition(*tree, "Pos", CVector::ZERO);
+        const CVector scale = ReadSceneScale(*tree, "Scale", CVector::UNIT_SCALE);
         const CGfxObjPtr object = IGfxMgr::GetSingleton()->CreateObject(mesh, CGfxObjPtr());
         m_Trees.push_back(object);
         CObjGround::Register(object);
-        object->SetPos(tree->GetAttribute("Pos")->GetValue<CVector>());
-        object->SetScale(tree->GetAttribute("Scale")->GetValue<CVector>());
+        object->SetPos(pos);
+        object->SetScale(scale);
     });
 }
 

@@ -5,6 +5,8 @@
 #include <iostream>
 #include <sstream>
 
+#include <boost/filesystem.hpp>
+
 #include "app/CommandLine.h"
 #include "app/EditionSelection.h"
 #include "app/Engine.h"
@@ -34,6 +36,13 @@ const char* const PROGRAM_CAN_NOT_CONTINUE =
     "Please, check log file for more details.";
 
 namespace {
+
+const char* const CRASH_BOX_CAPTION = "Program stopped";
+
+std::string Absolute(const std::string& path)
+{
+    return boost::filesystem::absolute(path).lexically_normal().string();
+}
 
 // A line on standard error and in the log, and the desktop's box when there is one.
 void ShowMessage(const CProgramServices& services, const std::string& caption, const std::string& text)
@@ -150,7 +159,7 @@ std::shared_ptr<IEngineState> CreateEditor(CEngine& engine)
 
 // One pass of the restart loop: an application and an engine until the frame loop ends.
 void RunApplication(const CCommandLine& options, const CProgramServices& services, const xml::CNodePtr& config,
-                    const xml::CNodePtr& settings, const xml::CNodePtr& recording, std::string& notice,
+                    const xml::CNodePtr& settings, const test::CSelfTester::CRecording* recording, std::string& notice,
                     bool& restart)
 {
     const std::shared_ptr<IApplication> application = services.CreateApplication(config, settings, &restart);
@@ -173,7 +182,7 @@ void RunApplication(const CCommandLine& options, const CProgramServices& service
     if (options.Has("RecordEvents"))
         tester = std::make_unique<test::CSelfTester>(options.GetString("RecordEvents"));
     else if (recording)
-        tester = std::make_unique<test::CSelfTester>(recording);
+        tester = std::make_unique<test::CSelfTester>(*recording);
 
     engine->Start();
     application->Run();
@@ -199,6 +208,13 @@ int Run(int argc, const char* const* argv, const CProgramServices& services, boo
 
     log = services.CreateLogMgr(options.GetString("LogFile"));
     log->LogMessage("Version: " + GetVersionString());
+    // A crash before the window opens or after it has gone must not end the
+    // program without a word on the desktop.
+    if (services.PrepareCrashBox)
+        services.PrepareCrashBox(CRASH_BOX_CAPTION, "The program has stopped after a fault it cannot recover from.\n"
+                                                    "Its log is " + Absolute(options.GetString("LogFile")) +
+                                                    "\nand a diagnostic file is written to " +
+                                                    Absolute(GetCrashDumpFileName()) + ".");
     const CFileFaultMemory fileFaults(lastFileFault);
 
     if (options.Has("Fail"))
@@ -232,16 +248,18 @@ int Run(int argc, const char* const* argv, const CProgramServices& services, boo
     WriteSettingsSwitches(options, settings);
 
     // A recording that cannot be read is reported before the window opens.
-    xml::CNodePtr recording;
+    std::unique_ptr<test::CSelfTester::CRecording> recording;
     if (!options.Has("RecordEvents") && options.Has("PlayEvents")) {
-        recording = xml::LoadXmlFile(options.GetString("PlayEvents"));
-        if (!recording)
-            throw std::runtime_error("Could not load " + options.GetString("PlayEvents"));
+        const std::string file = options.GetString("PlayEvents");
+        const xml::CNodePtr events = xml::LoadXmlFile(file);
+        if (!events)
+            throw std::runtime_error("Could not load " + file);
+        recording = std::make_unique<test::CSelfTester::CRecording>(test::CSelfTester::ReadRecording(events, file));
     }
 
     bool restart = false;
     do
-        RunApplication(options, services, config, settings, recording, settingsNotice, restart);
+        RunApplication(options, services, config, settings, recording.get(), settingsNotice, restart);
     while (restart);
 
     SaveSettings(settingsPath, settings);

@@ -20,6 +20,9 @@ struct CProgramServices
     // A box on the desktop for a failure that ends the program (its caption
     // and text); may be empty.
     std::function<bool(const std::string& caption, const std::string& text)> ShowMessageBox;
+    // Readies the box a crash leaves on the desktop (the crash handler may
+    // only start what was prepared).
+    std::function<void(const std::string& caption, const std::string& text)> PrepareCrashBox;
 };
 
 // The program: command line, log, configuration and user settings, then the

@@ -87,6 +87,12 @@ protected:
         Key(EVENT_KEY_RELEASED, MOUSE_BUTTON_KEY_BASE, ' ');
     }
 
+    // The recording of a file "events.xml" that holds `parts` in its root.
+    CSelfTester::CRecording Recording(const std::string& parts)
+    {
+        return CSelfTester::ReadRecording(ParseElement("<RecordedEvents>" + parts + "</RecordedEvents>"), "events.xml");
+    }
+
     std::uint64_t m_Now = 5000;
     std::vector<std::string> m_Heard;
     CTempDir m_Dir;
@@ -125,7 +131,7 @@ TEST_F(SelfTesterTest, PlaybackFiresTheRecordedEventsWhenTheyAreDue)
     const std::vector<std::string> recorded = m_Heard;
     m_Heard.clear();
 
-    CSelfTester player(xml::LoadXmlFile(file), Clock());
+    CSelfTester player(CSelfTester::ReadRecording(xml::LoadXmlFile(file), file), Clock());
     EXPECT_TRUE(m_Log.Has("CSelfTester: Playing events"));
     Frame(50);
     EXPECT_TRUE(m_Heard.empty()) << "nothing is due yet";
@@ -140,11 +146,10 @@ TEST_F(SelfTesterTest, PlaybackFiresTheRecordedEventsWhenTheyAreDue)
 
 TEST_F(SelfTesterTest, EventsDueInOneFrameFirePointerMovesFirst)
 {
-    CSelfTester player(ParseElement("<RecordedEvents>"
-                                    "<Analog><Event Time=\"0.2\" Source=\"0\" Id=\"200\" Pos=\"0.5,0.5,0\" "
-                                    "Rel=\"0.1,0,0\"/></Analog>"
-                                    "<Discrete><Event Time=\"0.1\" Source=\"0\" Id=\"101\" Key=\"3840\" "
-                                    "Char=\"32\"/></Discrete></RecordedEvents>"),
+    CSelfTester player(Recording("<Analog><Event Time=\"0.2\" Source=\"0\" Id=\"200\" Pos=\"0.5,0.5,0\" "
+                                 "Rel=\"0.1,0,0\"/></Analog>"
+                                 "<Discrete><Event Time=\"0.1\" Source=\"0\" Id=\"101\" Key=\"3840\" "
+                                 "Char=\"32\"/></Discrete>"),
                        Clock());
     Frame(300);
     ASSERT_EQ(2u, m_Heard.size());
@@ -154,7 +159,7 @@ TEST_F(SelfTesterTest, EventsDueInOneFrameFirePointerMovesFirst)
 
 TEST_F(SelfTesterTest, TheEndOfARecordingEndsTheProgramOnTheThirdIdleFrame)
 {
-    CSelfTester player(ParseElement("<RecordedEvents><Analog/><Discrete/></RecordedEvents>"), Clock());
+    CSelfTester player(Recording("<Analog/><Discrete/>"), Clock());
     Frame(16);
     EXPECT_TRUE(m_Log.Has("CSelfTester: All events are played"));
     Frame(16);
@@ -169,5 +174,53 @@ TEST_F(SelfTesterTest, ARecordingWithoutItsPartsIsRefused)
     for (const char* text : {"<RecordedEvents><Analog/></RecordedEvents>",
                              "<RecordedEvents><Discrete/></RecordedEvents>", "<Recorded/>",
                              "<RecordedEvents><Analog/><Discrete><Event Time=\"1\"/></Discrete></RecordedEvents>"})
-        EXPECT_ANY_THROW(CSelfTester player(ParseElement(text), Clock())) << text;
+        EXPECT_ANY_THROW(CSelfTester::ReadRecording(ParseElement(text), "events.xml")) << text;
+}
+
+// A time that is no number, negative, endless or out of order would fire
+// events at once, never or in the wrong order; any other value that is no
+// number would be played as 0 or garbage. The file, the event and the value are named.
+TEST_F(SelfTesterTest, AnEventOfUnusableValuesIsRefusedNamingTheFileTheEventAndTheValue)
+{
+    const std::string key = "<Event Time=\"0.5\" Source=\"0\" Id=\"100\" Key=\"1\" Char=\"0\"/>";
+    const std::string move = "<Event Time=\"0.5\" Source=\"0\" Id=\"200\" Pos=\"1,2,0\" Rel=\"0,0,0\"/>";
+    auto keyWith = [&key](const std::string& from, const std::string& to) {
+        std::string event = key;
+        return event.replace(event.find(from), from.size(), to);
+    };
+    auto moveWith = [&move](const std::string& from, const std::string& to) {
+        std::string event = move;
+        return event.replace(event.find(from), from.size(), to);
+    };
+    const struct
+    {
+        std::string analog, discrete, reason;
+    } cases[] = {
+        {"", keyWith("0.5", "nan"), "Discrete->Event 1 \"Time\" is 'nan'; it must be a number from 0 to 86400"},
+        {"", keyWith("0.5", "-1"), "Discrete->Event 1 \"Time\" is '-1'; it must be a number from 0 to 86400"},
+        {"", keyWith("0.5", "inf"), "Discrete->Event 1 \"Time\" is 'inf'; it must be a number from 0 to 86400"},
+        {"", keyWith("0.5", "1e39"), "Discrete->Event 1 \"Time\" is '1e39'; it must be a number from 0 to 86400"},
+        {"", keyWith("0.5", "abc"), "Discrete->Event 1 \"Time\" is 'abc'; it must be a number from 0 to 86400"},
+        {"", keyWith("0.5", "1e6"), "Discrete->Event 1 \"Time\" is '1e6'; it must be a number from 0 to 86400"},
+        {"", key + keyWith("0.5", "0.25"),
+         "Discrete->Event 2 \"Time\" is '0.25'; it must not be earlier than the event before it (0.5)"},
+        {"", keyWith("Key=\"1\"", "Key=\"x\""), "Discrete->Event 1 \"Key\" is 'x'; it must be a whole number"},
+        {"", keyWith("Char=\"0\"", "Char=\"300\""),
+         "Discrete->Event 1 \"Char\" is '300'; it must be a whole number from 0 to 255"},
+        {moveWith("Pos=\"1,2,0\"", "Pos=\"1,nan,0\""), "",
+         "Analog->Event 1 \"Pos\" is '1,nan,0'; it must be three numbers"},
+        {moveWith("Id=\"200\"", "Id=\"2.5\""), "", "Analog->Event 1 \"Id\" is '2.5'; it must be a whole number"},
+    };
+    for (const auto& c : cases) {
+        try {
+            Recording("<Analog>" + c.analog + "</Analog><Discrete>" + c.discrete + "</Discrete>");
+            ADD_FAILURE() << c.reason << ": played";
+        } catch (const std::exception& e) {
+            const std::string text = e.what();
+            EXPECT_EQ(0u, text.find("The file events.xml cannot be used (RecordedEvents->" + c.reason)) << text;
+            EXPECT_NE(std::string::npos, text.find("),\nso its events cannot be played.")) << text;
+        }
+    }
+    EXPECT_EQ(2u, Recording("<Analog/><Discrete>" + key + key + "</Discrete>").m_Discrete.size())
+        << "events at one time are in order";
 }

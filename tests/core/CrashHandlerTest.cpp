@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -113,6 +114,28 @@ TEST_F(CrashHandler, RaisedSignalAndUnwritableDump)
             raise(SIGABRT);
         },
         ::testing::KilledBySignal(SIGABRT), "Failed to create dump file '.*no/such/folder/app\\.dmp' \\(error 2\\)");
+}
+
+// A crash reported to the user starts the prepared box, a process of its own
+// that outlives the crashed one; a silent crash (a played recording) starts
+// none. The "box" here writes its argument into a file.
+TEST_F(CrashHandler, AReportedCrashStartsThePreparedBoxAndASilentOneDoesNot)
+{
+    for (const bool silent : {true, false}) {
+        const std::string mark = m_Dir.File(silent ? "silent-box" : "box");
+        EXPECT_EXIT(
+            {
+                sds::SetCrashBoxCommand({"/bin/sh", "-c", "echo \"$1\" > \"$2\"", "box", "stopped", mark});
+                Crash(m_Dir.File("app"), silent, m_Dir.File("log.txt"));
+            },
+            ::testing::KilledBySignal(SIGSEGV), "");
+    }
+    // The box runs on after the crash; it is waited for, not timed.
+    const std::string mark = m_Dir.File("box");
+    for (int i = 0; i < 2000 && ReadFile(mark).empty(); ++i)
+        usleep(10000);
+    EXPECT_EQ("stopped\n", ReadFile(mark));
+    EXPECT_EQ("", ReadFile(m_Dir.File("silent-box"))) << "a silent crash shows nothing";
 }
 
 TEST(CrashHandlerSettings, DumpTypeNames)

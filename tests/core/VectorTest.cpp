@@ -119,3 +119,59 @@ TEST(Vector, ScenePositionsAreRefusedUnlessThreeNumbersNearTheScene)
         }
     }
 }
+
+// The other numbers a scene file gives its objects: a scale, an orientation
+// and a plain number each refuse what would draw or fly nan, nothing or an
+// object the size of the world.
+TEST(Vector, SceneScalesOrientationsAndNumbersAreRefusedUnlessUsable)
+{
+    const xml::CNodePtr tree(new xml::CNode("Tree", false));
+    EXPECT_EQ(CVector(1, 1, 1), sds::ReadSceneScale(*tree, "Scale", CVector(1, 1, 1))) << "missing";
+    EXPECT_EQ(1.0f, sds::ReadSceneOrientation(*tree, "Orientation", sds::CQuaternion::IDENTITY).w) << "missing";
+    EXPECT_THROW(sds::ReadSceneNumber(*tree, "Density"), xml::CNoNodeException) << "a number is required";
+    tree->AddAttribute("Scale", "1.1, 1.1, 1.1");
+    tree->AddAttribute("Orientation", "0.5, 0.5, -0.5, 0.5");
+    tree->AddAttribute("Density", "0.0006");
+    EXPECT_EQ(CVector(1.1f, 1.1f, 1.1f), sds::ReadSceneScale(*tree, "Scale", CVector::ZERO));
+    EXPECT_EQ(-0.5f, sds::ReadSceneOrientation(*tree, "Orientation", sds::CQuaternion::IDENTITY).y);
+    EXPECT_EQ(0.0006f, sds::ReadSceneNumber(*tree, "Density"));
+
+    const struct
+    {
+        const char* attribute;
+        const char* text;
+        const char* rule;
+    } cases[] = {
+        {"Scale", "1e39, 1, 1", "three numbers above 0 and of at most 1000"},
+        {"Scale", "nan, 1, 1", "three numbers above 0 and of at most 1000"},
+        {"Scale", "0, 1, 1", "three numbers above 0 and of at most 1000"},
+        {"Scale", "-1, 1, 1", "three numbers above 0 and of at most 1000"},
+        {"Scale", "1001, 1, 1", "three numbers above 0 and of at most 1000"},
+        {"Scale", "1, 1", "three numbers above 0 and of at most 1000"},
+        {"Orientation", "nan, 0, 0, 0", "four numbers, not all 0"},
+        {"Orientation", "0, 0, 0, 0", "four numbers, not all 0"},
+        {"Orientation", "1e30, 0, 0, 0", "four numbers, not all 0"},
+        {"Orientation", "1, 0, 0", "four numbers, not all 0"},
+        {"Density", "1e39", "a number of at most 1000000 in size"},
+        {"Density", "nan", "a number of at most 1000000 in size"},
+        {"Density", "abc", "a number of at most 1000000 in size"},
+        {"Density", "1,2", "a number of at most 1000000 in size"},
+        {"Density", "", "a number of at most 1000000 in size"},
+    };
+    for (const auto& c : cases) {
+        const xml::CNodePtr spoilt = xml::CNode::Clone(tree);
+        spoilt->GetAttribute(c.attribute)->SetValue(c.text);
+        try {
+            const std::string attribute = c.attribute;
+            if (attribute == "Scale")
+                sds::ReadSceneScale(*spoilt, attribute, CVector::ZERO);
+            else if (attribute == "Orientation")
+                sds::ReadSceneOrientation(*spoilt, attribute, sds::CQuaternion::IDENTITY);
+            else
+                sds::ReadSceneNumber(*spoilt, attribute);
+            ADD_FAILURE() << c.attribute << " accepted '" << c.text << "'";
+        } catch (const xml::CBadValueException& e) {
+            EXPECT_EQ("Tree \"" + std::string(c.attribute) + "\" is '" + c.text + "'; it must be " + c.rule, e.what());
+        }
+    }
+}

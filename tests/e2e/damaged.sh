@@ -13,9 +13,12 @@
 # bindings that cannot be used; a configuration that cannot be read (the
 # desktop's box); files a jump needs (the landing table, the drop zone's
 # places, its tiles) cut or holding values of no use; equipment whose lines
-# or canopy cannot be made; a preset the menu cannot take and a profile jump
-# that ends nowhere, neither written back. Keeps a picture of each message
-# box and each log in the artifact folder.
+# or canopy cannot be made; a preset the menu cannot take (named in a box)
+# and a profile jump that ends nowhere, neither written back; a recording of
+# unusable times and a crash (the desktop's box each); trees, an orientation
+# and a fog of unusable numbers; the force-field contact table cut, emptied
+# or of another root. Keeps a picture of each message box and each log in
+# the artifact folder.
 # Needs a display (xvfb-run).
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 . "$top/tests/e2e/common.sh"
@@ -28,6 +31,24 @@ expect_message_box() { # <picture> <what>
     expect_colour "$1" 300 440 20 27 56 "$2: the box's panel"
     text=$(convert "$1" -crop 420x130+300+300 -colorspace Gray -threshold 70% -format "%[fx:int(mean*w*h)]" info:)
     [ "${text:-0}" -ge 300 ] || fail "$2: no text in the box (${text:-0} bright pixels)"
+}
+
+# A box of the desktop's (xmessage) titled <title>: its light face with dark
+# text in the middle of the screen. Kept as a picture, then closed.
+expect_desktop_box() { # <title regex> <picture name> <what>
+    local box face letters
+    box=$(timeout $((10 * slowness)) xdotool search --sync --name "$1" 2>/dev/null | head -1)
+    if [ -z "$box" ]; then
+        fail "$3: no box on the desktop"
+        return
+    fi
+    sleep 0.5
+    import -window root "$artifacts/$2.png"
+    face=$(count_hsl "$artifacts/$2.png" 300x60+362+354 "b>0.7")
+    letters=$(count_hsl "$artifacts/$2.png" 300x60+362+354 "b<0.3")
+    [ "${face:-0}" -ge 5000 ] || fail "$3: no box in the picture (${face:-0} light pixels)"
+    [ "${letters:-0}" -ge 100 ] || fail "$3: no text in the box (${letters:-0} dark pixels)"
+    xdotool windowkill "$box"
 }
 
 # A run tree of its own in $work/<name>, entered at its bin/.
@@ -213,22 +234,35 @@ tree configuration SkorvelPersonal
 printf '<sds><Application Edition="SkorvelPersonal">\n<Rules' >../conf/conf.xml
 ./dravonkel --StartState MainMenu 2>stderr.txt
 expect_code 233 $? "$what (1001)"
-box=$(timeout 10 xdotool search --sync --name "^Error$" 2>/dev/null | head -1)
-if [ -z "$box" ]; then
-    fail "$what: no box on the desktop"
-else
-    sleep 0.5
-    import -window root "$artifacts/configuration.png"
-    # The box's light face with its dark text in the middle of the black screen.
-    face=$(count_hsl "$artifacts/configuration.png" 300x60+362+354 "b>0.7")
-    letters=$(count_hsl "$artifacts/configuration.png" 300x60+362+354 "b<0.3")
-    [ "${face:-0}" -ge 5000 ] || fail "$what: no box in the picture (${face:-0} light pixels)"
-    [ "${letters:-0}" -ge 100 ] || fail "$what: no text in the box (${letters:-0} dark pixels)"
-    xdotool windowkill "$box"
-fi
+expect_desktop_box "^Error$" configuration "$what"
 expect_line stderr.txt "^Could not load \.\./conf/conf\.xml$" "$what: the file"
 expect_line "$log" "Error at file .*conf\.xml, line 2, char [0-9]+\. Message: " "$what: the log says why"
 cp "$log" "$artifacts/configuration.log"
+
+# A recording to play whose events cannot be played: refused before the window
+# opens, naming the file, the event and its value.
+what="recording of unusable times"
+tree recording SkorvelPersonal
+printf '<RecordedEvents><Analog/><Discrete><Event Time="nan" Source="0" Id="100" Key="1" Char="0"/></Discrete></RecordedEvents>' \
+    >events.xml
+./dravonkel --StartState MainMenu --PlayEvents events.xml 2>stderr.txt
+expect_code 233 $? "$what (1001)"
+expect_desktop_box "^Error$" recording "$what"
+expect_line "$log" "The file events\.xml cannot be used \(RecordedEvents->Discrete->Event 1 \"Time\" is 'nan'; it must be a number from 0 to 86400\),$" "$what: the log"
+[ "$(grep -c "Entering Menu mode" "$log")" -eq 0 ] || fail "$what: the menus came up"
+cp "$log" "$artifacts/recording.log"
+
+# --- A crash leaves a box on the desktop ------------------------------------------
+# With the window up or gone, a fatal signal must not end the program without
+# a word: the box names the log.
+what="crash"
+tree crash SkorvelPersonal
+start || fail "$what: no main menu"
+kill -SEGV "$pid"
+wait_for_exit "$pid" 20
+expect_desktop_box "^Program stopped$" crash "$what"
+expect_line "$log" "Program has crashed\." "$what: the log"
+[ -e ./*.dmp ] || fail "$what: no diagnostic file"
 
 # --- Files a jump needs, damaged: the file is named first, with the reason -------
 # <name>|<file to spoil>|<sed script>|<the box's first line in the log>|<a line after it>
@@ -258,7 +292,33 @@ collision-max-speed|../conf/collision.conf|0,/MaxSpeed="[^"]*"/s//MaxSpeed="nan"
 target-position|../data/Skorvel/HomeField.dz|s/Position="150,0,50"/Position="1e39,nan,-1e39"/|failed: Home Field \(\.\./data/Skorvel/HomeField\.dz\) cannot be loaded\.$|"Position" is '1e39,nan,-1e39'; it must be three numbers of at most 1000000 in size$
 camera-position|../data/Skorvel/HomeField.dz|s/<Camera Pos="[^"]*"/<Camera Pos="1e30,0,0"/|failed: Home Field \(\.\./data/Skorvel/HomeField\.dz\) cannot be loaded\.$|"Pos" is '1e30,0,0'; it must be three numbers of at most 1000000 in size$
 simulated-object|../data/Skorvel/HomeField.dz|s/Position="125,0,38"/Position="abc"/|failed: Home Field \(\.\./data/Skorvel/HomeField\.dz\) cannot be loaded\.$|"Position" is 'abc'; it must be three numbers of at most 1000000 in size$
+tree-position|../data/Skorvel/HomeField.dz|s/<Tree Pos="-60,-8.20476,160"/<Tree Pos="nan,0,0"/|failed: Home Field \(\.\./data/Skorvel/HomeField\.dz\) cannot be loaded\.$|Tree "Pos" is 'nan,0,0'; it must be three numbers of at most 1000000 in size$
+tree-scale|../data/Skorvel/HomeField.dz|0,/Scale="1.1, 1.1, 1.1"/s//Scale="1e39, 1, 1"/|failed: Home Field \(\.\./data/Skorvel/HomeField\.dz\) cannot be loaded\.$|Tree "Scale" is '1e39, 1, 1'; it must be three numbers above 0 and of at most 1000$
+object-orientation|../data/Skorvel/HomeField.dz|0,/Orientation="1, 0, 0, 0"/s//Orientation="nan, 0, 0, 0"/|failed: Home Field \(\.\./data/Skorvel/HomeField\.dz\) cannot be loaded\.$|"Orientation" is 'nan, 0, 0, 0'; it must be four numbers, not all 0$
+fog-density|../data/Skorvel/HomeField.dz|s/Density="0.0006"/Density="1e39"/|failed: Home Field \(\.\./data/Skorvel/HomeField\.dz\) cannot be loaded\.$|Fog "Density" is '1e39'; it must be a number of at most 1000000 in size$
 tiles-cut|../data/Skorvel/HomeField/HomeField.tiles|3,$d|failed: The file .*HomeField\.tiles cannot be used \(line [0-9]+, char [0-9]+: |^so Home Field cannot be loaded\.$
+CASES
+
+# --- The force-field edition's contact table, damaged --------------------------
+# <name>|<sed script>|<the reason in the log>
+while IFS='|' read -r name script reason; do
+    what="ffcontacts.conf: $name"
+    tree "$name" DovuvUvozeVozediza DovuvUvozeVozediza
+    sed -i "$script" ../conf/ffcontacts.conf
+    start || fail "$what: no main menu"
+    click_program_at 511 295 # Start
+    wait_for_log "Displaying wndForceField" 10 || fail "$what: no force-field screen"
+    sleep 1
+    click_program_at 844 634 # Jump
+    shows_box 1 "$name" "$what"
+    expect_line "$log" "failed: The file \.\./conf/ffcontacts\.conf cannot be used \($reason" "$what: the file first"
+    expect_line "$log" "^so .* cannot be loaded\.$" "$what: what could not be done"
+    stop "$name"
+    grep -q "CFreeFallState\|CCanopyRideState" "$artifacts/$name.log" && fail "$what: a jump was flown"
+done <<'CASES'
+ffcontacts-cut|5,$d|line [0-9]+, char [0-9]+: 
+ffcontacts-empty|d|line 1, char 1: 
+ffcontacts-wrong-root|s/<Collision/<Contacts/; s/<\/Collision>/<\/Contacts>/|its document element is not "Collision"\),$
 CASES
 
 # --- Equipment whose lines cannot be made, a canopy missing -----------------------
@@ -293,6 +353,10 @@ click_program_at 512 474 # Close
 click_program_at 511 295 # Start a jump
 wait_for_log "Displaying wndDropZone" 10 || fail "$what: no drop-zone menu"
 sleep 1
+shows_box 2 preset-values "$what: the box"
+expect_line "$log" "Warning: The preset \"On target, 8mph wind\" in \.\./conf/presets\.xml has values that cannot be used:$" "$what: the log"
+expect_line "$log" "^Info \"Wind strength\" is '1e39'; .* is used instead\.$" "$what: the wind"
+expect_line "$log" "^Info \"Altitude\" is 'nan'; .* is used instead\.$" "$what: the altitude"
 stop preset-values
 cmp -s presets-before.xml ../conf/presets.xml || fail "$what: presets.xml was rewritten by opening the menu"
 grep -q 'FinishPos="1e39,0,0"' ../profiles/default/default.profile || fail "a profile jump that ends nowhere: not kept"

@@ -80,4 +80,47 @@ TEST(DZMenuScreenshot, ShowsTheDefaultDropZoneAndTheFirstPresetWithItsDescriptio
     EXPECT_GT(Changed(menu, empty, list), 0.02);
 }
 
+// A name in letters beyond Latin-1 (a preset named in Japanese) is drawn
+// with its letters: the GUI draws a window in one face, and the shipped
+// face once had none of them, so the row stayed blank.
+TEST(DZMenuScreenshot, APresetNamedInJapaneseIsListedWithItsLetters)
+{
+    CMenuScreen screen(LoadDefaultConfig());
+    screen.WithGameMode();
+    screen.m_Game.Add(xml::LoadXmlFile(SDS_RUN_DIR "/data/Skorvel/HomeField.dz"));
+    const std::string name = "\xe9\x99\x8d\xe4\xb8\x8b\xe7\xb7\xb4\xe7\xbf\x92"; // "descent practice"
+    const xml::CNodePtr file = xml::LoadXmlFile(screen.m_Services.PresetsFile());
+    const xml::CNodePtr presets = file->GetChild("Presets");
+    const xml::CNodePtr mine = xml::CNode::Clone(presets->GetChild("Preset"), presets.get());
+    mine->GetAttribute("Name")->SetValue(name);
+    ASSERT_TRUE(xml::SaveXmlFile(screen.m_Services.PresetsFile(), presets));
+
+    screen.Open();
+    GuiStates::GoToDZSelection(*screen.m_GuiEngine);
+    screen.m_Events.FireFrame(0.05f);
+    screen.m_Window.Render();
+    const CPixels listed = screen.m_Window.Capture();
+    screen.m_Window.Save(CMenuScreen::Artifacts("gui") + "/dz-menu-japanese-preset.png");
+
+    auto& list = dynamic_cast<CEGUI::Listbox&>(screen.m_Windows.Get("wndDropZone/lbPresets"));
+    // An edit box takes every character its face has: a key without one
+    // comes as U+0000, which once filled the names typed with NULs.
+    EXPECT_FALSE(list.getFont()->isCodepointAvailable(0)) << "no control characters in the face";
+    ASSERT_EQ(name, list.getListboxItemFromIndex(list.getItemCount() - 1)->getText().c_str()) << "listed last";
+    // Its row, below the others.
+    CEGUI::Rectf area = list.getListRenderArea();
+    area.offset(list.getUnclippedOuterRect().get().getPosition());
+    float top = area.top();
+    for (std::size_t i = 0; i + 1 < list.getItemCount(); ++i)
+        top += list.getListboxItemFromIndex(i)->getPixelSize().d_height;
+    const float height = list.getListboxItemFromIndex(list.getItemCount() - 1)->getPixelSize().d_height;
+    const CEGUI::Rectf row(area.left(), top, area.left() + 80.0f, top + height);
+    ASSERT_LE(row.bottom(), area.bottom()) << "the row is in sight";
+
+    screen.m_Gui->ClearItems("wndDropZone/lbPresets");
+    screen.m_Window.Render();
+    const CPixels cleared = screen.m_Window.Capture();
+    EXPECT_GT(Changed(listed, cleared, row), 0.1) << "the four letters are drawn";
+}
+
 } // namespace

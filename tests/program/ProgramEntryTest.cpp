@@ -461,6 +461,14 @@ TEST_F(ProgramEntryTest, RecordingIsWrittenAndPlayingSilencesTheCrashHandler)
     m_Restarted.clear();
     EXPECT_EQ(1001, Run({"--PlayEvents", "missing.xml"}));
     EXPECT_TRUE(m_Restarted.empty()) << "refused before the window opens";
+
+    std::ofstream("nan.xml") << "<RecordedEvents><Analog/><Discrete><Event Time=\"nan\" Source=\"0\" Id=\"100\" "
+                                "Key=\"1\" Char=\"0\"/></Discrete></RecordedEvents>";
+    EXPECT_EQ(1001, Run({"--PlayEvents", "nan.xml"}));
+    EXPECT_TRUE(m_Restarted.empty()) << "refused before the window opens";
+    EXPECT_NE(std::string::npos, m_Err.find("Program can not continue:\nThe file nan.xml cannot be used "
+                                            "(RecordedEvents->Discrete->Event 1 \"Time\" is 'nan'; "))
+        << m_Err;
 }
 
 TEST_F(ProgramEntryTest, RunTestEndsWithOneWhenATestFailed)

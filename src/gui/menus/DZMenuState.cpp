@@ -53,6 +53,22 @@ const char* const kWidgetRows[] = {"Drop zone name", "Wind strength", "Wind dire
                                    "Canopy size", "Altitude", "Distance to target at altitude",
                                    "Altimeter", "Input type", "Random wind"};
 
+// The preset's rows that set a spinner, with the spinner.
+const std::pair<const char*, const char*> kSpinnerRows[] = {{"Wind strength", kWindStrength},
+                                                            {"Altitude", kAltitude},
+                                                            {"Distance to target at altitude", kTargetDistance}};
+
+// The spinner a preset's row sets; null for the other rows.
+const CDZMenuDesc::CSpinner* FindSpinner(const CDZMenuDesc& desc, const std::string& row)
+{
+    for (const auto& widget : kSpinnerRows)
+        if (row == widget.first)
+            for (const CDZMenuDesc::CSpinner& spinner : desc.Spinners)
+                if (spinner.Name == widget.second)
+                    return &spinner;
+    return nullptr;
+}
+
 IGUI& Gui()
 {
     return *IGUI::GetSingleton();
@@ -129,11 +145,16 @@ void CDZMenuState::Enter()
     m_Connections.push_back(Subscribe("lbPresets", [this](const CGUIEvent&) { ApplyPreset(); }));
 
     ApplySpinnerRanges(m_Desc);
+    m_Entering = true;
     RefreshPresetList("");
     // A preset whose values the widgets cannot take reads back as "Custom";
     // that is kept in memory until the user saves or jumps.
     SelectMatchingPreset(false);
-    // Last: the box covers the screen once it is whole.
+    m_Entering = false;
+    // Last: the boxes cover the screen once it is whole.
+    for (const std::string& warning : m_PendingWarnings)
+        ShowMessageBox(*m_Owner, warning);
+    m_PendingWarnings.clear();
     if (IGameMode* gameMode = GetGameMode())
         ReportUnreadableDropZones(*m_Owner, gameMode->GetUnreadableDropZones(), m_ReportedUnreadable);
 }
@@ -235,7 +256,7 @@ void CDZMenuState::SelectMatchingPreset(bool save)
     // the drop zone, its elevation and more.
     if (Gui().GetText(kDropZones).empty())
         return;
-    ClampToMinimum();
+    ClampToRange();
     const xml::CNodePtr settings = BuildPresetInfo();
     const std::string selected = Gui().GetSelectedItem(kPresets);
     // Where the edition fixes the altitude (a jump from the aircraft leaves at
@@ -262,6 +283,7 @@ void CDZMenuState::ApplyPreset()
     const xml::CNodePtr preset = m_Presets.FindPreset(name);
     // A damaged preset sets what it can; the widgets then differ from it, and
     // the next matching stores them as "Custom".
+    std::vector<std::string> unusable;
     for (const char* row : kWidgetRows) {
         if (!preset->HasChildById("Info", row, "Name,Id")) {
             ILogMgr::GetSingleton()->LogWarning("Preset '" + name + "' has no row '" + row + "'");
@@ -271,10 +293,55 @@ void CDZMenuState::ApplyPreset()
             ApplyPresetRow(row, *preset->GetChildById("Info", row, "Name,Id"));
         } catch (const xml::CBadValueException& e) {
             ILogMgr::GetSingleton()->LogWarning("Preset '" + name + "', row '" + row + "' is not applied: " + e.what());
+            unusable.push_back(row);
         }
     }
     Gui().SetText(kDescription, GetPresetDescription(name));
-    ClampToMinimum();
+    ClampToRange();
+    WarnOfUnusableRows(name, DescribeUnusableRows(*preset, unusable));
+}
+
+std::string CDZMenuState::DescribeUnusableRows(const xml::CNode& preset, const std::vector<std::string>& rows) const
+{
+    // A spinner's number outside its range is raised or lowered to it.
+    std::vector<std::string> replaced = rows;
+    for (const auto& widget : kSpinnerRows) {
+        const CDZMenuDesc::CSpinner* spinner = FindSpinner(m_Desc, widget.first);
+        float value = 0.0f;
+        if (spinner && preset.HasChildById("Info", widget.first, "Name,Id") &&
+            TryReadInfoValue(*preset.GetChildById("Info", widget.first, "Name,Id"), value) &&
+            (value < spinner->Min || value > spinner->Max))
+            replaced.push_back(widget.first);
+    }
+
+    std::string text;
+    for (const std::string& row : replaced) {
+        std::string shown;
+        if (row == "Exit weight")
+            shown = Gui().GetText(kWeight);
+        else if (row == "Canopy size")
+            shown = Gui().GetText(kSize);
+        else if (const CDZMenuDesc::CSpinner* spinner = FindSpinner(m_Desc, row))
+            shown = FormatValueByCategory(ReadSpinner(spinner->Name, spinner->Units), spinner->Units);
+        if (shown.empty())
+            continue;
+        text += "\nInfo \"" + row + "\" is '" + preset.GetChildById("Info", row, "Name,Id")->GetValue() + "'; " +
+                shown + " is used instead.";
+    }
+    return text;
+}
+
+void CDZMenuState::WarnOfUnusableRows(const std::string& name, const std::string& rows)
+{
+    if (rows.empty() || !m_WarnedPresets.insert(name).second)
+        return;
+    const std::string warning = "The preset \"" + name + "\" in " + m_Presets.GetPath() +
+                                " has values that cannot be used:" + rows + "\nThe file is left as it is.";
+    ILogMgr::GetSingleton()->LogWarning(warning);
+    if (m_Entering)
+        m_PendingWarnings.push_back(warning);
+    else
+        ShowMessageBox(*m_Owner, warning);
 }
 
 void CDZMenuState::ApplyPresetRow(const std::string& row, const xml::CNode& info)
@@ -312,14 +379,18 @@ bool CDZMenuState::IsAltitudeFixed() const
     return false;
 }
 
-void CDZMenuState::ClampToMinimum()
+void CDZMenuState::ClampToRange()
 {
     const CUnitConverter& units = Units();
     IGUI& gui = Gui();
     for (const CDZMenuDesc::CSpinner& spinner : m_Desc.Spinners) {
         const float minimum = units.ConvertToDisplay(spinner.Min, spinner.Units);
-        if (minimum > gui.GetSpinnerValue(spinner.Name))
+        const float maximum = units.ConvertToDisplay(spinner.Max, spinner.Units);
+        const float value = gui.GetSpinnerValue(spinner.Name);
+        if (minimum > value)
             gui.SetSpinnerValue(spinner.Name, minimum);
+        else if (value > maximum)
+            gui.SetSpinnerValue(spinner.Name, maximum);
     }
 }
 

@@ -59,9 +59,10 @@ public:
     // Refills the list, selects `name` (the first preset when there is none of
     // that name) and applies it; an empty document first gets "Custom".
     void RefreshPresetList(const std::string& name);
-    // Raises every spinner below its configured minimum to that minimum.
     bool IsAltitudeFixed() const;
-    void ClampToMinimum();
+    // Raises every spinner below its configured minimum to that minimum, and
+    // lowers one above its maximum to that (as the widget itself would).
+    void ClampToRange();
     std::string GetPresetDescription(const std::string& name) const;
 
     const CPresetsDocument& GetPresets() const { return m_Presets; }
@@ -70,6 +71,12 @@ private:
     // Sets the widget of one of the preset's rows; a value that is not a
     // number throws xml::CBadValueException.
     void ApplyPresetRow(const std::string& row, const xml::CNode& info);
+    // The preset's numbers the widgets could not take, each with what they
+    // show in its place; empty when all were taken.
+    std::string DescribeUnusableRows(const xml::CNode& preset, const std::vector<std::string>& rows) const;
+    // Says so in a message box, once for each preset; while the screen enters,
+    // the box waits until the screen is whole.
+    void WarnOfUnusableRows(const std::string& name, const std::string& rows);
     float ReadSpinner(const std::string& spinner, const std::string& category) const;
     void SavePresetsFile();
 
@@ -79,6 +86,9 @@ private:
     CPresetsDocument m_Presets;
     std::vector<std::string> m_DropZoneNames;
     std::set<std::string> m_ReportedUnreadable;
+    std::set<std::string> m_WarnedPresets;
+    std::vector<std::string> m_PendingWarnings;
+    bool m_Entering = false;
 };
 
 } // namespace GuiStates

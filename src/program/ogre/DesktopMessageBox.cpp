@@ -1,7 +1,9 @@
 #include "program/ogre/DesktopMessageBox.h"
 
 #include <spawn.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -12,6 +14,23 @@ namespace wrappers {
 namespace {
 
 const std::string::size_type BOX_LINE_WIDTH = 90;
+
+// The program's full path along PATH; empty when there is none.
+std::string FindProgram(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    std::string::size_type start = 0;
+    while (start <= folders.size()) {
+        const std::string::size_type end = std::min(folders.find(':', start), folders.size());
+        const std::string folder = folders.substr(start, end - start);
+        const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return std::string();
+}
 
 } // namespace
 
@@ -39,21 +58,29 @@ std::string WrapLines(const std::string& text, std::string::size_type width)
     return wrapped;
 }
 
-bool ShowDesktopMessageBox(const std::string& caption, const std::string& text)
+std::vector<std::string> DesktopMessageBoxCommand(const std::string& caption, const std::string& text)
 {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
+        return {};
+    const std::string program = FindProgram("xmessage");
+    if (program.empty())
+        return {};
+    return {program, "-center", "-title", caption, "-buttons", "OK:0", "-default", "OK", WrapLines(text, BOX_LINE_WIDTH)};
+}
+
+bool ShowDesktopMessageBox(const std::string& caption, const std::string& text)
+{
+    std::vector<std::string> arguments = DesktopMessageBoxCommand(caption, text);
+    if (arguments.empty())
         return false;
-    const std::string message = WrapLines(text, BOX_LINE_WIDTH);
-    std::vector<std::string> arguments = {"xmessage", "-center", "-title", caption, "-buttons", "OK:0",
-                                          "-default", "OK", message};
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(&argument[0]);
     argv.push_back(nullptr);
     // Not waited for: the box outlives the program, whose exit code stays its own.
     pid_t child = 0;
-    return posix_spawnp(&child, "xmessage", nullptr, nullptr, argv.data(), environ) == 0;
+    return posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) == 0;
 }
 
 } // namespace wrappers

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace wrappers {
 
@@ -12,6 +13,11 @@ namespace wrappers {
 // written the text to standard error and the log). Returns whether a box was
 // started.
 bool ShowDesktopMessageBox(const std::string& caption, const std::string& text);
+
+// The command that shows such a box, its program's full path first; empty
+// without a display or without the program. For the crash handler, which
+// may only start what was prepared before.
+std::vector<std::string> DesktopMessageBoxCommand(const std::string& caption, const std::string& text);
 
 // The text wrapped at blanks into lines of at most `width` characters (a
 // word longer than that is cut).

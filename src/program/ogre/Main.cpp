@@ -1,5 +1,6 @@
 // The program: dravonkel [options]; "--Help" lists them.
 
+#include "core/CrashHandler.h"
 #include "core/ogre/OgreLogMgr.h"
 #include "program/ogre/DesktopMessageBox.h"
 #include "program/ProgramEntry.h"
@@ -15,5 +16,8 @@ int main(int argc, char** argv)
     services.CreateLogMgr = wrappers::CreateLogMgr;
     services.CreateApplication = wrappers::CreateApplication;
     services.ShowMessageBox = wrappers::ShowDesktopMessageBox;
+    services.PrepareCrashBox = [](const std::string& caption, const std::string& text) {
+        sds::SetCrashBoxCommand(wrappers::DesktopMessageBoxCommand(caption, text));
+    };
     return sds::RunProgram(argc, argv, services);
 }

@@ -13,6 +13,7 @@
 
 #include "core/Helpers.h"
 #include "core/IResourceMgr.h"
+#include "core/ScenePosition.h"
 #include "core/services/IApplication.h"
 #include "graphics/ogre/OgreGfxMgr.h"
 #include "graphics/ogre/OgreGfxObjBase.h"
@@ -34,7 +35,7 @@ const Ogre::String& kAnyGroup = Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_
 
 float Float(const xml::CNodePtr& element, const char* name)
 {
-    return element->GetAttribute(name)->GetValue<float>();
+    return sds::ReadSceneNumber(*element, name);
 }
 
 // A "position", "scale" or "direction" child: attributes "x", "y", "z".

@@ -125,6 +125,19 @@ protected:
         Enter();
     }
 
+    // Enters with the default drop zone where a damaged preset puts up a box
+    // first, and closes the box.
+    void EnterPastTheBox()
+    {
+        m_Game.Add(DefaultZone());
+        Start();
+        GuiStates::GoToMainMenu(*m_GuiEngine);
+        Click("wndMainMenu/btnStart");
+        ASSERT_NE(nullptr, dynamic_cast<GuiStates::CMessageBoxState*>(m_GuiEngine->GetCurrentState()));
+        Click("wndMessageBox/btnClose");
+        ASSERT_EQ(Menu(), m_GuiEngine->GetCurrentState());
+    }
+
     void Click(const std::string& widget) { m_Events.FireGUIEvent(CGUIEvent(widget)); }
     void SelectPreset(const std::string& name)
     {
@@ -338,12 +351,52 @@ TEST_F(DZMenuTest, OpeningTheMenuWritesNoPresetsUntilTheUserSaves)
     }
     std::ofstream(PresetsFile()) << text;
 
-    EnterWithDefaultZone();
+    EnterPastTheBox();
     EXPECT_EQ("Custom", Selected(kPresets)) << "the widgets read back unlike the damaged preset";
     EXPECT_EQ(text, FileText(PresetsFile())) << "opening the menu writes nothing";
 
     SavePresetAs("Mine");
     EXPECT_NE(std::string::npos, FileText(PresetsFile()).find("\"Mine\"")) << "saving writes the file";
+}
+
+// Numbers of a preset the widgets cannot take (no number, or beyond a
+// spinner's range) were replaced with only a log line: the user is told in a
+// box which ones and what is used instead, once, and the file stays as it is.
+TEST_F(DZMenuTest, AnUnusablePresetValueIsNamedInABoxOnceWithWhatIsUsedInstead)
+{
+    UseUnits(kMetric);
+    m_Services = std::make_unique<CMenuServices>(Config());
+    const xml::CNodePtr file = xml::LoadXmlFile(PresetsFile())->GetChild("Presets");
+    const xml::CNodePtr first = file->GetChild("Preset");
+    first->GetChildById("Info", "Wind strength", "Name,Id")->SetValue("1e39");
+    first->GetChildById("Info", "Altitude", "Name,Id")->SetValue("nan");
+    first->GetChildById("Info", "Distance to target at altitude", "Name,Id")->SetValue("5000");
+    first->GetChildById("Info", "Exit weight", "Name,Id")->SetValue("heavy");
+    ASSERT_TRUE(xml::SaveXmlFile(PresetsFile(), file));
+    const std::string text = FileText(PresetsFile());
+    m_Game.Add(DefaultZone());
+    Start();
+    GuiStates::GoToMainMenu(*m_GuiEngine);
+    Click("wndMainMenu/btnStart");
+
+    const auto* box = dynamic_cast<GuiStates::CMessageBoxState*>(m_GuiEngine->GetCurrentState());
+    ASSERT_NE(nullptr, box) << "the box is shown once the screen is whole";
+    EXPECT_EQ("The preset \"On target, 8mph wind\" in " + PresetsFile() +
+                  " has values that cannot be used:\n"
+                  "Info \"Wind strength\" is '1e39'; 12.9km/h is used instead.\n"
+                  "Info \"Exit weight\" is 'heavy'; 73kg is used instead.\n"
+                  "Info \"Altitude\" is 'nan'; 61.0m is used instead.\n"
+                  "Info \"Distance to target at altitude\" is '5000'; 250.0m is used instead.\n"
+                  "The file is left as it is.",
+              box->GetText());
+    Click("wndMessageBox/btnClose");
+    ASSERT_EQ(Menu(), m_GuiEngine->GetCurrentState());
+
+    SelectPreset("Long spot");
+    SelectPreset("On target, 8mph wind");
+    EXPECT_EQ(Menu(), m_GuiEngine->GetCurrentState()) << "each preset is named once";
+    EXPECT_EQ(1, std::count(m_Log.m_Lines.begin(), m_Log.m_Lines.end(), "Displaying wndMessageBox"));
+    EXPECT_EQ(text, FileText(PresetsFile())) << "nothing is written that the user did not save";
 }
 
 TEST_F(DZMenuTest, StoringUnderAnExistingNameReplacesItAndMovesItLast)
@@ -483,7 +536,7 @@ TEST_F(DZMenuTest, APresetWithAMissingRowOrABadNumberAppliesTheRest)
     first->GetChildById("Info", "Distance to target at altitude", "Name,Id")->SetValue("150");
     ASSERT_TRUE(xml::SaveXmlFile(PresetsFile(), file));
 
-    EnterWithDefaultZone();
+    EnterPastTheBox();
     EXPECT_TRUE(m_Log.Has("Warning: Preset 'On target, 8mph wind' has no row 'Altitude'"));
     EXPECT_TRUE(m_Log.HasContaining("Warning: Preset 'On target, 8mph wind', row 'Wind strength' is not applied: "));
     EXPECT_FLOAT_EQ(150.0f, Widget(kTargetDistance).SpinnerValue);
