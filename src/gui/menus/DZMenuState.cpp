@@ -303,12 +303,13 @@ void CDZMenuState::ApplyPreset()
 
 std::string CDZMenuState::DescribeUnusableRows(const xml::CNode& preset, const std::vector<std::string>& rows) const
 {
-    // A spinner's number outside its range is raised or lowered to it.
+    // A spinner's number outside its range is raised or lowered to it; a
+    // value the edition fixes (Min = Max) is not the preset's to give.
     std::vector<std::string> replaced = rows;
     for (const auto& widget : kSpinnerRows) {
         const CDZMenuDesc::CSpinner* spinner = FindSpinner(m_Desc, widget.first);
         float value = 0.0f;
-        if (spinner && preset.HasChildById("Info", widget.first, "Name,Id") &&
+        if (spinner && spinner->Min < spinner->Max && preset.HasChildById("Info", widget.first, "Name,Id") &&
             TryReadInfoValue(*preset.GetChildById("Info", widget.first, "Name,Id"), value) &&
             (value < spinner->Min || value > spinner->Max))
             replaced.push_back(widget.first);
@@ -373,10 +374,8 @@ void CDZMenuState::ApplyPresetRow(const std::string& row, const xml::CNode& info
 
 bool CDZMenuState::IsAltitudeFixed() const
 {
-    for (const CDZMenuDesc::CSpinner& spinner : m_Desc.Spinners)
-        if (spinner.Name == kAltitude)
-            return spinner.Min >= spinner.Max;
-    return false;
+    const CDZMenuDesc::CSpinner* spinner = FindSpinner(m_Desc, "Altitude");
+    return spinner && spinner->Min >= spinner->Max;
 }
 
 void CDZMenuState::ClampToRange()
