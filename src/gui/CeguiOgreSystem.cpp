@@ -1,5 +1,6 @@
 #include "gui/CeguiOgreSystem.h"
 
+#include <CEGUI/DefaultLogger.h>
 #include <CEGUI/RendererModules/Ogre/ImageCodec.h>
 #include <CEGUI/RendererModules/Ogre/Renderer.h>
 #include <CEGUI/RendererModules/Ogre/ResourceProvider.h>
@@ -23,9 +24,20 @@ public:
     }
 };
 
+class CCeguiOgreSystem::CLevelFirstLogger : public CEGUI::DefaultLogger
+{
+public:
+    void logEvent(const CEGUI::String& message, CEGUI::LoggingLevel level) override
+    {
+        if (level <= getLoggingLevel())
+            CEGUI::DefaultLogger::logEvent(message, level);
+    }
+};
+
 CCeguiOgreSystem::CCeguiOgreSystem(Ogre::RenderTarget& target, const std::string& resourceGroup,
                                    const std::string& logFile)
-    : m_Target(target), m_ScissorReset(std::make_unique<CScissorReset>()),
+    : m_Logger(CEGUI::Logger::getSingletonPtr() ? nullptr : std::make_unique<CLevelFirstLogger>()),
+      m_Target(target), m_ScissorReset(std::make_unique<CScissorReset>()),
       m_Renderer(&CEGUI::OgreRenderer::create(target))
 {
     // What the library's bootstrap does, with the log file of our choice;

@@ -18,6 +18,10 @@ namespace wrappers {
 // on with the last widget's clip rectangle, so that the next frame would be
 // cleared and drawn only inside it: the test is switched off before every
 // viewport of the target is drawn.
+//
+// The library's own logger formats a dated line for every event, the many
+// below the logging level too (one per window made), before it looks at the
+// level: the system's logger drops those first.
 class CCeguiOgreSystem
 {
 public:
@@ -33,7 +37,10 @@ public:
 
 private:
     class CScissorReset;
+    class CLevelFirstLogger;
 
+    // Made before the library's system, which uses it then instead of its own, and gone after it.
+    std::unique_ptr<CLevelFirstLogger> m_Logger;
     Ogre::RenderTarget& m_Target;
     std::unique_ptr<CScissorReset> m_ScissorReset;
     CEGUI::OgreRenderer* m_Renderer;

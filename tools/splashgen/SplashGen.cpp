@@ -3,7 +3,7 @@
 //
 //   sds_splashgen <data folder> <version> <font> <bold font>
 //
-// writes gfx/splash/Title.png and gfx/splash/MenuBackground.png (1024 x 768,
+// writes gfx/splash/Title.dds and gfx/splash/MenuBackground.dds (1024 x 768,
 // the title screen and the picture behind the menus) and gfx/icons/<id>.png (64 x 64,
 // one per icon number: 102 any edition, 107, 108 and 109 by edition) and
 // gfx/dials/AltimeterFace.png, AltimeterNeedle.png below
@@ -107,6 +107,42 @@ public:
                 bytes[i * 4 + c] = static_cast<std::uint8_t>(std::lround(std::clamp(channels[c], 0.0f, 1.0f) * 255));
         }
         return stbi_write_png(fileName.c_str(), m_Width, m_Height, 4, bytes.data(), m_Width * 4) != 0;
+    }
+
+    // Uncompressed 32-bit BGRA in a DDS file, the same pixels as the PNG would
+    // hold: the program copies them as they are, where a PNG of the full
+    // screen takes tens of milliseconds of the start to decode.
+    bool SaveDds(const std::string& fileName) const
+    {
+        std::uint32_t header[32] = {};
+        header[0] = 0x20534444; // "DDS "
+        header[1] = 124;
+        header[2] = 0x1 | 0x2 | 0x4 | 0x8 | 0x1000; // caps, height, width, pitch, pixel format
+        header[3] = static_cast<std::uint32_t>(m_Height);
+        header[4] = static_cast<std::uint32_t>(m_Width);
+        header[5] = static_cast<std::uint32_t>(m_Width) * 4;
+        header[19] = 32;
+        header[20] = 0x40 | 0x1; // RGB with alpha
+        header[22] = 32;
+        header[23] = 0x00ff0000;
+        header[24] = 0x0000ff00;
+        header[25] = 0x000000ff;
+        header[26] = 0xff000000;
+        header[27] = 0x1000; // a texture
+        std::vector<std::uint8_t> bytes(sizeof(header) + m_Pixels.size() * 4);
+        for (std::size_t i = 0; i < 32; ++i)
+            for (int b = 0; b < 4; ++b)
+                bytes[i * 4 + b] = static_cast<std::uint8_t>(header[i] >> (8 * b));
+        for (std::size_t i = 0; i < m_Pixels.size(); ++i) {
+            const CColour& p = m_Pixels[i];
+            const float channels[4] = {p.B, p.G, p.R, p.A};
+            for (int c = 0; c < 4; ++c)
+                bytes[sizeof(header) + i * 4 + c] =
+                    static_cast<std::uint8_t>(std::lround(std::clamp(channels[c], 0.0f, 1.0f) * 255));
+        }
+        std::ofstream file(fileName, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return static_cast<bool>(file);
     }
 
 private:
@@ -349,7 +385,7 @@ bool DrawTitle(const std::string& fileName, const std::string& version, const CF
     font.Draw(image, "Canopy flight trainer", 34.0f, 512.0f, 213.0f, Rgb(0xe6f0fa));
     font.Draw(image, "Version " + version, 16.0f, 930.0f, 752.0f, Rgb(0xffffff, 0.8f));
     font.Draw(image, "Press any key to continue", 18.0f, 512.0f, 752.0f, Rgb(0xffffff, 0.85f));
-    return image.Save(fileName);
+    return image.SaveDds(fileName);
 }
 
 // Behind the menus: the landscape with the canopy to the left of the menu windows.
@@ -358,7 +394,7 @@ bool DrawMenuBackground(const std::string& fileName)
     CImage image(PictureWidth, PictureHeight);
     DrawLandscape(image, 830.0f);
     DrawCanopyFlight(image, 175.0f, 250.0f, 0.65f);
-    return image.Save(fileName);
+    return image.SaveDds(fileName);
 }
 
 // A rounded square of the edition's colour with a white canopy and jumper.
@@ -441,8 +477,8 @@ int main(int argc, char** argv)
     boost::filesystem::create_directories(data / "gfx" / "icons");
     boost::filesystem::create_directories(data / "gfx" / "dials");
 
-    bool ok = DrawTitle((data / "gfx" / "splash" / "Title.png").string(), argv[2], font, bold) &&
-              DrawMenuBackground((data / "gfx" / "splash" / "MenuBackground.png").string());
+    bool ok = DrawTitle((data / "gfx" / "splash" / "Title.dds").string(), argv[2], font, bold) &&
+              DrawMenuBackground((data / "gfx" / "splash" / "MenuBackground.dds").string());
     const struct
     {
         const char* Id;

@@ -1,5 +1,6 @@
 #include "sound/openal/MusicStream.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <AL/al.h>
@@ -13,6 +14,8 @@ namespace {
 
 // An hour of 48 kHz stereo: anything longer is not menu or level music.
 const sf_count_t MaxSamples = sf_count_t(48000) * 2 * 3600;
+// Set aside at once at most ten minutes of it: a header may claim more than the file holds.
+const sf_count_t MaxReserved = MaxSamples / 6;
 
 struct CDecoded
 {
@@ -41,6 +44,11 @@ bool Decode(const std::string& fileName, CDecoded& out, std::string& reason)
     // OpenAL takes mono and stereo; more channels are mixed down to mono.
     const int outChannels = channels <= 2 ? channels : 1;
     out.Samples.clear();
+    // Room for what the header says, so that a whole piece is not copied and
+    // faulted in again at every doubling (two thirds of the menu music's
+    // decoding); the loop still goes by what the decoder gives.
+    if (info.frames > 0)
+        out.Samples.reserve(static_cast<std::size_t>(std::min(info.frames, MaxReserved / outChannels) * outChannels));
     for (;;) {
         const sf_count_t frames = sf_readf_short(file, chunk.data(), 4096);
         if (frames <= 0)
