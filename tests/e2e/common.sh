@@ -81,6 +81,25 @@ await() { # <text> <count> <seconds> <what>
     wait_for_log_count "$1" "$2" "$3" || give_up "$4: no '$1' in the log"
 }
 
+# Presses the key until the log holds the line: a key given before the
+# program's state takes it (a count-down still on, a frame not yet drawn)
+# is lost. The pause after each press grows, so that a key that a busy
+# machine is slow to take is not soon given twice. False after the time
+# limit or when the program has gone.
+key_until() { # <key> <text> <seconds>
+    local deadline pause=10 polls
+    deadline=$(deadline_in "$3")
+    until log_holds "$2" 1; do
+        [ $SECONDS -lt $deadline ] && ! program_gone || return 1
+        xdotool key "$1"
+        for ((polls = 0; polls < pause; polls++)); do
+            log_holds "$2" 1 && return 0
+            sleep 0.1
+        done
+        pause=$((pause + 10))
+    done
+}
+
 click_at() { # <x> <y>
     xdotool mousemove "$1" "$2"
     sleep 0.2
@@ -193,17 +212,19 @@ log_holds() { # <text> <count>
 # picture last) passes. Given a log line and a count, pictures are taken only
 # until the log holds the line that many times: a landing's verdict is on
 # show for two seconds of wall clock, until the jump player's window, and a
-# busy machine draws its first frames late. A picture begun just before the
-# line may show what follows it: it counts if the check passes, and is
-# otherwise kept only when it is the first. False, with the last picture
-# kept, once that line has come, the time ran out or the program has gone.
+# busy machine draws its first frames late. The first picture is always
+# taken: the screen lags the log by a frame or more. A later one begun just
+# before the line may show what follows it: it counts if the check passes,
+# and is otherwise dropped. False, with the last picture kept, once that line
+# has come, the time ran out or the program has gone.
 capture_showing() { # <picture> <seconds> <ending line|""> <count> <check...>
     local picture="$1" deadline ending="$3" count="$4" taken="$1.new.png"
     deadline=$(deadline_in "$2")
     shift 4
     rm -f "$picture"
-    while [ $SECONDS -lt $deadline ] && ! program_gone && ! log_holds "$ending" "$count"; do
-        import -window root "$taken"
+    while [ ! -e "$picture" ] ||
+        { [ $SECONDS -lt $deadline ] && ! program_gone && ! log_holds "$ending" "$count"; }; do
+        import -window root "$taken" || return 1
         if "$@" "$taken"; then
             mv "$taken" "$picture"
             return 0

@@ -167,15 +167,14 @@ steps() {
     wait_for_log "Displaying wndHelp" 30 || { fail "no help before the first jump"; return; }
     sleep 1
     click_program_at 815 634 # Close
-    # The count-down, then the jumper waits at the scene's start.
+    # The count-down, then the jumper waits at the scene's start: out, let
+    # go and the pull at once, each key given again until its state comes.
+    # The canopy opens well above the ground.
     wait_for_log "Restored input mode: ExitPlane" 20 || { fail "the jump did not start"; return; }
     sleep 4
-    xdotool key space
-    sleep 0.5
-    xdotool key space
-    wait_for_log "CFreeFallState" 20 || { fail "no free fall"; return; }
-    # The pull at once: the canopy opens well above the ground.
-    xdotool key space
+    key_until space "HangingOutOfPlaneState" 20 || { fail "no exit"; return; }
+    key_until space "CFreeFallState" 20 || { fail "no free fall"; return; }
+    key_until space "CDeploymentState" 20 || { fail "no pull"; return; }
     wait_for_log "CCanopyRideState" 20 || { fail "the canopy did not open"; return; }
     # The camera follows the canopy: its red and yellow cells in the middle
     # of the picture, over grass and sky that are neither. Retaken until the
