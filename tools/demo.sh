@@ -39,6 +39,14 @@ picture() { # <name> [moving]
     echo "  $pictures/$1.png"
 }
 
+# Keeps the picture of a step once it shows what it is of (a check of
+# common.sh), taken before the log's line that ends the step, if any, comes
+# (a verdict is on show for two seconds); says where it is.
+picture_showing() { # <name> <ending line|""> <check>
+    capture_showing "$pictures/$1.png" 10 "$2" 1 "$3" || true
+    echo "  $pictures/$1.png"
+}
+
 # Waits until the log holds the line <count> times.
 wait_for_count() { # <text> <count> <seconds>
     wait_for_log_count "$@"
@@ -55,12 +63,12 @@ jump_step() { # <step>
     lesson:count-down) picture 02-count-down moving ;;
     lesson:canopy-flight) picture 03-canopy-flight moving ;;
     lesson:flare) picture 04-flare moving ;;
-    lesson:verdict) picture 05-verdict moving ;;
+    lesson:verdict) picture_showing 05-verdict "Displaying wndStatistics" shows_jumper ;;
     aircraft:exit) picture 08-exit moving ;;
     aircraft:free-fall) picture 09-free-fall moving ;;
     aircraft:pull) picture 10-pull moving ;;
     aircraft:canopy-flight) picture 11-canopy-from-aircraft moving ;;
-    aircraft:verdict) picture 12-verdict-from-aircraft moving ;;
+    aircraft:verdict) picture_showing 12-verdict-from-aircraft "Displaying wndStatistics" shows_jumper ;;
     esac
 }
 
@@ -98,8 +106,7 @@ lesson() {
     sleep 1.5
     picture 06-jump-log moving
     click_program_at 287 643 # Show trajectories
-    sleep 3
-    picture 07-trajectory moving
+    picture_showing 07-trajectory "" shows_trajectory
 }
 
 from_aircraft() {

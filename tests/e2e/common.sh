@@ -81,6 +81,25 @@ await() { # <text> <count> <seconds> <what>
     wait_for_log_count "$1" "$2" "$3" || give_up "$4: no '$1' in the log"
 }
 
+# Presses the key until the log holds the line: a key given before the
+# program's state takes it (a count-down still on, a frame not yet drawn)
+# is lost. The pause after each press grows, so that a key that a busy
+# machine is slow to take is not soon given twice. False after the time
+# limit or when the program has gone.
+key_until() { # <key> <text> <seconds>
+    local deadline pause=10 polls
+    deadline=$(deadline_in "$3")
+    until log_holds "$2" 1; do
+        [ $SECONDS -lt $deadline ] && ! program_gone || return 1
+        xdotool key "$1"
+        for ((polls = 0; polls < pause; polls++)); do
+            log_holds "$2" 1 && return 0
+            sleep 0.1
+        done
+        pause=$((pause + 10))
+    done
+}
+
 click_at() { # <x> <y>
     xdotool mousemove "$1" "$2"
     sleep 0.2
@@ -180,6 +199,42 @@ capture_still() { # <picture> <seconds> [dark|bright] [geometry]
             [ "${3:-}" = dark ] || is_bright "$1" && return 0
         fi
         cp "$1" "$previous"
+    done
+    return 1
+}
+
+# Whether the log holds a line with the text that many times; never for no text.
+log_holds() { # <text> <count>
+    [ -n "$1" ] && [ "$(count_log "$1")" -ge "$2" ]
+}
+
+# Retakes a picture of the screen until the check (a command, given the
+# picture last) passes. Given a log line and a count, pictures are taken only
+# until the log holds the line that many times: a landing's verdict is on
+# show for two seconds of wall clock, until the jump player's window, and a
+# busy machine draws its first frames late. The first picture is always
+# taken: the screen lags the log by a frame or more. A later one begun just
+# before the line may show what follows it: it counts if the check passes,
+# and is otherwise dropped. False, with the last picture kept, once that line
+# has come, the time ran out or the program has gone.
+capture_showing() { # <picture> <seconds> <ending line|""> <count> <check...>
+    local picture="$1" deadline ending="$3" count="$4" taken="$1.new.png"
+    deadline=$(deadline_in "$2")
+    shift 4
+    rm -f "$picture"
+    while [ ! -e "$picture" ] ||
+        { [ $SECONDS -lt $deadline ] && ! program_gone && ! log_holds "$ending" "$count"; }; do
+        import -window root "$taken" || return 1
+        if "$@" "$taken"; then
+            mv "$taken" "$picture"
+            return 0
+        fi
+        if log_holds "$ending" "$count" && [ -e "$picture" ]; then
+            rm -f "$taken"
+            return 1
+        fi
+        mv "$taken" "$picture"
+        sleep 0.1
     done
     return 1
 }
@@ -388,17 +443,24 @@ expect_level_view() { # <picture> <what>
 }
 
 # The jumper is in the picture: his suit, a few hundred pixels at least.
-expect_jumper() { # <picture> <what>
+shows_jumper() { # <picture>
     local pixels
     pixels=$(jumper_pixels "$1")
-    [ "${pixels:-0}" -ge 300 ] || fail "$2: the jumper is not in $(basename "$1") (${pixels:-0} pixels of his suit)"
+    [ "${pixels:-0}" -ge 300 ]
+}
+expect_jumper() { # <picture> <what>
+    shows_jumper "$1" || fail "$2: the jumper is not in $(basename "$1") ($(jumper_pixels "$1") pixels of his suit)"
 }
 
 # A path of the trajectory's first colour (pure red) across the picture.
-expect_trajectory() { # <picture> <what>
+shows_trajectory() { # <picture>
     local squares
     squares=$(colour_squares "$1" "rgb(255,0,0)")
-    [ "${squares:-0}" -ge 6 ] || fail "$2: no trajectory along $(basename "$1") (its colour in ${squares:-0} squares)"
+    [ "${squares:-0}" -ge 6 ]
+}
+expect_trajectory() { # <picture> <what>
+    shows_trajectory "$1" ||
+        fail "$2: no trajectory along $(basename "$1") (its colour in $(colour_squares "$1" "rgb(255,0,0)") squares)"
 }
 
 # The second of the day a log first names the text at.

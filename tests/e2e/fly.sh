@@ -155,10 +155,10 @@ fly_steps() {
     fi
     wait_for_log "CCanopyRideState" 20 || { fail "no canopy flight"; return 1; }
     # The verdict and the landing camera stay for the landing's two seconds
-    # of wall clock, then the jump player's camera takes over: the picture is
-    # taken as soon as the landing's state has set the camera (its line
-    # follows the verdict's), and a few frames drawn, whatever the keys do.
-    (wait_for_log " is in " 150 && wait_for_landing_state 10 && sleep 0.5 && jump_step verdict) &
+    # of wall clock, then the jump player's camera takes over: the pictures
+    # are taken from when the landing's state has set the camera (its line
+    # follows the verdict's), whatever the keys do.
+    (wait_for_log " is in " 150 && wait_for_landing_state 10 && jump_step verdict) &
     local verdict=$!
     snap canopy-flight 1
     sleep 1

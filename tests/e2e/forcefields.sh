@@ -38,6 +38,11 @@ drag_program() { # <x> <y> <to x> <to y>
     sleep 0.3
 }
 
+# The canopy's red and yellow cells in the middle of the picture.
+canopy_in_middle() { # <picture>
+    [ "$(count_hsl "$1" 400x400+312+134 "g>0.6 && b>0.3 && (r<0.03 || r>0.97 || (r>0.12 && r<0.18))")" -ge 2000 ]
+}
+
 # The value of a row of the profile's jump.
 profile_row() { # <profile> <name>
     tr '\n' ' ' <"$1" | grep -oE "<Info [^>]*Name=\"$2\"[^>]*>[^<]*" | head -1 | sed 's/.*>//'
@@ -162,21 +167,20 @@ steps() {
     wait_for_log "Displaying wndHelp" 30 || { fail "no help before the first jump"; return; }
     sleep 1
     click_program_at 815 634 # Close
-    # The count-down, then the jumper waits at the scene's start.
+    # The count-down, then the jumper waits at the scene's start: out, let
+    # go and the pull at once, each key given again until its state comes.
+    # The canopy opens well above the ground.
     wait_for_log "Restored input mode: ExitPlane" 20 || { fail "the jump did not start"; return; }
     sleep 4
-    xdotool key space
-    sleep 0.5
-    xdotool key space
-    wait_for_log "CFreeFallState" 20 || { fail "no free fall"; return; }
-    # The pull at once: the canopy opens well above the ground.
-    xdotool key space
+    key_until space "HangingOutOfPlaneState" 20 || { fail "no exit"; return; }
+    key_until space "CFreeFallState" 20 || { fail "no free fall"; return; }
+    key_until space "CDeploymentState" 20 || { fail "no pull"; return; }
     wait_for_log "CCanopyRideState" 20 || { fail "the canopy did not open"; return; }
     # The camera follows the canopy: its red and yellow cells in the middle
-    # of the picture, over grass and sky that are neither.
-    sleep 2
-    import -window root "$artifacts/canopy-flight.png"
-    [ "$(count_hsl "$artifacts/canopy-flight.png" 400x400+312+134 "g>0.6 && b>0.3 && (r<0.03 || r>0.97 || (r>0.12 && r<0.18))")" -ge 2000 ] ||
+    # of the picture, over grass and sky that are neither. Retaken until the
+    # canopy, opening in frames a busy machine draws late, shows, before the
+    # verdict.
+    capture_showing "$artifacts/canopy-flight.png" 20 " is in " 1 canopy_in_middle ||
         fail "canopy-flight.png shows no canopy in the middle"
     wait_for_log " is in " 120 || { fail "no verdict"; return; }
     # The verdict's pale yellow lines in the upper middle, over sky and grass
@@ -242,13 +246,20 @@ cp "$scenes"/*.ForceFields "$artifacts/replay-scenes/" 2>/dev/null
 grep -q "CSelfTester: Playing events" "$artifacts/replay.log" || fail "replay: not played"
 # The playback fires the recorded events by the clock. Where its jump ended
 # well after the recording's (a busier machine), the clicks that followed the
-# jump fired before the jump log was there to take them: the flight is
-# checked as before, the screens after it are not, and every event must
-# have been played.
+# jump may have fired before the jump log was there to take them: unless it
+# still went through the recording's screens after the jump, the flight is
+# checked as before, the screens after it are not, and every event must have
+# been played. One that did went on to the recording's Exit, which ends the
+# program in the frame of the last event, before a frame can say that all
+# were played.
+screens_after_jump() { # <log>
+    sed -n '/Jump 1 is added/,$p' "$1" | grep -oE "Displaying wnd[A-Za-z]+" | tr '\n' ' '
+}
 record_jump=$(seconds_after_tester "$artifacts/record.log" "Jump 1 is added")
 replay_jump=$(seconds_after_tester "$artifacts/replay.log" "Jump 1 is added")
 behind=""
-if [ -n "$record_jump" ] && [ -n "$replay_jump" ] && [ "$replay_jump" -gt $((record_jump + 5)) ]; then
+if [ -n "$record_jump" ] && [ -n "$replay_jump" ] && [ "$replay_jump" -gt $((record_jump + 5)) ] &&
+    [ "$(screens_after_jump "$artifacts/replay.log")" != "$(screens_after_jump "$artifacts/record.log")" ]; then
     behind=1
     echo "replay: its jump ended ${replay_jump} s after its start, the recording's ${record_jump} s;" \
         "the screens after the jump are not checked" >&2

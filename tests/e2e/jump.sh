@@ -44,37 +44,22 @@ jump_step() { # <step>
     canopy-flight) cp "$artifacts/canopy-flight.png" "$hud/altimeter-canopy$suffix.png" ;;
     verdict)
         # Landed across the wind, the canopy may collapse between the landing
-        # camera and the jumper for a moment: two more pictures a fifth of a
-        # second apart, before the verdict's two seconds are over on a machine
-        # that is not starved, looked at after the jump (pick_verdict).
-        sleep 0.2
-        shot "$artifacts/verdict-later-1.png"
-        sleep 0.2
-        shot "$artifacts/verdict-later-2.png"
+        # camera and the jumper for a moment: retaken until he shows, while
+        # the verdict is on show (until the jump player's window), in frames
+        # a busy machine draws late. Looked at after the jump (pick_verdict).
+        capture_showing "$artifacts/verdict.png" 10 "Displaying wndStatistics" 1 shows_jumper || true
         ;;
     esac
 }
 
-# Keeps as verdict.png the first of the verdict's pictures that shows the
-# jumper. A canopy that came down over him after the landing hides him in
-# all of them: then the first that shows the canopy lying there (a tenth of
-# the picture at least) is kept, and verdict_under_canopy set. None does: all
-# are kept for the failure.
-keep_verdict() { # <picture>
-    [ "$1" = "$artifacts/verdict.png" ] || mv "$1" "$artifacts/verdict.png"
-    rm -f "$artifacts"/verdict-later-*.png
-}
+# Whether the verdict's picture shows the jumper. A canopy that came down
+# over him after the landing hides him all through the verdict: then the
+# picture must show the canopy lying there (a tenth of the picture at
+# least), and verdict_under_canopy is set.
 pick_verdict() {
-    local picture
-    for picture in "$artifacts/verdict.png" "$artifacts"/verdict-later-*.png; do
-        [ -s "$picture" ] && [ "$(jumper_pixels "$picture")" -ge 300 ] && { keep_verdict "$picture"; return; }
-    done
-    for picture in "$artifacts/verdict.png" "$artifacts"/verdict-later-*.png; do
-        [ -s "$picture" ] && awk -v c="$(share_canopy "$picture")" 'BEGIN { exit !(c > 0.1) }' || continue
-        keep_verdict "$picture"
+    [ -s "$artifacts/verdict.png" ] && ! shows_jumper "$artifacts/verdict.png" &&
+        awk -v c="$(share_canopy "$artifacts/verdict.png")" 'BEGIN { exit !(c > 0.1) }' &&
         verdict_under_canopy=1
-        return
-    done
 }
 
 # Under canopy, before the hands leave the controls they hold at first: the

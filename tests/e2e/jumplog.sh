@@ -80,11 +80,20 @@ while [ "$(count_log " is in ")" -lt 1 ]; do
     sleep 0.1
 done
 flown=$((SECONDS - flying_from))
-sleep 0.3
-import -window root "$artifacts/verdict.png"
 # The verdict reads over sky and sunlit ground alike: bright words on a dark
 # band (the message's upper line, in grey levels 0 to 1).
-band=$(convert "$artifacts/verdict.png" -crop 880x40+72+238 -colorspace Gray -format "%[fx:mean] %[fx:maxima]" info:)
+verdict_band() { # <picture>
+    convert "$1" -crop 880x40+72+238 -colorspace Gray -format "%[fx:mean] %[fx:maxima]" info:
+}
+verdict_over_jumper() { # <picture>
+    local band
+    band=$(verdict_band "$1")
+    awk -v mean="${band% *}" -v top="${band#* }" 'BEGIN { exit !(mean < 0.4 && top > 0.85) }' &&
+        [ "$(jumper_pixels "$1")" -ge 300 ]
+}
+# On show until the jump player's window, in frames a busy machine draws late.
+capture_showing "$artifacts/verdict.png" 10 "Displaying wndStatistics" 1 verdict_over_jumper
+band=$(verdict_band "$artifacts/verdict.png")
 awk -v mean="${band% *}" -v top="${band#* }" 'BEGIN { exit !(mean < 0.4 && top > 0.85) }' ||
     fail "verdict: the message is no bright text on a dark band (mean and brightest grey: $band)"
 expect_jumper "$artifacts/verdict.png" "verdict"
@@ -93,8 +102,8 @@ type=$(grep -F " is in " $log | sed 's/^.* is in //')
 await "Jump 1 is added to profile" 1 15 "recording the jump"
 await "Displaying wndStatistics" 1 10 "jump player"
 xdotool mousemove 1000 20
-sleep 2
-import -window root "$artifacts/trajectory.png"
+# The jump player's camera flies along the path: retaken until it is in view.
+capture_showing "$artifacts/trajectory.png" 10 "" 0 shows_trajectory
 expect_trajectory "$artifacts/trajectory.png" "jump player"
 xdotool key Escape
 await "Displaying wndStatistics" 2 10 "jump log"

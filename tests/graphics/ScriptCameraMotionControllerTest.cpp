@@ -222,6 +222,21 @@ TEST_F(ScriptCameraTest, FailingScriptsAreLoggedOnceAndStop)
     }
 }
 
+// A signal to end the program stops every script call, the globals' too: the
+// camera's script fails as its call would, and the frame goes on, so that the
+// program can end as asked.
+TEST_F(ScriptCameraTest, AQuitRequestFailsTheScriptNotTheFrame)
+{
+    auto controller = Make("function Initialize() end\nfunction Update() end");
+    controller->Initialize(&m_Camera);
+    sds::CScriptMgr::StopScriptsToQuit();
+    EXPECT_NO_THROW(controller->Update(&m_Camera, Frame(0.1f, 0.1f)));
+    EXPECT_NO_THROW(controller->Initialize(&m_Camera));
+    sds::CScriptMgr::ResumeScripts();
+    EXPECT_TRUE(controller->HasFailed());
+    EXPECT_TRUE(m_Log.HasContaining("script stopped: the program is ending"));
+}
+
 TEST_F(ScriptCameraTest, FailingInitializeStopsTheScript)
 {
     auto controller = Make("function Initialize() Camera:SetPos(CVector(1, 1, 1)) error('no start') end\n"

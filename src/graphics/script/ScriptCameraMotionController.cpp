@@ -150,8 +150,8 @@ void CScriptCameraMotionController::Initialize(ICamera* camera)
         return;
     }
     luabind::globals(m_Script.GetState())["Camera"] = camera;
-    SetPositionGlobals();
-    Call("Initialize");
+    if (SetPositionGlobals())
+        Call("Initialize");
 }
 
 void CScriptCameraMotionController::Update(ICamera* camera, const CTiming& timing)
@@ -161,11 +161,11 @@ void CScriptCameraMotionController::Update(ICamera* camera, const CTiming& timin
     luabind::object globals = luabind::globals(m_Script.GetState());
     globals["Camera"] = camera;
     globals["Timing"] = timing;
-    SetPositionGlobals();
-    Call("Update");
+    if (SetPositionGlobals())
+        Call("Update");
 }
 
-void CScriptCameraMotionController::SetPositionGlobals()
+bool CScriptCameraMotionController::SetPositionGlobals()
 {
     std::optional<std::pair<CVector, CVector>> trajectory;
     std::optional<CVector> jumper;
@@ -188,13 +188,21 @@ void CScriptCameraMotionController::SetPositionGlobals()
     } else if (jumper) {
         start = finish = *jumper;
     }
-    m_Script.SetGlobalVector("TrajectoryStart", start);
-    m_Script.SetGlobalVector("TrajectoryFinish", finish);
-    m_Script.SetGlobalVector("JumperPos", finish);
     if (m_pEventMgr)
         m_MousePosition = m_pEventMgr->GetMousePosition();
-    m_Script.SetGlobalVector("MousePosition", m_MousePosition);
-    m_Script.SetGlobalVector("TargetPos", target.value_or(CVector::ZERO));
+    // Stopped scripts (the program ending on a signal) take no globals: the
+    // script fails as its call would, rather than the frame.
+    try {
+        m_Script.SetGlobals({{"TrajectoryStart", start},
+                             {"TrajectoryFinish", finish},
+                             {"JumperPos", finish},
+                             {"MousePosition", m_MousePosition},
+                             {"TargetPos", target.value_or(CVector::ZERO)}});
+    } catch (const std::exception& e) {
+        Fail(e.what());
+        return false;
+    }
+    return true;
 }
 
 void CScriptCameraMotionController::Call(const char* function)

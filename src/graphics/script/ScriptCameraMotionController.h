@@ -37,7 +37,8 @@ public:
     CScriptMgr& GetScriptMgr() { return m_Script; }
 
 private:
-    void SetPositionGlobals();
+    // False, with the script failed, when the script cannot take them.
+    bool SetPositionGlobals();
     void Call(const char* function);
     void Fail(const std::string& error);
 
