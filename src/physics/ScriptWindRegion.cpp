@@ -18,6 +18,12 @@ bool IsFinite(const sds::CVector& v)
 
 void LogError(const std::string& text)
 {
+    // Scripts stopped because the program is ending failed through no fault of theirs.
+    if (sds::CScriptMgr::IsQuitting()) {
+        if (sds::ILogMgr* log = sds::ILogMgr::GetSingleton())
+            log->LogMessage(text);
+        return;
+    }
     if (const CPhyMgr* world = CPhyMgr::GetSingleton())
         world->LogError(text);
     else if (sds::ILogMgr* log = sds::ILogMgr::GetSingleton())

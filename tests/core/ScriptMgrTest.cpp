@@ -555,6 +555,9 @@ TEST_F(ScriptMgrTest, AQuitRequestStopsTheScriptsAtOnce)
     }
     signal.join();
     EXPECT_EQ("script stopped: the program is ending", reason);
+    EXPECT_TRUE(m_Log.HasContaining("script stopped: the program is ending"));
+    for (const std::string& line : m_Log.m_Lines)
+        EXPECT_NE(0u, line.find("Error: ")) << "ending on request is no script's fault: " << line;
     EXPECT_THROW(user.CallFunction("Quick"), sds::CScriptException);
     CScriptMgr::ResumeScripts();
     user.CallFunction("Quick");

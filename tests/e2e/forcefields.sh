@@ -185,8 +185,8 @@ steps() {
     wait_for_log " is in " 120 || { fail "no verdict"; return; }
     # The verdict's pale yellow lines in the upper middle, over sky and grass
     # that are bluer or darker; the canopy behind it is a deeper yellow. The
-    # verdict stays on show over the trajectory until Escape, in frames a busy
-    # machine draws late: pictures are retaken until one shows it.
+    # verdict shows over the trajectory for its display time, counted in
+    # frames a busy machine draws late: pictures are retaken until one shows it.
     local until_verdict
     until_verdict=$(deadline_in 10)
     until import -window root "$artifacts/verdict.png" &&

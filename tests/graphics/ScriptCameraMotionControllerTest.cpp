@@ -235,6 +235,9 @@ TEST_F(ScriptCameraTest, AQuitRequestFailsTheScriptNotTheFrame)
     sds::CScriptMgr::ResumeScripts();
     EXPECT_TRUE(controller->HasFailed());
     EXPECT_TRUE(m_Log.HasContaining("script stopped: the program is ending"));
+    // Ending on request is no script's fault: nothing is logged as an error.
+    for (const std::string& line : m_Log.m_Lines)
+        EXPECT_NE(0u, line.find("Error: ")) << line;
 }
 
 TEST_F(ScriptCameraTest, FailingInitializeStopsTheScript)

@@ -631,7 +631,13 @@ bool CScriptMgr::Protect(Label&& label, Body&& body)
         m_Reason = "script stopped: it needs more than " + std::to_string(m_MemoryLimit >> 20) + " MB of memory";
     else
         m_Reason = CutErrorText(message.substr(0, traceback));
-    LogError(label() + ": " + m_Reason + (traceback == std::string::npos ? std::string() : message.substr(traceback)));
+    const std::string line =
+        label() + ": " + m_Reason + (traceback == std::string::npos ? std::string() : message.substr(traceback));
+    // Ending the program on request stops a running script; that is no fault of the script's.
+    if (m_StopReason == STOP_QUIT)
+        LogMessage(line);
+    else
+        LogError(line);
     return false;
 }
 

@@ -140,6 +140,9 @@ public:
     // ResumeScripts.
     static void StopScriptsToQuit() { ms_Quitting = 1; }
     static void ResumeScripts() { ms_Quitting = 0; }
+    // Whether scripts are stopped because the program is ending: their
+    // failures from then on are no fault of theirs.
+    static bool IsQuitting() { return ms_Quitting != 0; }
 
     // Counts one printing of the state's script: false once it has printed
     // enough in this frame.

@@ -224,8 +224,14 @@ void CScriptCameraMotionController::Fail(const std::string& error)
     if (m_Failed)
         return;
     m_Failed = true;
-    if (ILogMgr* log = ILogMgr::GetSingleton())
-        log->LogError("Could not run script: " + m_File + ". Error: " + error);
+    ILogMgr* log = ILogMgr::GetSingleton();
+    if (!log)
+        return;
+    const std::string line = "Could not run script: " + m_File + ". Error: " + error;
+    if (CScriptMgr::IsQuitting())
+        log->LogMessage(line);
+    else
+        log->LogError(line);
 }
 
 } // namespace sds
