@@ -15,19 +15,34 @@ std::string PathInFile(const xml::CNode& element)
     return path.compare(0, root.size(), root) == 0 && below != std::string::npos ? path.substr(below + 3) : path;
 }
 
-CVector ReadScenePosition(const xml::CNode& element, const std::string& name, const CVector& fallback)
+namespace {
+
+// Three numbers of the attribute, each of which `usable` accepts; refused
+// with the element, the text and `rule` otherwise.
+template <class Usable>
+CVector ReadThreeNumbers(const xml::CNode& element, const std::string& name, const CVector& fallback,
+                         Usable usable, const char* rule)
 {
     if (!element.HasAttribute(name))
         return fallback;
     const std::string text = element.GetAttribute(name)->GetValue();
     float values[3] = {0.0f, 0.0f, 0.0f};
-    bool usable = ReadSeparatedFloats(text, values, 3) == 3;
+    bool read = ReadSeparatedFloats(text, values, 3) == 3;
     for (const float value : values)
-        usable = usable && std::isfinite(value) && std::fabs(value) <= MAX_SCENE_COORDINATE;
-    if (!usable)
-        throw xml::CBadValueException(PathInFile(element) + " \"" + name + "\" is '" + text +
-                                      "'; it must be three numbers of at most 1000000 in size");
+        read = read && usable(value);
+    if (!read)
+        throw xml::CBadValueException(PathInFile(element) + " \"" + name + "\" is '" + text + "'; it must be " + rule);
     return CVector(values[0], values[1], values[2]);
+}
+
+} // namespace
+
+CVector ReadScenePosition(const xml::CNode& element, const std::string& name, const CVector& fallback)
+{
+    return ReadThreeNumbers(
+        element, name, fallback,
+        [](float value) { return std::isfinite(value) && std::fabs(value) <= MAX_SCENE_COORDINATE; },
+        "three numbers of at most 1000000 in size");
 }
 
 float ReadSceneNumber(const xml::CNode& element, const std::string& name)
@@ -43,17 +58,9 @@ float ReadSceneNumber(const xml::CNode& element, const std::string& name)
 
 CVector ReadSceneScale(const xml::CNode& element, const std::string& name, const CVector& fallback)
 {
-    if (!element.HasAttribute(name))
-        return fallback;
-    const std::string text = element.GetAttribute(name)->GetValue();
-    float values[3] = {0.0f, 0.0f, 0.0f};
-    bool usable = ReadSeparatedFloats(text, values, 3) == 3;
-    for (const float value : values)
-        usable = usable && value > 0.0f && value <= MAX_SCENE_SCALE;
-    if (!usable)
-        throw xml::CBadValueException(PathInFile(element) + " \"" + name + "\" is '" + text +
-                                      "'; it must be three numbers above 0 and of at most 1000");
-    return CVector(values[0], values[1], values[2]);
+    return ReadThreeNumbers(
+        element, name, fallback, [](float value) { return value > 0.0f && value <= MAX_SCENE_SCALE; },
+        "three numbers above 0 and of at most 1000");
 }
 
 CQuaternion ReadSceneOrientation(const xml::CNode& element, const std::string& name, const CQuaternion& fallback)
