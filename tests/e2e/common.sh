@@ -211,32 +211,41 @@ log_holds() { # <text> <count>
 # Retakes a picture of the screen until the check (a command, given the
 # picture last) passes. Given a log line and a count, pictures are taken only
 # until the log holds the line that many times: a landing's verdict is on
-# show for two seconds of wall clock, until the jump player's window, and a
-# busy machine draws its first frames late. The first picture is always
-# taken: the screen lags the log by a frame or more. A later one begun just
-# before the line may show what follows it: it counts if the check passes,
-# and is otherwise dropped. False, with the last picture kept, once that line
-# has come, the time ran out or the program has gone.
+# show for a few seconds of wall clock, and a busy machine draws its first
+# frames late. The first picture is always taken: the screen lags the log by
+# a frame or more. Each picture is checked while the next is taken (two
+# checks at most at a time): on a busy machine a check takes longer than a
+# picture, and what shows for a few seconds must not fall between two
+# pictures. The first picture that passes is kept. False, with the last
+# picture kept, once that line has come, the time ran out or the program has
+# gone with no picture passing.
 capture_showing() { # <picture> <seconds> <ending line|""> <count> <check...>
-    local picture="$1" deadline ending="$3" count="$4" taken="$1.new.png"
+    local picture="$1" deadline ending="$3" count="$4" taken=0 passed checking=()
     deadline=$(deadline_in "$2")
     shift 4
-    rm -f "$picture"
-    while [ ! -e "$picture" ] ||
-        { [ $SECONDS -lt $deadline ] && ! program_gone && ! log_holds "$ending" "$count"; }; do
-        import -window root "$taken" || return 1
-        if "$@" "$taken"; then
-            mv "$taken" "$picture"
-            return 0
+    rm -f "$picture" "$picture".[0-9]*
+    while :; do
+        taken=$((taken + 1))
+        import -window root "$picture.$taken.png" || break
+        { "$@" "$picture.$taken.png" && touch "$picture.$taken.passed"; } &
+        checking+=($!)
+        if [ ${#checking[@]} -ge 2 ]; then
+            wait "${checking[0]}"
+            checking=("${checking[@]:1}")
         fi
-        if log_holds "$ending" "$count" && [ -e "$picture" ]; then
-            rm -f "$taken"
-            return 1
-        fi
-        mv "$taken" "$picture"
+        compgen -G "$picture.*.passed" >/dev/null && break
+        [ $SECONDS -lt $deadline ] && ! program_gone && ! log_holds "$ending" "$count" || break
         sleep 0.1
     done
-    return 1
+    [ ${#checking[@]} -eq 0 ] || wait "${checking[@]}"
+    passed=$(compgen -G "$picture.*.passed" | sed 's/.*\.\([0-9]*\)\.passed$/\1/' | sort -n | head -1)
+    if [ -n "$passed" ]; then
+        mv "$picture.$passed.png" "$picture"
+    elif [ -e "$picture.$taken.png" ]; then
+        mv "$picture.$taken.png" "$picture"
+    fi
+    rm -f "$picture".[0-9]*
+    [ -n "$passed" ]
 }
 
 # The falling jumper in the middle of the picture (its grey, red and deep blue,

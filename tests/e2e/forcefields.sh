@@ -43,6 +43,13 @@ canopy_in_middle() { # <picture>
     [ "$(count_hsl "$1" 400x400+312+134 "g>0.6 && b>0.3 && (r<0.03 || r>0.97 || (r>0.12 && r<0.18))")" -ge 2000 ]
 }
 
+# The verdict's pale yellow lines in the upper middle, over sky and grass
+# that are bluer or darker; the canopy behind it is a deeper yellow.
+shows_verdict() { # <picture>
+    [ "$(convert "$1" -crop 600x120+212+235 +repage -fx "r>0.7 && b<r-0.12 && b>0.4" \
+        -format "%[fx:int(mean*w*h)]" info:)" -ge 1000 ]
+}
+
 # The value of a row of the profile's jump.
 profile_row() { # <profile> <name>
     tr '\n' ' ' <"$1" | grep -oE "<Info [^>]*Name=\"$2\"[^>]*>[^<]*" | head -1 | sed 's/.*>//'
@@ -183,21 +190,9 @@ steps() {
     capture_showing "$artifacts/canopy-flight.png" 20 " is in " 1 canopy_in_middle ||
         fail "canopy-flight.png shows no canopy in the middle"
     wait_for_log " is in " 120 || { fail "no verdict"; return; }
-    # The verdict's pale yellow lines in the upper middle, over sky and grass
-    # that are bluer or darker; the canopy behind it is a deeper yellow. The
-    # verdict shows over the trajectory for its display time, counted in
-    # frames a busy machine draws late: pictures are retaken until one shows it.
-    local until_verdict
-    until_verdict=$(deadline_in 10)
-    until import -window root "$artifacts/verdict.png" &&
-        [ "$(convert "$artifacts/verdict.png" -crop 600x120+212+235 +repage -fx "r>0.7 && b<r-0.12 && b>0.4" \
-            -format "%[fx:int(mean*w*h)]" info:)" -ge 1000 ]; do
-        if [ $SECONDS -ge $until_verdict ] || program_gone; then
-            fail "verdict.png shows no verdict"
-            break
-        fi
-        sleep 0.5
-    done
+    # The verdict shows over the trajectory for its display time (three
+    # seconds) and is kept in a picture that shows it.
+    capture_showing "$artifacts/verdict.png" 10 "" 0 shows_verdict || fail "verdict.png shows no verdict"
     wait_for_log "Jump 1 is added to profile default" 20 || { fail "the jump was not recorded"; return; }
 
     # --- Back to the force-fields screen, which counts the jump -------------------
