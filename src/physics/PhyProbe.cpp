@@ -1,5 +1,7 @@
 #include "physics/PhyProbe.h"
 
+#include "physics/IWindMgr.h"
+#include "physics/PhyMgr.h"
 #include "physics/sdk/IActor.h"
 
 namespace physics {
@@ -13,7 +15,13 @@ void CPhyProbe::Update(const sds::CTiming&)
 {
     if (!GetActor())
         return;
-    CPhyMovingBody::ApplyWind(m_WindMgr);
+    const std::uint64_t frame = CPhyMgr::GetFrameCount();
+    if (frame != m_WindFrame)
+    {
+        m_WindFrame = frame;
+        m_Wind = m_WindMgr.GetWind(GetActor()->GetGlobalPosition());
+    }
+    m_Drag.AddWind(m_Wind);
     ApplyForces(*GetActor());
 }
 

@@ -284,6 +284,22 @@ TEST_F(WindTest, AScenesScriptsShareOneBudgetAFrame)
               m_Errors[0]);
 }
 
+// The force visualisation's probes ask a scene's scripts once a frame of the
+// world, however many steps a busy machine's frame catches up on: 400 probes
+// asking at each of 15 steps spent the scripts' budget and switched the
+// scene's fields off. The script counts the calls in the force it gives.
+TEST_F(WindTest, ProbesAskTheScriptsOnceAFrame)
+{
+    auto region = Make(ScriptRegion("n = 0 function CalculateForce() n = n + 1 return CVector(n, 0, 0) end"));
+    m_World->GetWindMgr().GetRegions().push_back(region);
+    auto probe = m_World->CreateProbe({0, 0, 0}, 0.3f);
+    Frames(1, 0.25f); // the most steps a frame runs
+    EXPECT_EQ(2.0f, region->GetWind({0, 0, 0}).x);
+    Frames(1, 1.0f / 60.0f);
+    EXPECT_EQ(4.0f, region->GetWind({0, 0, 0}).x);
+    EXPECT_GT(probe->GetPos().x, 0.0f) << "the wind it was given pushes the probe";
+}
+
 // The states of a scene's scripts hold no more memory together than the scene's limit.
 TEST_F(WindTest, AScenesScriptsShareOneMemoryLimit)
 {

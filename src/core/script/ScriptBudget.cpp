@@ -59,14 +59,14 @@ void CScriptBudget::EndCall(CClock::duration wall)
         return;
     }
     m_WallSpent += wall;
-    if (m_WallSpent > m_Limit)
+    if (m_WallSpent > m_Limit / 4)
         CountProcessorTime(CClock::duration::zero());
 }
 
 bool CScriptBudget::IsSpent(CClock::duration running)
 {
     if (!m_ByProcessor) {
-        if (m_WallSpent + running <= m_Limit)
+        if (m_WallSpent + running <= m_Limit / 4)
             return false;
         CountProcessorTime(running);
     }

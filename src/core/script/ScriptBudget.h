@@ -11,9 +11,11 @@ namespace sds {
 //
 // The wall clock is cheap to read and counts first. On a busy machine it also
 // counts time in which the thread did not run at all; so once the wall clock
-// says the budget is spent, the thread's own processor time counts, which
-// costs a system call to read: what the calls spent by then is kept, as no
-// more than their wall time and no more than all the thread ran in the frame.
+// says a quarter of the budget is spent, the thread's own processor time
+// counts, which costs a system call to read: what the calls spent by then is
+// kept, as no more than their wall time and no more than all the thread ran
+// in the frame. Switching early keeps that estimate small: the thread's time
+// in the frame holds the physics steps run between the calls as well.
 class CScriptBudget
 {
 public:
