@@ -33,6 +33,7 @@
 #include "mods/OverlaysMod.h"
 #include "mods/PhyEnabledMod.h"
 #include "physics/IPhyMgr.h"
+#include "physics/PhyMgr.h"
 #include "mods/TrajectoryViewerMod.h"
 #include "scene/DropZoneLevel.h"
 #include "sound/ISound.h"
@@ -175,11 +176,17 @@ bool CGameModeState::SelectCurrentTutorialDropZone()
 
 void CGameModeState::OnUpdate(const CTiming& timing)
 {
+    // A frame longer than the world steps whole runs the jump that much slower,
+    // all of it: the jump's times, its animations and its messages keep to the
+    // flight the world made, on a machine too busy to keep up.
+    CTiming frame = timing;
+    if (const physics::CPhyMgr* world = physics::CPhyMgr::GetSingleton())
+        frame.m_Elapsed = std::min(frame.m_Elapsed, world->GetLongestFrame());
     // HUD message, physics step, level loading and jumpers, events, trajectories, HUD.
     for (const std::shared_ptr<ILevelMod>& mod : m_Mods)
-        mod->Update(timing);
+        mod->Update(frame);
     // The camera follows what the mods moved.
-    IGfxMgr::GetSingleton()->UpdateCamera(timing);
+    IGfxMgr::GetSingleton()->UpdateCamera(frame);
 }
 
 void CGameModeState::Enter()

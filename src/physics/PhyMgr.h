@@ -100,6 +100,9 @@ public:
     // A frame runs no more fixed steps than this: a slow frame slows the world
     // down rather than making the next frame slower still.
     static constexpr int kMaxStepsPerFrame = 15;
+    // The longest frame the world steps whole. The game gives a longer frame
+    // no more time than this, so that the jump's clocks keep to its flight.
+    float GetLongestFrame() const { return kMaxStepsPerFrame * m_MaxTimeStep; }
     // The newest level's loader while its level holds it.
     const CPhyResourceLoader* GetResourceLoader() const { return m_ResourceLoader.lock().get(); }
     CZavuviInstancer& GetInstancer() { return m_Instancer; }

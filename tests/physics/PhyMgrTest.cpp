@@ -78,6 +78,12 @@ TEST_F(WorldTest, StepsFollowTheFrameTime)
     m_World->Update({10.0f, 17.5f});
     EXPECT_EQ(static_cast<std::size_t>(CPhyMgr::kMaxStepsPerFrame), body->m_Timings.size());
     EXPECT_GT(step, m_World->GetAccumulator());
+    // The longest frame it steps whole: all of it is stepped, only a remainder kept.
+    body->m_Timings.clear();
+    const float before = m_World->GetAccumulator();
+    m_World->Update({m_World->GetLongestFrame(), 18.0f});
+    EXPECT_EQ(static_cast<std::size_t>(CPhyMgr::kMaxStepsPerFrame), body->m_Timings.size());
+    EXPECT_NEAR(before, m_World->GetAccumulator(), 1e-4f);
 
     // A whole step's time from an empty accumulator waits for the next frame.
     m_World.reset();
