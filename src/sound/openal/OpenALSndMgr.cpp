@@ -74,14 +74,12 @@ COpenALSndMgr::COpenALSndMgr(const xml::CNodePtr& config)
 
     {
         const details::ALDeviceList devices;
-        if (devices.GetNumDevices() == 0)
-            throw std::runtime_error("!\"Could not get OpenAL devices and hence initialize OpenAL\"");
         for (int i = 0; i < devices.GetNumDevices(); ++i)
             LogMessage("Sound device:" + std::to_string(i) + " " + devices.GetDeviceName(i) +
                        (i == devices.GetDefaultDevice() ? "(DEFAULT)" : ""));
 
-        // The device named as default; null (OpenAL's own default) when it
-        // could not be listed, never a neighbour of it.
+        // Only the device used is opened. The one named as default; null
+        // (OpenAL's own default) when none could be listed, never a neighbour.
         m_Device = alcOpenDevice(devices.GetDeviceName(devices.GetDefaultDevice()));
     }
     if (!m_Device) {
