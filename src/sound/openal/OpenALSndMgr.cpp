@@ -183,6 +183,13 @@ std::shared_ptr<sds::ISound> COpenALSndMgr::CreateSound(const std::string& fileN
     return std::make_shared<COpenALSound>(*this, source);
 }
 
+void COpenALSndMgr::PrepareMusic(const std::string& fileName)
+{
+    if (Extension(fileName) == ".wav" || m_Streams.count(fileName) || m_Prepared.count(fileName))
+        return;
+    m_Prepared[fileName] = std::async(std::launch::async, [fileName] { return details::CMusicStream::Decode(fileName); });
+}
+
 std::shared_ptr<sds::ISound> COpenALSndMgr::CreateMusic(const std::string& fileName)
 {
     const std::shared_ptr<details::CMusicStream> stream = OpenStream(fileName);
@@ -198,7 +205,15 @@ std::shared_ptr<details::CMusicStream> COpenALSndMgr::OpenStream(const std::stri
         return found->second;
 
     std::string reason;
-    std::shared_ptr<details::CMusicStream> stream = details::CMusicStream::Open(fileName, reason);
+    std::shared_ptr<details::CMusicStream> stream;
+    const auto prepared = m_Prepared.find(fileName);
+    if (prepared != m_Prepared.end()) {
+        const details::CMusicStream::CDecoded decoded = prepared->second.get();
+        m_Prepared.erase(prepared);
+        stream = details::CMusicStream::Open(decoded, reason);
+    } else {
+        stream = details::CMusicStream::Open(fileName, reason);
+    }
     if (!stream) {
         LogError("Could not load: " + fileName + " (" + reason + ")");
         return nullptr;
