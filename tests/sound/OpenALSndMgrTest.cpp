@@ -412,3 +412,46 @@ TEST_F(OpenALSndMgrTest, TheDefaultSoundsLoad)
     EXPECT_TRUE(music->IsPlaying());
     EXPECT_FALSE(m_Log.HasContaining("Error:"));
 }
+
+TEST_F(OpenALSndMgrTest, PreparedMusicIsTheSameMusicWhenItsSoundComes)
+{
+    const std::string good = m_Dir.File("menu.ogg");
+    waveoutput::WriteTone(good, 1.0);
+    const std::string broken = Write("broken.ogg", wavbuilder::CBytes(100, 'x'));
+    COpenALSndMgr manager(SoundSystem());
+    for (const std::string& file : {good, good, broken, Tone, m_Dir.File("missing.ogg")})
+        manager.PrepareMusic(file);
+
+    auto music = manager.CreateSound(good);
+    music->Play(true);
+    EXPECT_TRUE(music->IsPlaying());
+    EXPECT_EQ(1, std::count(m_Log.m_Lines.begin(), m_Log.m_Lines.end(), good + " is loaded"));
+    // Open already: preparing it again decodes nothing and changes nothing.
+    manager.PrepareMusic(good);
+    auto again = manager.CreateSound(good);
+    EXPECT_TRUE(again->IsPlaying());
+    EXPECT_EQ(1, std::count(m_Log.m_Lines.begin(), m_Log.m_Lines.end(), good + " is loaded"));
+
+    auto silent = manager.CreateSound(broken);
+    silent->Play(true);
+    EXPECT_FALSE(silent->IsPlaying());
+    EXPECT_TRUE(m_Log.HasContaining("Error: Could not load: " + broken + " ("));
+    EXPECT_EQ(1u, manager.GetStreamCount());
+
+    // An effect stays an effect, and missing music stays missing.
+    auto effect = manager.CreateSound(Tone);
+    EXPECT_EQ(1u, manager.GetBufferCount());
+    manager.CreateSound(m_Dir.File("missing.ogg"));
+    EXPECT_TRUE(m_Log.Has("Error: File does not exist: " + m_Dir.File("missing.ogg")));
+}
+
+TEST_F(OpenALSndMgrTest, TheShippedMenuMusicPlaysWhenPrepared)
+{
+    COpenALSndMgr manager(SoundSystem());
+    manager.PrepareMusic("../data/sounds/menu.ogg");
+    auto music = manager.CreateSound("../data/sounds/menu.ogg");
+    music->Play(true);
+    EXPECT_TRUE(music->IsPlaying());
+    EXPECT_TRUE(m_Log.Has("../data/sounds/menu.ogg is loaded"));
+    EXPECT_FALSE(m_Log.HasContaining("Error:"));
+}

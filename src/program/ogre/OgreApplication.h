@@ -24,7 +24,6 @@ class IGfxMgr;
 class IGUI;
 class ILoadingProgressBar;
 class ISndMgr;
-class ISound;
 } // namespace sds
 
 namespace wrappers {
@@ -106,7 +105,6 @@ private:
     Ogre::Viewport* m_Viewport;
     xml::CNodePtr m_Config;
     xml::CNodePtr m_Settings;
-    std::shared_ptr<sds::ISound> m_MenuMusic;
     bool m_DrawFrame = true;
     unsigned m_DrawnWidth = 0;
     unsigned m_DrawnHeight = 0;
