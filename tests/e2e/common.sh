@@ -216,17 +216,20 @@ log_holds() { # <text> <count>
 # a frame or more. Each picture is checked while the next is taken (two
 # checks at most at a time): on a busy machine a check takes longer than a
 # picture, and what shows for a few seconds must not fall between two
-# pictures. The first picture that passes is kept. False, with the last
-# picture kept, once that line has come, the time ran out or the program has
-# gone with no picture passing.
+# pictures. The first picture that passes is kept. A picture finished after
+# the line came may show what follows it: it counts if it passes, and is
+# otherwise not the one kept. False, with the last picture finished before the
+# line kept (the first, if none was), once that line has come, the time ran
+# out or the program has gone with no picture passing.
 capture_showing() { # <picture> <seconds> <ending line|""> <count> <check...>
-    local picture="$1" deadline ending="$3" count="$4" taken=0 passed checking=()
+    local picture="$1" deadline ending="$3" count="$4" taken=0 kept=1 passed checking=()
     deadline=$(deadline_in "$2")
     shift 4
     rm -f "$picture" "$picture".[0-9]*
     while :; do
         taken=$((taken + 1))
         import -window root "$picture.$taken.png" || break
+        log_holds "$ending" "$count" || kept=$taken
         { "$@" "$picture.$taken.png" && touch "$picture.$taken.passed"; } &
         checking+=($!)
         if [ ${#checking[@]} -ge 2 ]; then
@@ -241,8 +244,8 @@ capture_showing() { # <picture> <seconds> <ending line|""> <count> <check...>
     passed=$(compgen -G "$picture.*.passed" | sed 's/.*\.\([0-9]*\)\.passed$/\1/' | sort -n | head -1)
     if [ -n "$passed" ]; then
         mv "$picture.$passed.png" "$picture"
-    elif [ -e "$picture.$taken.png" ]; then
-        mv "$picture.$taken.png" "$picture"
+    elif [ -e "$picture.$kept.png" ]; then
+        mv "$picture.$kept.png" "$picture"
     fi
     rm -f "$picture".[0-9]*
     [ -n "$passed" ]
