@@ -74,7 +74,9 @@ inline const std::vector<CHostileScript>& HostileScripts()
         {"a text over 1 MB made one instruction at a time",
          "local s = ('x'):rep(2^19 + 64) while true do local t = s .. s end", CHostileScript::IN_UPDATE,
          "a text longer than 1 MB", false},
-        {"a text of 1 MB compiled again and again", "local s = ('x=1 '):rep(2^18) while true do load(s) end",
+        // Just over what compiles at once: making a longer text first spends
+        // the frame's time on a busy machine before the cap is reached.
+        {"a text over 128 KB compiled again and again", "local s = ('x=1 '):rep(2^15 + 1) while true do load(s) end",
          CHostileScript::IN_FORCE, "load: the text would be longer than", false},
         {"a text of 1 MB compiled from pieces",
          "local s = ('x=1 '):rep(2^16) local n = 0 "
