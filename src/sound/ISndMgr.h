@@ -28,9 +28,6 @@ public:
     virtual std::shared_ptr<ISoundTemplate> CreateSoundTemplate(const std::string& fileName) = 0;
     // A ".wav" file is a positional effect; any other file is music.
     virtual std::shared_ptr<ISound> CreateSound(const std::string& fileName) = 0;
-    // Lets a manager decode a music file beside the caller's work, for a
-    // CreateSound of it to come; nothing else changes.
-    virtual void PrepareMusic(const std::string& /*fileName*/) {}
     // Silences everything without changing the stored volumes.
     virtual void SetMute(bool mute) = 0;
     virtual bool IsMuted() const = 0;

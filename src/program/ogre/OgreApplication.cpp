@@ -99,6 +99,7 @@ COgreApplication::COgreApplication(const xml::CNodePtr& config, const xml::CNode
 
 COgreApplication::~COgreApplication()
 {
+    m_MenuMusic.reset();
     // The GUI holds sound templates of the sound manager.
     m_Gui.reset();
     m_GuiSystem.reset();
@@ -274,13 +275,11 @@ void COgreApplication::StartSound()
     m_SndMgr = CreateSndMgr(soundSystem);
     if (!soundSystem->GetAttribute<bool>("Enabled", true))
         return;
-    // The menu music decodes while the rest starts; the menus' first sound of
-    // it takes the samples.
     try {
         const std::string music = Attribute(
             m_Config->GetChild("MenuStates")->GetChild("MainMenu")->GetChildById("Stream", "BgMusic", "Name,Id"),
             "File");
-        m_SndMgr->PrepareMusic(music);
+        m_MenuMusic = m_SndMgr->CreateSound(music);
     } catch (const std::exception& e) {
         Log().LogError("Open AL could not be created: " + std::string(e.what()));
     }

@@ -24,6 +24,7 @@ class IGfxMgr;
 class IGUI;
 class ILoadingProgressBar;
 class ISndMgr;
+class ISound;
 } // namespace sds
 
 namespace wrappers {
@@ -105,6 +106,7 @@ private:
     Ogre::Viewport* m_Viewport;
     xml::CNodePtr m_Config;
     xml::CNodePtr m_Settings;
+    std::shared_ptr<sds::ISound> m_MenuMusic;
     bool m_DrawFrame = true;
     unsigned m_DrawnWidth = 0;
     unsigned m_DrawnHeight = 0;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include <AL/al.h>
 #include <AL/alc.h>
 
 namespace wrappers {
@@ -14,28 +15,53 @@ struct CALDeviceApi
 {
     LPALCISEXTENSIONPRESENT alcIsExtensionPresent = nullptr;
     LPALCGETSTRING alcGetString = nullptr;
+    LPALCOPENDEVICE alcOpenDevice = nullptr;
+    LPALCCLOSEDEVICE alcCloseDevice = nullptr;
+    LPALCCREATECONTEXT alcCreateContext = nullptr;
+    LPALCMAKECONTEXTCURRENT alcMakeContextCurrent = nullptr;
+    LPALCDESTROYCONTEXT alcDestroyContext = nullptr;
+    LPALCGETINTEGERV alcGetIntegerv = nullptr;
+    LPALISEXTENSIONPRESENT alIsExtensionPresent = nullptr;
+    LPALGETERROR alGetError = nullptr;
+    LPALGENSOURCES alGenSources = nullptr;
+    LPALDELETESOURCES alDeleteSources = nullptr;
 
     static CALDeviceApi Linked();
 };
 
-// The sound devices the installed OpenAL names, each once, and which of them
-// is its default. None is opened: opening one starts its mixer, which costs the
-// program's start more than the names are worth. Every failure gives a shorter
-// or empty list, never an exception.
+// The sound devices the installed OpenAL offers, each opened once to learn its
+// version, extensions and how many sources it can play. Every failure gives a
+// shorter or empty list, never an exception.
 class ALDeviceList
 {
 public:
+    struct CDeviceInfo
+    {
+        std::string Name;
+        int MajorVersion = 0;
+        int MinorVersion = 0;
+        unsigned int SourceCount = 0;
+        std::vector<std::string> Extensions;
+    };
+
     explicit ALDeviceList(const CALDeviceApi& api = CALDeviceApi::Linked());
 
     int GetNumDevices() const { return static_cast<int>(m_Devices.size()); }
-    // The record of the device OpenAL names as its default; -1 when it names
-    // none that is listed, and GetDeviceName then gives null.
+    // The record of the device OpenAL names as its default; -1 when that
+    // device gave none (it failed to open), and GetDeviceName then gives null.
     int GetDefaultDevice() const { return m_DefaultDevice; }
     // Null for an index outside the records.
     const char* GetDeviceName(int index) const;
+    const std::vector<CDeviceInfo>& GetDevices() const { return m_Devices; }
 
 private:
-    std::vector<std::string> m_Devices;
+    // The index of the device's record (an earlier one for a device listed
+    // twice); -1 when it gave none.
+    int AddDevice(const char* name);
+    unsigned int CountSources() const;
+
+    CALDeviceApi m_Api;
+    std::vector<CDeviceInfo> m_Devices;
     int m_DefaultDevice = -1;
 };
 

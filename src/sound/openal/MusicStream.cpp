@@ -17,8 +17,15 @@ const sf_count_t MaxSamples = sf_count_t(48000) * 2 * 3600;
 // Set aside at once at most ten minutes of it: a header may claim more than the file holds.
 const sf_count_t MaxReserved = MaxSamples / 6;
 
+struct CDecoded
+{
+    std::vector<short> Samples;
+    int Channels = 0;
+    int SampleRate = 0;
+};
+
 // Reads until the decoder stops rather than trusting the frame count in the header.
-bool DecodeFile(const std::string& fileName, CMusicStream::CDecoded& out, std::string& reason)
+bool Decode(const std::string& fileName, CDecoded& out, std::string& reason)
 {
     SF_INFO info = {};
     SNDFILE* file = sf_open(fileName.c_str(), SFM_READ, &info);
@@ -80,28 +87,11 @@ bool DecodeFile(const std::string& fileName, CMusicStream::CDecoded& out, std::s
 
 } // namespace
 
-CMusicStream::CDecoded CMusicStream::Decode(const std::string& fileName)
-{
-    CDecoded decoded;
-    if (!DecodeFile(fileName, decoded, decoded.Reason)) {
-        decoded.Samples = {};
-        if (decoded.Reason.empty())
-            decoded.Reason = "it cannot be decoded";
-    }
-    return decoded;
-}
-
 std::shared_ptr<CMusicStream> CMusicStream::Open(const std::string& fileName, std::string& reason)
 {
-    return Open(Decode(fileName), reason);
-}
-
-std::shared_ptr<CMusicStream> CMusicStream::Open(const CDecoded& decoded, std::string& reason)
-{
-    if (decoded.Samples.empty()) {
-        reason = decoded.Reason;
+    CDecoded decoded;
+    if (!Decode(fileName, decoded, reason))
         return nullptr;
-    }
 
     alGetError();
     ALuint buffer = 0;

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace wrappers {
 namespace details {
@@ -14,20 +13,8 @@ namespace details {
 class CMusicStream
 {
 public:
-    // A file's samples, or the reason it has none.
-    struct CDecoded
-    {
-        std::vector<short> Samples;
-        int Channels = 0;
-        int SampleRate = 0;
-        std::string Reason;
-    };
-
-    // Uses no OpenAL: any thread may decode.
-    static CDecoded Decode(const std::string& fileName);
     // Null, with the reason, when the file cannot be decoded or OpenAL refuses it.
     static std::shared_ptr<CMusicStream> Open(const std::string& fileName, std::string& reason);
-    static std::shared_ptr<CMusicStream> Open(const CDecoded& decoded, std::string& reason);
     ~CMusicStream();
     CMusicStream(const CMusicStream&) = delete;
     CMusicStream& operator=(const CMusicStream&) = delete;

@@ -74,12 +74,14 @@ COpenALSndMgr::COpenALSndMgr(const xml::CNodePtr& config)
 
     {
         const details::ALDeviceList devices;
+        if (devices.GetNumDevices() == 0)
+            throw std::runtime_error("!\"Could not get OpenAL devices and hence initialize OpenAL\"");
         for (int i = 0; i < devices.GetNumDevices(); ++i)
             LogMessage("Sound device:" + std::to_string(i) + " " + devices.GetDeviceName(i) +
                        (i == devices.GetDefaultDevice() ? "(DEFAULT)" : ""));
 
-        // Only the device used is opened. The one named as default; null
-        // (OpenAL's own default) when none could be listed, never a neighbour.
+        // The device named as default; null (OpenAL's own default) when it
+        // could not be listed, never a neighbour of it.
         m_Device = alcOpenDevice(devices.GetDeviceName(devices.GetDefaultDevice()));
     }
     if (!m_Device) {
@@ -183,13 +185,6 @@ std::shared_ptr<sds::ISound> COpenALSndMgr::CreateSound(const std::string& fileN
     return std::make_shared<COpenALSound>(*this, source);
 }
 
-void COpenALSndMgr::PrepareMusic(const std::string& fileName)
-{
-    if (Extension(fileName) == ".wav" || m_Streams.count(fileName) || m_Prepared.count(fileName))
-        return;
-    m_Prepared[fileName] = std::async(std::launch::async, [fileName] { return details::CMusicStream::Decode(fileName); });
-}
-
 std::shared_ptr<sds::ISound> COpenALSndMgr::CreateMusic(const std::string& fileName)
 {
     const std::shared_ptr<details::CMusicStream> stream = OpenStream(fileName);
@@ -205,15 +200,7 @@ std::shared_ptr<details::CMusicStream> COpenALSndMgr::OpenStream(const std::stri
         return found->second;
 
     std::string reason;
-    std::shared_ptr<details::CMusicStream> stream;
-    const auto prepared = m_Prepared.find(fileName);
-    if (prepared != m_Prepared.end()) {
-        const details::CMusicStream::CDecoded decoded = prepared->second.get();
-        m_Prepared.erase(prepared);
-        stream = details::CMusicStream::Open(decoded, reason);
-    } else {
-        stream = details::CMusicStream::Open(fileName, reason);
-    }
+    std::shared_ptr<details::CMusicStream> stream = details::CMusicStream::Open(fileName, reason);
     if (!stream) {
         LogError("Could not load: " + fileName + " (" + reason + ")");
         return nullptr;

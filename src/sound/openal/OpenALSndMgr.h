@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,12 +11,12 @@
 
 #include "core/Node.h"
 #include "sound/ISndMgr.h"
-#include "sound/openal/MusicStream.h"
 
 namespace wrappers {
 
 namespace details {
 class CWaves;
+class CMusicStream;
 } // namespace details
 
 // The sound service over OpenAL. ".wav" files become positional effects: one
@@ -62,10 +61,6 @@ public:
 
     std::shared_ptr<sds::ISoundTemplate> CreateSoundTemplate(const std::string& fileName) override;
     std::shared_ptr<sds::ISound> CreateSound(const std::string& fileName) override;
-    // Decodes the music file on a thread of its own; its first CreateSound
-    // waits for the samples instead of decoding them. A file prepared twice,
-    // or already open, is decoded once. Effects (".wav") are not prepared.
-    void PrepareMusic(const std::string& fileName) override;
     void SetMute(bool mute) override;
     bool IsMuted() const override { return !m_Enabled; }
     void SetVolume(float volume) override;
@@ -109,8 +104,6 @@ private:
     std::vector<CSource> m_Sources;
     std::vector<std::size_t> m_FreeSources;
     std::map<std::string, std::shared_ptr<details::CMusicStream>> m_Streams;
-    // Music being decoded ahead, until its first sound takes the samples.
-    std::map<std::string, std::future<details::CMusicStream::CDecoded>> m_Prepared;
     // Every stream still alive, cached or held only by its sounds.
     std::vector<std::weak_ptr<details::CMusicStream>> m_LiveStreams;
     bool m_Enabled = true;
