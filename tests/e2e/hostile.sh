@@ -55,7 +55,9 @@ steps() {
         sleep 1
     done
     wait_for_log "CFreeFallState" 20 || { fail "no free fall"; return; }
-    capture_flight "$artifacts/hostile-flight.png" 30 ||
+    # Retaken until one shows the jumper among the particles' trails, while he
+    # falls: a busy machine draws the fall's frames late and its trails sparse.
+    capture_showing "$artifacts/hostile-flight.png" 30 " is in " 1 shows_flight ||
         fail "hostile-flight.png shows no jumper in the middle among trails"
     wait_for_log " is in " 60 || { fail "no verdict"; return; }
     wait_for_log "Jump 1 is added to profile default" 20 || fail "the jump was not recorded"
