@@ -235,9 +235,10 @@ TEST_F(ScriptCameraTest, AQuitRequestFailsTheScriptNotTheFrame)
     sds::CScriptMgr::ResumeScripts();
     EXPECT_TRUE(controller->HasFailed());
     EXPECT_TRUE(m_Log.HasContaining("script stopped: the program is ending"));
-    // Ending on request is no script's fault: nothing is logged as an error.
+    // Ending on request is no script's fault: nothing is logged as an error,
+    // nor says "Error" where the end-to-end scripts look for errors.
     for (const std::string& line : m_Log.m_Lines)
-        EXPECT_NE(0u, line.find("Error: ")) << line;
+        EXPECT_EQ(std::string::npos, line.find("Error: ")) << line;
 }
 
 TEST_F(ScriptCameraTest, FailingInitializeStopsTheScript)

@@ -227,11 +227,11 @@ void CScriptCameraMotionController::Fail(const std::string& error)
     ILogMgr* log = ILogMgr::GetSingleton();
     if (!log)
         return;
-    const std::string line = "Could not run script: " + m_File + ". Error: " + error;
+    // Ending on request is no fault of the script's: said without "Error".
     if (CScriptMgr::IsQuitting())
-        log->LogMessage(line);
+        log->LogMessage("Camera script " + m_File + " ends with the program (" + error + ")");
     else
-        log->LogError(line);
+        log->LogError("Could not run script: " + m_File + ". Error: " + error);
 }
 
 } // namespace sds
