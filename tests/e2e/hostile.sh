@@ -48,13 +48,7 @@ steps() {
     # Out of the door and let go, once the count-down is over: a busy machine
     # may take its time, so a key that came too early is given again.
     sleep 4
-    local attempt
-    for attempt in 1 2 3 4 5 6 7 8 9 10; do
-        grep -qF "CFreeFallState" $log && break
-        xdotool key space
-        sleep 1
-    done
-    wait_for_log "CFreeFallState" 20 || { fail "no free fall"; return; }
+    key_until space "CFreeFallState" 20 || { fail "no free fall"; return; }
     # Retaken until one shows the jumper among the particles' trails, while he
     # falls: a busy machine draws the fall's frames late and its trails sparse.
     capture_showing "$artifacts/hostile-flight.png" 30 " is in " 1 shows_flight ||

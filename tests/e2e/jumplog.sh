@@ -85,17 +85,16 @@ flown=$((SECONDS - flying_from))
 verdict_band() { # <picture>
     convert "$1" -crop 880x40+72+238 -colorspace Gray -format "%[fx:mean] %[fx:maxima]" info:
 }
+band_reads() { # <mean and brightest grey>
+    awk -v mean="${1% *}" -v top="${1#* }" 'BEGIN { exit !(mean < 0.4 && top > 0.85) }'
+}
 verdict_over_jumper() { # <picture>
-    local band
-    band=$(verdict_band "$1")
-    awk -v mean="${band% *}" -v top="${band#* }" 'BEGIN { exit !(mean < 0.4 && top > 0.85) }' &&
-        [ "$(jumper_pixels "$1")" -ge 300 ]
+    band_reads "$(verdict_band "$1")" && shows_jumper "$1"
 }
 # On show until the jump player's window, in frames a busy machine draws late.
 capture_showing "$artifacts/verdict.png" 10 "Displaying wndStatistics" 1 verdict_over_jumper
 band=$(verdict_band "$artifacts/verdict.png")
-awk -v mean="${band% *}" -v top="${band#* }" 'BEGIN { exit !(mean < 0.4 && top > 0.85) }' ||
-    fail "verdict: the message is no bright text on a dark band (mean and brightest grey: $band)"
+band_reads "$band" || fail "verdict: the message is no bright text on a dark band (mean and brightest grey: $band)"
 expect_jumper "$artifacts/verdict.png" "verdict"
 verdict=$(grep -F -A1 " is in " $log | sed -n 2p | sed 's/^[0-9:]* //')
 type=$(grep -F " is in " $log | sed 's/^.* is in //')
