@@ -465,7 +465,17 @@ TEST_F(ScriptMgrTest, ACallStopsAfterItsTimeLimit)
     } catch (const sds::CScriptException& e) {
         EXPECT_EQ("script stopped after running for 1 s without returning", e.GetReason());
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+
+    // Time the thread spends off the processor, as on a busy machine, does
+    // not stop a call that returns.
+    lua_pushcfunction(user.GetState(), [](lua_State*) -> int {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        return 0;
+    });
+    lua_setglobal(user.GetState(), "Nap");
+    user.RunScript("for i = 1, 3 do Nap() end for i = 1, 1e5 do end done = 1");
+    EXPECT_EQ(1.0f, user.GetGlobalFloat("done"));
 }
 
 // A budget is shared by the calls from one start to the next: a call that

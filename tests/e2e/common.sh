@@ -253,12 +253,14 @@ capture_showing() { # <picture> <seconds> <ending line|""> <count> <check...>
 
 # The falling jumper in the middle of the picture (its grey, red and deep blue,
 # none of them the sky's or the grass's), and the cyan of the particles'
-# trails above the HUD's bottom row (the sky is bluer, the grass green).
+# trails anywhere (the sky is bluer, the grass green, the HUD's labels blue):
+# a busy machine draws few frames of the fall, and their trails may all lie
+# low in the picture.
 shows_flight() { # <picture>
     local jumper trails
     jumper=$(count_hsl "$1" 80x80+472+335 "(g<0.12 && b<0.5) || (g>0.5 && (r<0.05 || r>0.95)) || (g>0.75 && r>0.6 && r<0.7 && b<0.7)")
     # Hue 0.47 to 0.53, saturation and lightness above 0.6, channel by channel (-fx is slow on a whole picture).
-    trails=$(convert "$1" -crop 1024x660+0+0 +repage -colorspace HSL -separate \
+    trails=$(convert "$1" -colorspace HSL -separate \
         \( -clone 0 -threshold 47% \) \( -clone 0 -threshold 53% -negate \) \( -clone 1 -threshold 60% \) \
         \( -clone 2 -threshold 60% \) -delete 0-2 -evaluate-sequence min -format "%[fx:int(mean*w*h)]" info:)
     [ "${jumper:-0}" -ge 150 ] && [ "${trails:-0}" -ge 300 ]

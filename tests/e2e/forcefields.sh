@@ -190,9 +190,17 @@ steps() {
     capture_showing "$artifacts/canopy-flight.png" 20 " is in " 1 canopy_in_middle ||
         fail "canopy-flight.png shows no canopy in the middle"
     wait_for_log " is in " 120 || { fail "no verdict"; return; }
-    # The verdict shows over the trajectory for its display time (three
-    # seconds) and is kept in a picture that shows it.
-    capture_showing "$artifacts/verdict.png" 10 "" 0 shows_verdict || fail "verdict.png shows no verdict"
+    # The verdict shows over the trajectory for three seconds of the game's
+    # time, which a busy machine may draw in fewer frames than a picture of
+    # the screen takes: the program's own picture of its window (the
+    # screenshot key), taken in the next frame, holds it.
+    xdotool key F12
+    if wait_for_log "ScreenShot is taken: " 20; then
+        cp "$(grep -oE "ScreenShot is taken: .*" $log | tail -1 | sed 's/ScreenShot is taken: //')" "$artifacts/verdict.png"
+        shows_verdict "$artifacts/verdict.png" || fail "verdict.png shows no verdict"
+    else
+        fail "no screenshot of the verdict"
+    fi
     wait_for_log "Jump 1 is added to profile default" 20 || { fail "the jump was not recorded"; return; }
 
     # --- Back to the force-fields screen, which counts the jump -------------------

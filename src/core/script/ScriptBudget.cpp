@@ -8,14 +8,6 @@ namespace sds {
 
 namespace {
 
-// Processor time of the calling thread.
-std::chrono::nanoseconds ThreadTime()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
-
 std::string Milliseconds(CScriptBudget::CClock::duration time)
 {
     return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(time).count()) + " ms";
@@ -24,6 +16,13 @@ std::string Milliseconds(CScriptBudget::CClock::duration time)
 } // namespace
 
 constexpr std::chrono::milliseconds CScriptBudget::kSceneFrameLimit;
+
+std::chrono::nanoseconds CScriptBudget::ThreadTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 CScriptBudget::CScriptBudget(CClock::duration limit)
     : m_Limit(limit),

@@ -37,6 +37,8 @@ public:
     bool IsSpent(CClock::duration running = CClock::duration::zero());
 
     CClock::duration GetLimit() const { return m_Limit; }
+    // Processor time of the calling thread (a system call).
+    static std::chrono::nanoseconds ThreadTime();
     // Counts the frames: each Start is one.
     std::uint64_t GetFrame() const { return m_Frame; }
     // The error text of a script stopped by this budget.

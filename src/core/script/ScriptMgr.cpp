@@ -533,6 +533,7 @@ void CScriptMgr::StartCall()
     m_StringRefused = false;
     m_SharedRefused = false;
     m_CallStart = CClock::now();
+    m_CallProcessorMark = std::chrono::nanoseconds::zero();
     if (m_Stopping) {
         m_Stopping = false;
         lua_sethook(m_State, &CScriptMgr::InstructionHook, kHookMask, kHookInterval);
@@ -555,8 +556,17 @@ CScriptMgr::EStop CScriptMgr::CheckTime()
     if (ms_Quitting)
         return STOP_QUIT;
     const CClock::duration running = CClock::now() - m_CallStart;
-    if (running > kCallTimeLimit)
-        return STOP_TIME;
+    // A busy machine may hold the thread off the processor for longer than the
+    // limit: past a quarter of it on the wall clock, only the processor time
+    // the call then spends counts beside that quarter.
+    const CClock::duration quarter = kCallTimeLimit / 4;
+    if (running > quarter) {
+        const std::chrono::nanoseconds now = CScriptBudget::ThreadTime();
+        if (m_CallProcessorMark == std::chrono::nanoseconds::zero())
+            m_CallProcessorMark = now;
+        if (quarter + (now - m_CallProcessorMark) > kCallTimeLimit)
+            return STOP_TIME;
+    }
     if (m_Budget && m_Budget->IsSpent(running))
         return STOP_BUDGET;
     return STOP_NONE;

@@ -43,8 +43,9 @@ private:
 // its state, makes the program abort. A script, or a function of it that the
 // program calls, that runs more than kInstructionLimit Lua instructions (a
 // function call counts as 100) or longer than kCallTimeLimit without
-// returning, or beyond a budget given to it, is stopped with a Lua error, so
-// an endless loop cannot freeze the program.
+// returning (on the processor, once a quarter of it has passed on the wall
+// clock), or beyond a budget given to it, is stopped with a Lua error, so an
+// endless loop cannot freeze the program.
 //
 // Texts the user writes or brings in files (force functions, scoring rules)
 // run in a sandbox (Sandbox.cpp): the base library without "dofile",
@@ -189,6 +190,9 @@ private:
     EStop m_StopReason;
     int m_ProtectedDepth;
     std::chrono::steady_clock::time_point m_CallStart;
+    // Once a call has run a quarter of kCallTimeLimit on the wall clock, the
+    // thread's processor time from then on (0 before).
+    std::chrono::nanoseconds m_CallProcessorMark{};
     std::shared_ptr<CScriptBudget> m_Budget;
     // A C++ failure inside a protected call, and the reason of the last failure.
     std::string m_HostError;
