@@ -251,6 +251,28 @@ capture_showing() { # <picture> <seconds> <ending line|""> <count> <check...>
     [ -n "$passed" ]
 }
 
+# Keeps the program's own picture of its window (the screenshot key, taken in
+# the frame that reads it) once one passes the check, pressing the key again
+# in a later frame, at most five times, until then or until the log holds the
+# ending line <count> times: a view on show for a few seconds of the game's
+# time may last fewer frames on a busy machine than a picture of the screen
+# takes. The key may come before the view's first frame is drawn. The last
+# picture is kept when none passes.
+program_picture_showing() { # <picture> <ending line|""> <count> <check...>
+    local picture="$1" ending="$2" count="$3" shot taken
+    shift 3
+    taken=$(count_log "ScreenShot is taken: ")
+    for shot in 1 2 3 4 5; do
+        log_holds "$ending" "$count" && return 1
+        xdotool key F12
+        wait_for_log_count "ScreenShot is taken: " $((taken + shot)) 20 || return 1
+        cp "$(grep -oE "ScreenShot is taken: .*" $log | tail -1 | sed 's/ScreenShot is taken: //')" "$picture" ||
+            return 1
+        "$@" "$picture" && return 0
+    done
+    return 1
+}
+
 # The falling jumper in the middle of the picture (its grey, red and deep blue,
 # none of them the sky's or the grass's), and the cyan of the particles'
 # trails anywhere (the sky is bluer, the grass green, the HUD's labels blue):

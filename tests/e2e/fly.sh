@@ -49,14 +49,17 @@ door_seconds=12
 # late still falls inside the band, down to about 0.6 s late.
 flare_line="Under canopy at 4 m"
 
-# Waits until the log has a line matching the pattern, reading it as it is
-# written (no pause between looks); false after the timeout.
-wait_for_log_line_now() { # <extended regex> <seconds>
-    local found
-    grep -m1 -qE -- "$1" < <(timeout $(($2 * slowness)) tail -n +1 -F ../logs/dravonkel.log 2>/dev/null)
-    found=$?
-    kill $! 2>/dev/null
-    return $found
+# Reads the log as it is written and prints xdotool's command that pulls both
+# toggles as soon as the flare's line comes, nothing if the jumper touches
+# down first.
+flare_keys() {
+    local line
+    while IFS= read -r line; do
+        case "$line" in
+        *"Collision with HSpeed="*) return ;;
+        *"$flare_line") echo "keydown a keydown d"; return ;;
+        esac
+    done < <(timeout $((120 * slowness)) tail -n +1 -F ../logs/dravonkel.log 2>/dev/null)
 }
 
 # Where the landing target shows on the screen: the x of the middle of its
@@ -172,10 +175,11 @@ fly_steps() {
     # Where one key drives both hands (the event copy), a key only brakes:
     # the jump starts heading for the target, and flies straight to it.
     logged "Using Mod: EventCopy" || steer_to_target
-    # Hands up to the flare height, then both toggles down to the ground.
-    wait_for_log_line_now "$flare_line|Collision with HSpeed=" 120
+    # Hands up to the flare height, then both toggles down to the ground. The
+    # keys go through an xdotool started before: a busy machine starts a
+    # process late, and one started when the line is read sent them late.
+    flare_keys | xdotool -
     if ! logged "Collision with HSpeed="; then
-        xdotool keydown a keydown d
         snap flare 0.3
     fi
     wait_for_log "Collision with HSpeed=" 90

@@ -156,6 +156,8 @@ steps() {
     wait_for_log "Displaying wndEditForceField" 10 || { fail "Create did not open the edit dialog"; return; }
     sleep 1
     click_program_at 855 665 # OK
+    # The drags must come in the editor's frames, not in the dialog's last ones.
+    wait_for_log "Restored input mode: Editor" 20 || { fail "OK did not close the edit dialog"; return; }
     sleep 1
     # The new field by its centre out of the fall line, the target from
     # (150, 0) under the start: the jumper's body leaves 2 m to the left of the
@@ -191,16 +193,9 @@ steps() {
         fail "canopy-flight.png shows no canopy in the middle"
     wait_for_log " is in " 120 || { fail "no verdict"; return; }
     # The verdict shows over the trajectory for three seconds of the game's
-    # time, which a busy machine may draw in fewer frames than a picture of
-    # the screen takes: the program's own picture of its window (the
-    # screenshot key), taken in the next frame, holds it.
-    xdotool key F12
-    if wait_for_log "ScreenShot is taken: " 20; then
-        cp "$(grep -oE "ScreenShot is taken: .*" $log | tail -1 | sed 's/ScreenShot is taken: //')" "$artifacts/verdict.png"
-        shows_verdict "$artifacts/verdict.png" || fail "verdict.png shows no verdict"
-    else
-        fail "no screenshot of the verdict"
-    fi
+    # time: kept in the program's own picture.
+    program_picture_showing "$artifacts/verdict.png" "" 0 shows_verdict ||
+        fail "verdict.png shows no verdict"
     wait_for_log "Jump 1 is added to profile default" 20 || { fail "the jump was not recorded"; return; }
 
     # --- Back to the force-fields screen, which counts the jump -------------------

@@ -38,16 +38,20 @@ shot() { # <picture>
 
 # The pictures kept of the flown jump.
 jump_step() { # <step>
-    shot "$artifacts/$1.png"
+    # The verdict's picture is the program's own, taken at once: a picture of
+    # the screen first may take longer than the verdict is on show.
+    [ "$1" = verdict ] || shot "$artifacts/$1.png"
     case $1 in
     free-fall) cp "$artifacts/free-fall.png" "$hud/altimeter-free-fall.png" ;;
     canopy-flight) cp "$artifacts/canopy-flight.png" "$hud/altimeter-canopy$suffix.png" ;;
     verdict)
         # Landed across the wind, the canopy may collapse between the landing
         # camera and the jumper for a moment: retaken until he shows, while
-        # the verdict is on show (until the jump player's window), in frames
-        # a busy machine draws late. Looked at after the jump (pick_verdict).
-        capture_showing "$artifacts/verdict.png" 10 "Displaying wndStatistics" 1 shows_jumper || true
+        # the verdict is on show (until the jump player's window), in the
+        # program's own pictures, which a busy machine cannot make miss the
+        # verdict's frames. Looked at after the jump (pick_verdict).
+        program_picture_showing "$artifacts/verdict.png" "Displaying wndStatistics" 1 shows_jumper ||
+            [ -s "$artifacts/verdict.png" ] || shot "$artifacts/verdict.png"
         ;;
     esac
 }
