@@ -8,7 +8,7 @@ find_package(XercesC REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(OpenAL REQUIRED)
 find_package(Bullet REQUIRED)
-find_package(OGRE 1.12 REQUIRED COMPONENTS Overlay Terrain Paging Bites)
+find_package(OGRE 1.12 REQUIRED COMPONENTS Overlay Terrain Paging)
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
 

@@ -186,11 +186,7 @@ void SaveModel(const meshgen::CMeshModel& model, const std::string& folder)
 // A white texture: the fader and the loading bars tint it.
 void SaveWhiteTexture(const std::string& folder)
 {
-    const size_t size = 8;
-    std::vector<Ogre::uchar> pixels(size * size * 4, 255);
-    Ogre::Image image;
-    image.loadDynamicImage(pixels.data(), size, size, 1, Ogre::PF_A8R8G8B8);
-    image.save(folder + "/White.dds");
+    meshgen::CImage(8, 8).SaveDds(folder + "/White.dds");
 }
 
 } // namespace

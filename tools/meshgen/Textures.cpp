@@ -1,5 +1,7 @@
 #include "meshgen/Textures.h"
 
+#include "ddswriter/DdsWriter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -65,6 +67,12 @@ void CImage::Save(const std::string& path) const
         throw std::runtime_error("Could not write " + path);
 }
 
+void CImage::SaveDds(const std::string& path) const
+{
+    if (!ddswriter::WriteDds(path, m_Width, m_Height, m_Pixels, true))
+        throw std::runtime_error("Could not write " + path);
+}
+
 float TileableNoise(float x, float y, int period, std::uint32_t seed)
 {
     const int x0 = static_cast<int>(std::floor(x));
@@ -98,28 +106,28 @@ void SaveObjectTextures(const std::string& folder)
         const float grain = TileableFractal(u * 16, v * 2, 16, 3, 11);
         return Mix({0.25f, 0.17f, 0.1f}, {0.45f, 0.34f, 0.22f}, grain);
     });
-    bark.Save(folder + "/TreeBark.png");
+    bark.SaveDds(folder + "/TreeBark.dds");
 
     CImage leaves(128, 128);
     leaves.Fill([](float u, float v) {
         const float clumps = TileableFractal(u * 8, v * 8, 8, 4, 21);
         return Mix({0.12f, 0.26f, 0.07f}, {0.36f, 0.55f, 0.18f}, clumps * 1.3f - 0.15f);
     });
-    leaves.Save(folder + "/TreeLeaves.png");
+    leaves.SaveDds(folder + "/TreeLeaves.dds");
 
     CImage needles(128, 128);
     needles.Fill([](float u, float v) {
         const float streaks = TileableFractal(u * 32, v * 4, 32, 3, 31);
         return Mix({0.05f, 0.16f, 0.08f}, {0.17f, 0.33f, 0.16f}, streaks);
     });
-    needles.Save(folder + "/PineNeedles.png");
+    needles.SaveDds(folder + "/PineNeedles.dds");
 
     CImage bush(128, 128);
     bush.Fill([](float u, float v) {
         const float clumps = TileableFractal(u * 8, v * 8, 8, 4, 41);
         return Mix({0.16f, 0.3f, 0.1f}, {0.42f, 0.52f, 0.2f}, clumps);
     });
-    bush.Save(folder + "/BushLeaves.png");
+    bush.SaveDds(folder + "/BushLeaves.dds");
 
     // The landing target seen from above: white rings round a red centre.
     CImage target(256, 256);
@@ -131,13 +139,13 @@ void SaveObjectTextures(const std::string& folder)
             return Band(r, 0.08f) ? CColour{0.95f, 0.95f, 0.92f} : CColour{0.85f, 0.1f, 0.08f};
         return r < 0.96f ? CColour{0.95f, 0.82f, 0.1f} : CColour{0.9f, 0.9f, 0.9f};
     });
-    target.Save(folder + "/TargetFace.png");
+    target.SaveDds(folder + "/TargetFace.dds");
 
     CImage cone(64, 64);
     cone.Fill([](float, float v) {
         return v > 0.35f && v < 0.55f ? CColour{0.95f, 0.95f, 0.95f} : CColour{0.95f, 0.4f, 0.05f};
     });
-    cone.Save(folder + "/TrafficCone.png");
+    cone.SaveDds(folder + "/TrafficCone.dds");
 
     CImage barrel(64, 64);
     barrel.Fill([](float u, float v) {
@@ -145,14 +153,14 @@ void SaveObjectTextures(const std::string& folder)
         const float wear = TileableFractal(u * 8, v * 8, 8, 3, 51);
         return Mix(rib ? CColour{0.1f, 0.2f, 0.45f} : CColour{0.15f, 0.3f, 0.6f}, {0.35f, 0.3f, 0.28f}, wear * 0.4f);
     });
-    barrel.Save(folder + "/Barrel.png");
+    barrel.SaveDds(folder + "/Barrel.dds");
 
     // The sock: orange and white bands along its length.
     CImage sock(64, 64);
     sock.Fill([](float, float v) {
         return static_cast<int>(v * 5) % 2 ? CColour{0.97f, 0.97f, 0.97f} : CColour{1.0f, 0.42f, 0.05f};
     });
-    sock.Save(folder + "/WindSock.png");
+    sock.SaveDds(folder + "/WindSock.dds");
 }
 
 } // namespace meshgen

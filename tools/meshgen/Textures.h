@@ -14,7 +14,7 @@ struct CColour
 
 CColour Mix(const CColour& x, const CColour& y, float t);
 
-// A picture of RGBA bytes, written as PNG.
+// A picture of RGBA bytes, written as PNG, or as DDS with its mipmaps.
 class CImage
 {
 public:
@@ -26,6 +26,7 @@ public:
     // Each pixel from its position in [0, 1) × [0, 1).
     void Fill(const std::function<CColour(float u, float v)>& colour);
     void Save(const std::string& path) const;
+    void SaveDds(const std::string& path) const;
 
 private:
     int m_Width;

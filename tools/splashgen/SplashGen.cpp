@@ -6,7 +6,7 @@
 // writes gfx/splash/Title.dds and gfx/splash/MenuBackground.dds (1024 x 768,
 // the title screen and the picture behind the menus) and gfx/icons/<id>.png (64 x 64,
 // one per icon number: 102 any edition, 107, 108 and 109 by edition) and
-// gfx/dials/AltimeterFace.png, AltimeterNeedle.png below
+// gfx/dials/AltimeterFace.dds, AltimeterNeedle.dds (with their mipmaps) below
 // the data folder. Shapes are drawn from coverage functions sampled 4 x 4 per
 // pixel, text with the TrueType fonts given.
 
@@ -21,6 +21,8 @@
 #include <vector>
 
 #include <boost/filesystem.hpp>
+
+#include "ddswriter/DdsWriter.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -99,6 +101,23 @@ public:
 
     bool Save(const std::string& fileName) const
     {
+        const std::vector<std::uint8_t> bytes = Bytes();
+        return stbi_write_png(fileName.c_str(), m_Width, m_Height, 4, bytes.data(), m_Width * 4) != 0;
+    }
+
+    // Uncompressed 32-bit BGRA in a DDS file, the same pixels as the PNG would
+    // hold: the program copies them as they are, where a PNG of the full
+    // screen takes tens of milliseconds of the start to decode. A picture
+    // seen smaller than it is carries its mipmaps.
+    bool SaveDds(const std::string& fileName, bool mipmaps) const
+    {
+        return ddswriter::WriteDds(fileName, m_Width, m_Height, Bytes(), mipmaps);
+    }
+
+private:
+    // RGBA bytes, row by row.
+    std::vector<std::uint8_t> Bytes() const
+    {
         std::vector<std::uint8_t> bytes(m_Pixels.size() * 4);
         for (size_t i = 0; i < m_Pixels.size(); ++i) {
             const CColour& p = m_Pixels[i];
@@ -106,46 +125,9 @@ public:
             for (int c = 0; c < 4; ++c)
                 bytes[i * 4 + c] = static_cast<std::uint8_t>(std::lround(std::clamp(channels[c], 0.0f, 1.0f) * 255));
         }
-        return stbi_write_png(fileName.c_str(), m_Width, m_Height, 4, bytes.data(), m_Width * 4) != 0;
+        return bytes;
     }
 
-    // Uncompressed 32-bit BGRA in a DDS file, the same pixels as the PNG would
-    // hold: the program copies them as they are, where a PNG of the full
-    // screen takes tens of milliseconds of the start to decode.
-    bool SaveDds(const std::string& fileName) const
-    {
-        std::uint32_t header[32] = {};
-        header[0] = 0x20534444; // "DDS "
-        header[1] = 124;
-        header[2] = 0x1 | 0x2 | 0x4 | 0x8 | 0x1000; // caps, height, width, pitch, pixel format
-        header[3] = static_cast<std::uint32_t>(m_Height);
-        header[4] = static_cast<std::uint32_t>(m_Width);
-        header[5] = static_cast<std::uint32_t>(m_Width) * 4;
-        header[19] = 32;
-        header[20] = 0x40 | 0x1; // RGB with alpha
-        header[22] = 32;
-        header[23] = 0x00ff0000;
-        header[24] = 0x0000ff00;
-        header[25] = 0x000000ff;
-        header[26] = 0xff000000;
-        header[27] = 0x1000; // a texture
-        std::vector<std::uint8_t> bytes(sizeof(header) + m_Pixels.size() * 4);
-        for (std::size_t i = 0; i < 32; ++i)
-            for (int b = 0; b < 4; ++b)
-                bytes[i * 4 + b] = static_cast<std::uint8_t>(header[i] >> (8 * b));
-        for (std::size_t i = 0; i < m_Pixels.size(); ++i) {
-            const CColour& p = m_Pixels[i];
-            const float channels[4] = {p.B, p.G, p.R, p.A};
-            for (int c = 0; c < 4; ++c)
-                bytes[sizeof(header) + i * 4 + c] =
-                    static_cast<std::uint8_t>(std::lround(std::clamp(channels[c], 0.0f, 1.0f) * 255));
-        }
-        std::ofstream file(fileName, std::ios::binary);
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return static_cast<bool>(file);
-    }
-
-private:
     int m_Width;
     int m_Height;
     std::vector<CColour> m_Pixels;
@@ -385,7 +367,7 @@ bool DrawTitle(const std::string& fileName, const std::string& version, const CF
     font.Draw(image, "Canopy flight trainer", 34.0f, 512.0f, 213.0f, Rgb(0xe6f0fa));
     font.Draw(image, "Version " + version, 16.0f, 930.0f, 752.0f, Rgb(0xffffff, 0.8f));
     font.Draw(image, "Press any key to continue", 18.0f, 512.0f, 752.0f, Rgb(0xffffff, 0.85f));
-    return image.SaveDds(fileName);
+    return image.SaveDds(fileName, false);
 }
 
 // Behind the menus: the landscape with the canopy to the left of the menu windows.
@@ -394,7 +376,7 @@ bool DrawMenuBackground(const std::string& fileName)
     CImage image(PictureWidth, PictureHeight);
     DrawLandscape(image, 830.0f);
     DrawCanopyFlight(image, 175.0f, 250.0f, 0.65f);
-    return image.SaveDds(fileName);
+    return image.SaveDds(fileName, false);
 }
 
 // A rounded square of the edition's colour with a white canopy and jumper.
@@ -441,7 +423,7 @@ bool DrawAltimeterFace(const std::string& fileName, const CFont& bold)
                   c - std::cos(angle) * radius + 11.0f, Rgb(0xffffff));
     }
     bold.Draw(image, "x1000 ft", 14.0f, c, c + 44.0f, Rgb(0xb8c0c8));
-    return image.Save(fileName);
+    return image.SaveDds(fileName, true);
 }
 
 // The needle, tip up, on a clear ground: it lies over the face.
@@ -455,7 +437,7 @@ bool DrawAltimeterNeedle(const std::string& fileName)
         },
         Solid(Rgb(0xff5a1f)));
     FillDisc(image, 16.0f, 116.0f, 11.0f, Solid(Rgb(0xff5a1f)));
-    return image.Save(fileName);
+    return image.SaveDds(fileName, true);
 }
 
 } // namespace
@@ -486,8 +468,8 @@ int main(int argc, char** argv)
     } icons[] = {{"102", 0x37474f}, {"107", 0x6a3fa0}, {"108", 0x2e7d4f}, {"109", 0x1f5fa8}};
     for (const auto& icon : icons)
         ok = ok && DrawIcon((data / "gfx" / "icons" / (std::string(icon.Id) + ".png")).string(), Rgb(icon.Colour));
-    ok = ok && DrawAltimeterFace((data / "gfx" / "dials" / "AltimeterFace.png").string(), bold) &&
-         DrawAltimeterNeedle((data / "gfx" / "dials" / "AltimeterNeedle.png").string());
+    ok = ok && DrawAltimeterFace((data / "gfx" / "dials" / "AltimeterFace.dds").string(), bold) &&
+         DrawAltimeterNeedle((data / "gfx" / "dials" / "AltimeterNeedle.dds").string());
     if (!ok) {
         std::cerr << "sds_splashgen: could not write the pictures into " << data << "\n";
         return 1;

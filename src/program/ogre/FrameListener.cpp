@@ -78,13 +78,10 @@ CFrameListener::CFrameListener(Ogre::RenderWindow* window, bool inputsEnabled)
     m_FpsOverlay = Ogre::OverlayManager::getSingleton().getByName("FPSOverlay");
     if (m_FpsOverlay)
         m_FpsOverlay->hide();
-
-    OgreBites::WindowEventUtilities::addWindowEventListener(m_Window, this);
 }
 
 CFrameListener::~CFrameListener()
 {
-    OgreBites::WindowEventUtilities::removeWindowEventListener(m_Window, this);
     windowClosed(m_Window);
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <Bites/OgreWindowEventUtilities.h>
 #include <OGRE/OgreFrameListener.h>
 #include <ois/OISKeyboard.h>
 #include <ois/OISMouse.h>
 
 #include "app/EventMgr.h"
 #include "app/PointerPosition.h"
+#include "program/ogre/WindowEvents.h"
 
 namespace Ogre {
 class Overlay;
@@ -29,7 +29,7 @@ class COgreLogMgr;
 // manager, supplying the device queries, and keeps the pointer position,
 // normalised to the window, that relative mouse motion moves.
 class CFrameListener : public Ogre::FrameListener,
-                       public OgreBites::WindowEventListener,
+                       public IWindowEventListener,
                        public OIS::KeyListener,
                        public OIS::MouseListener,
                        public sds::CEventMgr
@@ -44,7 +44,6 @@ public:
 
     void windowResized(Ogre::RenderWindow* window) override;
     void windowClosed(Ogre::RenderWindow* window) override;
-    void windowFocusChange(Ogre::RenderWindow*) override {}
 
     bool keyPressed(const OIS::KeyEvent& event) override;
     bool keyReleased(const OIS::KeyEvent& event) override;

@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include <Bites/OgreWindowEventUtilities.h>
 #include <CEGUI/Exceptions.h>
 #include <CEGUI/Logger.h>
 #include <CEGUI/RendererModules/Ogre/Renderer.h>
@@ -30,6 +29,7 @@
 #include "gui/CeguiGUI.h"
 #include "gui/CeguiOgreSystem.h"
 #include "program/ogre/FrameListener.h"
+#include "program/ogre/WindowEvents.h"
 #include "scene/ogre/OgreZoneLoader.h"
 #include "program/ogre/WindowIcon.h"
 #include "sound/ISndMgr.h"
@@ -108,10 +108,8 @@ COgreApplication::~COgreApplication()
     m_Fader.reset();
     m_ProgressBar.reset();
     m_GfxMgr.reset();
-    if (m_Window) {
+    if (m_Window)
         m_Window->removeAllViewports();
-        OgreBites::WindowEventUtilities::_removeRenderWindow(m_Window);
-    }
     if (m_Camera)
         m_LevelSceneMgr->destroyCamera(m_Camera);
     if (m_FrameListener)
@@ -143,7 +141,6 @@ bool COgreApplication::Startup()
         m_Window = m_Root->initialise(true, title);
         if (!m_Window)
             return false;
-        OgreBites::WindowEventUtilities::_addRenderWindow(m_Window);
 
         CreateScene();
         m_ProgressBar = InitialiseResources(m_LevelSceneMgr, m_Window);
@@ -362,7 +359,7 @@ void COgreApplication::Run()
         m_Root->clearEventTimes();
         // Window events (resizing, closing) are taken once a frame.
         do
-            OgreBites::WindowEventUtilities::messagePump();
+            PumpWindowEvents(*m_Window, m_FrameListener.get());
         while (RunFrame());
     } catch (const CEGUI::Exception& e) {
         throw std::runtime_error("CEGUI: " + std::string(e.getMessage().c_str()));
