@@ -1,6 +1,7 @@
 // The render window's events on a real window under Xvfb, sent by another
-// client as a window manager would: a new size, hiding and showing.
+// client as a window manager would: a new size, hiding and showing, closing.
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -90,6 +91,33 @@ TEST_F(WindowEvents, AHiddenWindowIsNotDrawnUntilShownAgain)
     XMapWindow(m_Other, m_Handle);
     EXPECT_TRUE(PumpUntil([this] { return m_Window->isActive(); }));
     EXPECT_TRUE(m_Listener.m_Calls.empty());
+}
+
+// The close button: the window asks for the close message, and the message
+// closes it through the listener, so the program ends as from its menu.
+TEST_F(WindowEvents, TheWindowManagersCloseMessageClosesTheWindow)
+{
+    wrappers::AcceptCloseMessages(*m_Window);
+    const Atom deleteWindow = XInternAtom(m_Other, "WM_DELETE_WINDOW", False);
+    XSync(m_Other, False);
+    Atom* protocols = nullptr;
+    int count = 0;
+    ASSERT_TRUE(XGetWMProtocols(m_Other, m_Handle, &protocols, &count));
+    const bool asked = std::find(protocols, protocols + count, deleteWindow) != protocols + count;
+    XFree(protocols);
+    ASSERT_TRUE(asked);
+
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = m_Handle;
+    close.xclient.message_type = XInternAtom(m_Other, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(deleteWindow);
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_Other, m_Handle, False, NoEventMask, &close);
+    ASSERT_TRUE(PumpUntil([this] { return !m_Listener.m_Calls.empty(); }));
+    EXPECT_EQ(std::vector<std::string>{"closed"}, m_Listener.m_Calls);
+    EXPECT_TRUE(m_Window->isClosed());
 }
 
 } // namespace

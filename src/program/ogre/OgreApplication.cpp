@@ -141,6 +141,7 @@ bool COgreApplication::Startup()
         m_Window = m_Root->initialise(true, title);
         if (!m_Window)
             return false;
+        AcceptCloseMessages(*m_Window);
 
         CreateScene();
         m_ProgressBar = InitialiseResources(m_LevelSceneMgr, m_Window);

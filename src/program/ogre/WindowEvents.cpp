@@ -13,10 +13,10 @@ void Handle(Ogre::RenderWindow& window, const XEvent& event, IWindowEventListene
 {
     switch (event.type) {
     case ClientMessage: {
-        // The window manager's close message, under the atom the render system names.
-        Atom deleteWindow = 0;
-        window.getCustomAttribute("ATOM", &deleteWindow);
-        if (event.xclient.format != 32 || static_cast<Atom>(event.xclient.data.l[0]) != deleteWindow)
+        // The window manager's close message.
+        Display* display = event.xclient.display;
+        if (event.xclient.format != 32 || event.xclient.message_type != XInternAtom(display, "WM_PROTOCOLS", False) ||
+            static_cast<Atom>(event.xclient.data.l[0]) != XInternAtom(display, "WM_DELETE_WINDOW", False))
             return;
         if (listener)
             listener->windowClosed(&window);
@@ -53,17 +53,33 @@ void Handle(Ogre::RenderWindow& window, const XEvent& event, IWindowEventListene
     }
 }
 
+bool GetX(Ogre::RenderWindow& window, Display*& display, Window& handle)
+{
+    display = nullptr;
+    handle = 0;
+    window.getCustomAttribute("XDISPLAY", &display);
+    window.getCustomAttribute("WINDOW", &handle);
+    return display && handle;
+}
+
 } // namespace
+
+void AcceptCloseMessages(Ogre::RenderWindow& window)
+{
+    Display* display;
+    Window handle;
+    if (window.isClosed() || !GetX(window, display, handle))
+        return;
+    Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(display, handle, &deleteWindow, 1);
+    XFlush(display);
+}
 
 void PumpWindowEvents(Ogre::RenderWindow& window, IWindowEventListener* listener)
 {
-    if (window.isClosed())
-        return;
-    Display* display = nullptr;
-    Window handle = 0;
-    window.getCustomAttribute("XDISPLAY", &display);
-    window.getCustomAttribute("WINDOW", &handle);
-    if (!display || !handle)
+    Display* display;
+    Window handle;
+    if (window.isClosed() || !GetX(window, display, handle))
         return;
     XEvent event;
     const long mask = StructureNotifyMask | VisibilityChangeMask | FocusChangeMask;

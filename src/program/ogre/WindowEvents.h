@@ -23,4 +23,10 @@ public:
 // A window already closed has no events. The listener may be null.
 void PumpWindowEvents(Ogre::RenderWindow& window, IWindowEventListener* listener);
 
+// Has the window manager send its close message when the window's close
+// button is pressed: the render system announces another protocol, and a
+// window manager then ends the program's connection, before the settings and
+// the session are written.
+void AcceptCloseMessages(Ogre::RenderWindow& window);
+
 } // namespace wrappers
