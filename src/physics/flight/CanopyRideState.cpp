@@ -15,6 +15,7 @@
 #include "physics/flight/PhyPilotChute.h"
 #include "physics/flight/SyncGroupByMoving.h"
 #include "physics/sdk/IActor.h"
+#include "physics/sdk/IScene.h"
 
 namespace physics::PhyJumperStates {
 
@@ -33,6 +34,14 @@ CCanopyRideState::CCanopyRideState(CPhyJumper* owner, const xml::CNodePtr& phyJu
     if (!std::isfinite(m_WingArea) || m_WingArea <= 0.0f)
         throw sds::CException(sw->GetPath() + " must be a positive number of square metres, not '" + sw->GetValue() +
                               "'");
+    // A canopy heaving moves the air inside and around it: a mass that has no
+    // weight and grows with the canopy's size to the power 1.5 (its chord
+    // squared times its span). Given for the canopy of "Area".
+    const xml::CNodePtr info = state->GetChild("CanopyInfo");
+    const float apparentMass = info->GetAttribute<float>("ApparentMass", 0.0f);
+    const float givenArea = info->GetAttribute<float>("Area", m_WingArea);
+    if (std::isfinite(apparentMass) && apparentMass > 0.0f && std::isfinite(givenArea) && givenArea > 0.0f)
+        m_ApparentMass = apparentMass * std::pow(m_WingArea / givenArea, 1.5f);
     BuildBody(phyJumper, orientation, position);
     BuildCells(phyJumper);
     if (pilotChute)
@@ -128,9 +137,40 @@ void CCanopyRideState::OnUpdate(const sds::CTiming& timing)
     sdk::IActor& body = *GetActor();
     for (const std::shared_ptr<CPhyCell>& cell : m_Cells)
         cell->ApplyForces(body);
+    ResistHeave();
     if (m_PilotChute)
         m_PilotChute->Update(BodyStep(timing));
     CPhyMovingBody::Update(BodyStep(timing));
+}
+
+void CCanopyRideState::ResistHeave()
+{
+    if (!(m_ApparentMass > 0.0f))
+        return;
+    // The set is one rigid body: its acceleration along the canopy's up is the
+    // forces' sum along it over the set's mass and the air's. The body's drag
+    // is the last step's, as the body's own update comes after the cells'.
+    sdk::IActor& body = *GetActor();
+    const sds::CVector gravity = body.GetScene().GetGravity();
+    float mass = body.GetMass();
+    sds::CVector force = m_Gravity.GetForce() + m_Drag.GetForce();
+    for (const std::shared_ptr<CPhyCell>& cell : m_Cells)
+    {
+        const sdk::IActor* actor = cell->GetActor();
+        if (!actor)
+            continue;
+        mass += actor->GetMass();
+        force = force + gravity * actor->GetMass() + actor->GetGlobalOrientation() * cell->GetLift().GetForce() +
+                cell->GetDrag().GetForce();
+    }
+    float apparentMass = m_ApparentMass;
+    if (const CPhyMgr* world = CPhyMgr::GetSingleton())
+        apparentMass *= world->GetAirDensity(body.GetGlobalPosition().y) / world->GetAirDensity(0.0f);
+    const sds::CVector up = body.GetGlobalOrientation() * sds::CVector::UNIT_Y;
+    const float along = up.Dot(force);
+    if (!std::isfinite(along) || !std::isfinite(apparentMass) || mass <= 0.0f)
+        return;
+    body.AddForceAtLocalPos(up * (-along * apparentMass / (mass + apparentMass)), sds::CVector::ZERO, true);
 }
 
 void CCanopyRideState::Enter()

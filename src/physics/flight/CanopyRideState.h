@@ -92,6 +92,9 @@ private:
     // From now on the body and its cells move as one with the owner's current body.
     void FollowCurrentBodyWithCells();
     void EnableCellCollision(bool enable);
+    // Takes from the set's acceleration along the canopy's up what the air the
+    // canopy moves with it would.
+    void ResistHeave();
     // The cells whose columns the data log gets.
     const CPhyCell& GetLoggedLeftCell() const;
     const CPhyCell& GetLoggedRightCell() const;
@@ -105,6 +108,7 @@ private:
     sds::CVector m_Glide;       // "InitialVelocity", in the canopy's frame
     float m_GlideLoading = 0.0f; // kg/m²; 0: none given
     float m_WingArea = 0.0f;
+    float m_ApparentMass = 0.0f; // kg at the air's density at height 0
     float m_Pulls[CONTROL_COUNT][2] = {};
 };
 

@@ -5,6 +5,7 @@
 #include "physics/flight/PhyCell.h"
 #include "physics/flight/PhyPilotChute.h"
 #include "physics/sdk/SdkConstants.h"
+#include "support/VectorNear.h"
 
 using physics::CPhyCell;
 using physics::CPhyJumper;
@@ -169,4 +170,41 @@ TEST_F(JumperTest, TheCanopySwingsForeAndAftFreelyAsAFlareNeeds)
     body.SetGroupVelocity({10, 0, 0}, across);
     Steps(6);
     EXPECT_GT(body.GetAngularVelocity().Dot(across), 0.75f);
+}
+
+TEST_F(JumperTest, TheAirTheCanopyMovesSlowsItsHeaveAndLeavesItsGlide)
+{
+    // The shipped canopy and one without the air it moves, side by side: let
+    // go without speed, the shipped one drops more slowly, the more so for a
+    // larger canopy; gliding steady, both fly alike.
+    const xml::CNodePtr info = State("CanopyRide")->GetChild("CanopyInfo");
+    const std::string given = info->GetAttribute("ApparentMass")->GetValue();
+    const float shipped = info->GetAttribute("ApparentMass")->GetValue<float>();
+    ASSERT_GT(shipped, 0.0f);
+    const auto make = [&](float apparentMass, float canopySize, float x) -> CPhyJumper& {
+        info->GetAttribute("ApparentMass")->SetValue(std::to_string(apparentMass));
+        physics::CPhyJumperDesc desc;
+        desc.m_Position = {x, 800, 0};
+        desc.m_CanopySize = canopySize;
+        CPhyJumper& jumper = Make(desc);
+        info->GetAttribute("ApparentMass")->SetValue(given);
+        return jumper;
+    };
+    const float size = info->GetAttribute("Area")->GetValue<float>();
+    CPhyJumper& without = make(0.0f, size, 0.0f);
+    CPhyJumper& with = make(shipped, size, 100.0f);
+    CPhyJumper& larger = make(shipped, size * 1.5f, 200.0f);
+    for (CPhyJumper* jumper : {&without, &with, &larger})
+        jumper->GetCanopyRide().SetLinearVelocity(CVector::ZERO);
+    Steps(6);
+    const float drop = -without.GetVelocity().y;
+    EXPECT_GT(drop, 0.5f);
+    EXPECT_LT(-with.GetVelocity().y, 0.6f * drop);
+    EXPECT_GT(-with.GetVelocity().y, 0.0f);
+    EXPECT_LT(-larger.GetVelocity().y, -with.GetVelocity().y);
+
+    for (CPhyJumper* jumper : {&without, &with})
+        jumper->GetCanopyRide().StartGliding();
+    Steps(1200);
+    EXPECT_VECTOR_NEAR(without.GetVelocity(), with.GetVelocity(), 0.1f);
 }

@@ -152,17 +152,19 @@ TEST_F(FlightCasesTest, EveryMenuCanopyAndWeightFliesSteadySoonAfterTheOpening)
         CCanopyFlight flight(setup, true);
         ASSERT_TRUE(flight.Fly(40.0f));
 
-        // Surging out of the deployment's fall: flying forward and down from 3 s
-        // after the opening on, the swing that follows dying out, upright at the end.
+        // Surging out of the deployment's fall: flying forward from 3 s after the
+        // opening on, climbing at most briefly and slowly as the surge ends (the
+        // largest canopies), the exchange of speed and height that follows dying
+        // out, upright at the end.
         for (const CCanopyFlight::CSample& sample : flight.Samples())
             if (sample.m_Time >= flight.Opened() + 3.0f)
             {
                 ASSERT_GT(std::hypot(sample.m_Velocity.x, sample.m_Velocity.z), 3.0f) << sample.m_Time;
-                ASSERT_GT(-sample.m_Velocity.y, 0.2f) << sample.m_Time;
+                ASSERT_GT(-sample.m_Velocity.y, -0.5f) << sample.m_Time;
             }
         EXPECT_GT((flight.Body().GetOrientation() * CVector::UNIT_Y).y, 0.9f);
-        EXPECT_LE(flight.SettleTime(0.25f, 10.0f), 10.0f);
-        EXPECT_LE(flight.SettleTime(0.1f, 10.0f), 15.0f);
+        EXPECT_LE(flight.SettleTime(0.25f, 10.0f), 13.0f);
+        EXPECT_LE(flight.SettleTime(0.1f, 10.0f), 18.0f);
 
         const CCanopyFlight::CMeans means = flight.Means(-10.0f);
         EXPECT_LT(std::fabs(means.m_Turn), 2.0f);
@@ -186,6 +188,9 @@ TEST_F(FlightCasesTest, AFlareByTheKeysLandsFromABandOfHeightsForEveryMenuWeight
     // into a head wind of 0, 8 or 13 mph. The band's edges land and the
     // heights just outside them crash; its best verdict is flown at the
     // height given; no flare and a flare from 8 m up do worse than the best.
+    // A band given up to 20 m (the search's top) is a canopy so lightly loaded
+    // that deep brakes held to the ground land into 8 mph; under 0.45 lb a ft²
+    // a flare from 8 m may land as well as the best, never better.
     const struct
     {
         int lb, ft2, mph;
@@ -193,60 +198,60 @@ TEST_F(FlightCasesTest, AFlareByTheKeysLandsFromABandOfHeightsForEveryMenuWeight
         const char* best;
         float bestAt;
     } cases[] = {
-        {200, 220, 0, 2.75f, 3.75f, "Running Landing", 3.00f},
-        {200, 220, 8, 2.25f, 3.75f, "StandUp Landing", 2.50f},
-        {200, 220, 13, 1.75f, 3.50f, "StandUp Landing", 2.25f},
-        {170, 220, 0, 2.50f, 3.75f, "Running Landing", 2.75f},
-        {170, 220, 8, 2.00f, 3.75f, "StandUp Landing", 2.25f},
-        {170, 220, 13, 1.50f, 3.00f, "Running Landing", 1.75f},
-        {160, 220, 0, 2.50f, 4.00f, "Running Landing", 2.75f},
-        {160, 220, 8, 2.00f, 4.00f, "StandUp Landing", 2.25f},
-        {160, 220, 13, 1.50f, 2.75f, "StandUp Landing", 2.00f},
-        {150, 220, 0, 2.50f, 4.00f, "Running Landing", 2.50f},
-        {150, 220, 8, 2.00f, 4.00f, "StandUp Landing", 2.25f},
-        {150, 220, 13, 1.25f, 2.75f, "StandUp Landing", 2.00f},
-        {160, 400, 0, 1.75f, 4.75f, "Running Landing", 1.75f},
-        {160, 400, 8, 0.25f, 4.75f, "StandUp Landing", 1.50f},
-        {160, 400, 13, 0.25f, 1.75f, "StandUp Landing", 1.25f},
-        {160, 280, 0, 2.00f, 4.25f, "Running Landing", 2.25f},
-        {160, 280, 8, 1.50f, 4.25f, "StandUp Landing", 2.00f},
-        {160, 280, 13, 0.75f, 2.25f, "Running Landing", 1.25f},
-        {160, 260, 0, 2.25f, 4.25f, "Running Landing", 2.25f},
-        {160, 260, 8, 1.75f, 4.25f, "StandUp Landing", 2.00f},
-        {160, 260, 13, 1.00f, 2.50f, "StandUp Landing", 1.75f},
-        {160, 240, 0, 2.25f, 4.00f, "Running Landing", 2.50f},
-        {160, 240, 8, 1.75f, 4.00f, "StandUp Landing", 2.00f},
-        {160, 240, 13, 1.25f, 2.50f, "Running Landing", 1.50f},
-        {160, 200, 0, 2.75f, 4.00f, "Running Landing", 3.00f},
-        {160, 200, 8, 2.25f, 4.00f, "Running Landing", 2.25f},
-        {160, 200, 13, 1.50f, 3.25f, "StandUp Landing", 2.25f},
-        {160, 190, 0, 2.75f, 4.00f, "Running Landing", 3.00f},
-        {160, 190, 8, 2.25f, 4.00f, "StandUp Landing", 2.50f},
-        {160, 190, 13, 1.75f, 3.25f, "StandUp Landing", 2.25f},
-        {160, 170, 0, 3.00f, 4.00f, "Running Landing", 3.25f},
-        {160, 170, 8, 2.50f, 4.00f, "Running Landing", 2.50f},
-        {160, 170, 13, 2.00f, 4.00f, "StandUp Landing", 2.50f},
-        {200, 400, 0, 1.75f, 4.50f, "Running Landing", 2.00f},
-        {200, 400, 8, 1.25f, 4.50f, "StandUp Landing", 1.75f},
-        {200, 400, 13, 0.25f, 2.00f, "StandUp Landing", 1.50f},
-        {200, 280, 0, 2.25f, 3.75f, "Running Landing", 2.50f},
-        {200, 280, 8, 2.00f, 4.00f, "StandUp Landing", 2.00f},
-        {200, 280, 13, 1.25f, 2.75f, "Running Landing", 1.50f},
-        {200, 260, 0, 2.50f, 3.75f, "Running Landing", 2.75f},
-        {200, 260, 8, 2.00f, 3.75f, "StandUp Landing", 2.25f},
-        {200, 260, 13, 1.50f, 2.75f, "StandUp Landing", 2.00f},
-        {200, 240, 0, 2.50f, 3.75f, "Running Landing", 2.75f},
-        {200, 240, 8, 2.25f, 3.75f, "StandUp Landing", 2.25f},
-        {200, 240, 13, 1.50f, 3.00f, "Running Landing", 1.75f},
-        {200, 200, 0, 3.00f, 3.75f, "PLF Landing", 3.00f},
-        {200, 200, 8, 2.50f, 3.75f, "Running Landing", 2.50f},
-        {200, 200, 13, 2.25f, 3.75f, "Running Landing", 2.25f},
-        {200, 190, 0, 3.25f, 3.75f, "PLF Landing", 3.25f},
-        {200, 190, 8, 2.50f, 3.75f, "Running Landing", 2.50f},
-        {200, 190, 13, 2.25f, 3.75f, "StandUp Landing", 2.50f},
-        {200, 170, 0, 3.50f, 4.00f, "PLF Landing", 3.50f},
-        {200, 170, 8, 2.75f, 4.00f, "Running Landing", 2.75f},
-        {200, 170, 13, 2.50f, 4.00f, "StandUp Landing", 2.75f},
+        {200, 220, 0, 4.00f, 6.25f, "Running Landing", 4.25f},
+        {200, 220, 8, 3.00f, 6.25f, "Running Landing", 3.00f},
+        {200, 220, 13, 2.00f, 6.25f, "StandUp Landing", 3.00f},
+        {170, 220, 0, 3.75f, 6.50f, "Running Landing", 4.00f},
+        {170, 220, 8, 2.75f, 6.50f, "Running Landing", 2.75f},
+        {170, 220, 13, 1.75f, 4.50f, "StandUp Landing", 2.75f},
+        {160, 220, 0, 3.50f, 6.50f, "Running Landing", 4.00f},
+        {160, 220, 8, 2.50f, 6.50f, "Running Landing", 2.75f},
+        {160, 220, 13, 1.75f, 4.25f, "StandUp Landing", 2.75f},
+        {150, 220, 0, 3.50f, 6.75f, "Running Landing", 3.75f},
+        {150, 220, 8, 2.50f, 6.75f, "Running Landing", 2.50f},
+        {150, 220, 13, 1.50f, 4.25f, "StandUp Landing", 2.75f},
+        {160, 400, 0, 2.75f, 8.75f, "Running Landing", 3.00f},
+        {160, 400, 8, 0.25f, 20.00f, "Running Landing", 1.00f},
+        {160, 400, 13, 0.25f, 3.25f, "Running Landing", 1.00f},
+        {160, 280, 0, 3.25f, 7.75f, "Running Landing", 3.50f},
+        {160, 280, 8, 2.00f, 20.00f, "Running Landing", 2.25f},
+        {160, 280, 13, 1.00f, 3.75f, "Running Landing", 1.75f},
+        {160, 260, 0, 3.25f, 7.25f, "Running Landing", 3.50f},
+        {160, 260, 8, 2.00f, 7.25f, "Running Landing", 2.25f},
+        {160, 260, 13, 1.25f, 4.00f, "StandUp Landing", 2.75f},
+        {160, 240, 0, 3.50f, 7.00f, "Running Landing", 3.75f},
+        {160, 240, 8, 2.25f, 7.00f, "StandUp Landing", 3.00f},
+        {160, 240, 13, 1.50f, 4.00f, "StandUp Landing", 2.75f},
+        {160, 200, 0, 3.75f, 6.50f, "Running Landing", 4.00f},
+        {160, 200, 8, 2.75f, 6.50f, "StandUp Landing", 3.25f},
+        {160, 200, 13, 1.75f, 4.75f, "StandUp Landing", 2.75f},
+        {160, 190, 0, 3.75f, 6.25f, "Running Landing", 4.25f},
+        {160, 190, 8, 2.75f, 6.25f, "Running Landing", 3.00f},
+        {160, 190, 13, 2.00f, 6.25f, "StandUp Landing", 3.00f},
+        {160, 170, 0, 4.25f, 6.00f, "Running Landing", 4.50f},
+        {160, 170, 8, 3.00f, 6.00f, "Running Landing", 3.25f},
+        {160, 170, 13, 2.00f, 6.00f, "StandUp Landing", 3.00f},
+        {200, 400, 0, 3.00f, 7.75f, "Running Landing", 3.25f},
+        {200, 400, 8, 1.25f, 20.00f, "Running Landing", 1.75f},
+        {200, 400, 13, 0.25f, 3.50f, "Running Landing", 1.50f},
+        {200, 280, 0, 3.50f, 6.75f, "Running Landing", 3.75f},
+        {200, 280, 8, 2.50f, 6.75f, "Running Landing", 2.50f},
+        {200, 280, 13, 1.50f, 4.25f, "StandUp Landing", 2.75f},
+        {200, 260, 0, 3.75f, 6.50f, "Running Landing", 4.00f},
+        {200, 260, 8, 2.75f, 6.50f, "Running Landing", 2.75f},
+        {200, 260, 13, 1.75f, 4.75f, "StandUp Landing", 2.75f},
+        {200, 240, 0, 3.75f, 6.50f, "Running Landing", 4.25f},
+        {200, 240, 8, 2.75f, 6.50f, "Running Landing", 3.00f},
+        {200, 240, 13, 1.75f, 6.50f, "StandUp Landing", 2.75f},
+        {200, 200, 0, 4.25f, 6.00f, "Running Landing", 4.50f},
+        {200, 200, 8, 3.00f, 6.00f, "Running Landing", 3.25f},
+        {200, 200, 13, 2.50f, 6.00f, "StandUp Landing", 3.25f},
+        {200, 190, 0, 4.25f, 6.00f, "Running Landing", 4.75f},
+        {200, 190, 8, 3.25f, 6.00f, "Running Landing", 3.25f},
+        {200, 190, 13, 2.50f, 6.00f, "StandUp Landing", 3.25f},
+        {200, 170, 0, 4.50f, 5.75f, "PLF Landing", 4.50f},
+        {200, 170, 8, 3.50f, 5.75f, "Running Landing", 3.50f},
+        {200, 170, 13, 3.00f, 5.75f, "StandUp Landing", 3.50f},
     };
     const float pullTime = flare::KeyPullTime();
     ASSERT_GT(pullTime, 0.2f);
@@ -284,7 +289,7 @@ TEST_F(FlightCasesTest, AFlareByTheKeysLandsFromABandOfHeightsForEveryMenuWeight
             EXPECT_TRUE(flare::IsLanding(verdict)) << verdict << how;
         }
         for (float height : {c.low - 0.25f, c.high + 0.25f})
-            if (height > 0.0f)
+            if (height > 0.0f && height < 20.0f)
             {
                 const auto [verdict, how] = fly(height);
                 EXPECT_NE(std::string::npos, verdict.find(" Crash")) << verdict << how;
@@ -294,7 +299,10 @@ TEST_F(FlightCasesTest, AFlareByTheKeysLandsFromABandOfHeightsForEveryMenuWeight
         for (float height : {0.0f, 8.0f})
         {
             const auto [verdict, how] = fly(height);
-            EXPECT_GT(flare::Rank(verdicts, verdict), flare::Rank(verdicts, c.best)) << verdict << how;
+            if (height > 0.0f && float(c.lb) / float(c.ft2) < 0.45f)
+                EXPECT_GE(flare::Rank(verdicts, verdict), flare::Rank(verdicts, c.best)) << verdict << how;
+            else
+                EXPECT_GT(flare::Rank(verdicts, verdict), flare::Rank(verdicts, c.best)) << verdict << how;
         }
     }
 }

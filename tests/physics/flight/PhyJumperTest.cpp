@@ -188,8 +188,9 @@ TEST_F(JumperTest, AnOpeningGoesOnFromTheDeploymentsFallAndSurgesIntoTheGlideInT
         EXPECT_VECTOR_NEAR(cellsFalling[i], jumper.GetCanopyRide().GetCells()[i]->GetActor()->GetLinearVelocity(),
                            0.1f);
 
-    // Six seconds on it glides through the air along its heading, carried by the wind.
-    Steps(360);
+    // Twelve seconds on, the surge and the climb after it spent, it glides
+    // through the air along its heading, carried by the wind.
+    Steps(720);
     const CVector air = jumper.GetVelocity() - wind;
     CVector forward = jumper.GetOrientation() * CVector::UNIT_X;
     forward.y = 0;
