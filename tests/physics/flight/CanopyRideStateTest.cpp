@@ -208,3 +208,24 @@ TEST_F(JumperTest, TheAirTheCanopyMovesSlowsItsHeaveAndLeavesItsGlide)
     Steps(1200);
     EXPECT_VECTOR_NEAR(without.GetVelocity(), with.GetVelocity(), 0.1f);
 }
+
+TEST_F(JumperTest, ThePilotChutesDragMeetsTheWind)
+{
+    // Gliding across a wind: the pilot chute's drag stands against its way
+    // through the air, not against its way over the ground.
+    Blow({0, 0, 5});
+    physics::CPhyJumperDesc desc;
+    desc.m_Position = {0, 800, 0};
+    CPhyJumper& jumper = Make(desc);
+    jumper.GetCanopyRide().StartGliding();
+    Steps(240);
+    const std::shared_ptr<physics::CPhyPilotChute> pilotChute = jumper.GetCanopyRide().GetPilotChute();
+    ASSERT_TRUE(pilotChute && pilotChute->GetActor());
+    const CVector air = pilotChute->GetActor()->GetLinearVelocity() - CVector(0, 0, 5);
+    CVector drag = pilotChute->GetDrag().GetForce();
+    ASSERT_GT(drag.Length(), 1.0f);
+    drag.Normalize();
+    CVector against = -air;
+    against.Normalize();
+    EXPECT_GT(drag.Dot(against), 0.98f) << drag.x << " " << drag.y << " " << drag.z;
+}
