@@ -99,7 +99,7 @@ struct CApproach
 // drives its own). True when that lands him on his feet or in a PLF, nearer
 // the target than the approach asks.
 bool FlyStraightInAndFlare(CJumpWorld& world, const CApproach& approach, bool oneKeyForBothHands,
-                           float flareAt = 4.0f)
+                           float flareAt = 3.5f)
 {
     const CVector& start = approach.Start;
     const CVector& target = approach.Target;
@@ -148,7 +148,7 @@ bool FlyStraightInAndFlare(CJumpWorld& world, const CApproach& approach, bool on
 
 // The edition's jump set up from the drop-zone menu with the preset, flown in
 // and flared at `flareAt`: true when it lands.
-bool FlyTheLesson(const std::string& edition, const xml::CNodePtr& preset, float landsWithin, float flareAt = 4.0f)
+bool FlyTheLesson(const std::string& edition, const xml::CNodePtr& preset, float landsWithin, float flareAt = 3.5f)
 {
     CJumpWorld world(CJumpWorld::CSoundFactory(), LoadDefaultConfig(edition));
     CApproach approach;
@@ -203,7 +203,7 @@ TEST(JumpStart, EveryPresetOfTheOneKeyEditionsStartsIntoTheWindAndTheKeysFlareLa
         xml::ForEachChild(*ShippedPresets(), "Preset", [&](const xml::CNodePtr& preset) {
             SCOPED_TRACE(edition + ": " + preset->GetAttribute("Name")->GetValue());
             bool landed = false;
-            for (float flareAt : {4.0f, 4.5f, 3.5f, 5.0f, 3.0f}) // the body's middle over the target's ground, m
+            for (float flareAt : {3.5f, 4.0f, 4.5f, 5.0f, 3.0f}) // the body's middle over the target's ground, m
                 if ((landed = FlyTheLesson(edition, preset, Row(preset, "Distance to target at altitude"), flareAt)))
                     break;
             EXPECT_TRUE(landed) << "no keyed flare lands";
