@@ -43,11 +43,12 @@ door_seconds=12
 # Under the canopy the jumper logs each whole metre of his height from 10 m
 # down: the steering stops at the first, the flare starts at this one, keyed
 # as soon as the line is written. The keys reach the canopy a while later,
-# sinking about 3.1 m/s. Into the default preset's wind a flare keyed from 2
-# to 4 m up lands on the feet (bench_flight's flare_band lines), one higher a
-# PLF or worse: keyed at the log's 4 m, a key that a busy machine delivers
-# late still falls inside the band, down to about 0.6 s late.
-flare_line="Under canopy at 4 m"
+# sinking about 3.1 m/s. The log's height is the body's middle, the feet
+# 0.65 m below it. Into the default preset's wind a flare keyed with the feet
+# 2.5 to 4.75 m up lands on them (bench_flight's flare_band lines), one a
+# little lower or higher a PLF: keyed at the log's 5 m, a key that a busy
+# machine delivers late still lands, down to about 0.7 s late.
+flare_line="Under canopy at 5 m"
 
 # Reads the log as it is written and prints xdotool's command that pulls both
 # toggles as soon as the flare's line comes, nothing if the jumper touches

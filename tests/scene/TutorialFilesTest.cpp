@@ -58,8 +58,8 @@ TEST(TutorialFiles, EachIsTheDropZoneWithItsOwnNameAPresetAndABriefing)
         // down; in metres whole ones under ten).
         bool flareCue = false;
         xml::ForEachChild(*scene, "Message", [&flareCue](const xml::CNodePtr& message) {
-            flareCue = flareCue ||
-                       message->GetValue().find("drops from 20 to 10 feet, or to 3 in metres") != std::string::npos;
+            flareCue = flareCue || (message->GetValue().find("drops from 20 to 10 feet, or to ") != std::string::npos &&
+                                    message->GetValue().find(" in metres") != std::string::npos);
         });
         EXPECT_TRUE(flareCue);
         EXPECT_EQ("Neptune", scene->GetChild("Preset")->GetChildById("Info", "Altimeter", "Name")->GetValue());

@@ -38,8 +38,8 @@ const CExercise kExercises[] = {
      {"A straight approach into the wind.",
       "You start under the open canopy with the target straight ahead and the wind blowing toward you: keep your "
       "hands up and fly straight, and let the wind slow you down over the ground.",
-      "Watch the altimeter: when its read-out drops from 20 to 10 feet, or to 3 in metres, you are about 3 "
-      "metres above the ground. Then pull both toggles all the way down to flare, and land on the target."}},
+      "Watch the altimeter: when its read-out drops from 20 to 10 feet, or to 4 in metres, you are about 3 to 4 "
+      "metres above the ground. Then pull both toggles all the way down at once to flare, and land on the target."}},
     {"Tutorial2.Tutorial",
      "Tutorial 2: Stronger wind",
      "Straight approach into a stronger wind",
