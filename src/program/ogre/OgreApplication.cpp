@@ -20,6 +20,7 @@
 #include "core/ILogMgr.h"
 #include "core/UnitConverter.h"
 #include "core/WallClock.h"
+#include "graphics/Fader.h"
 #include "graphics/ogre/GfxSettingsListBox.h"
 #include "graphics/ogre/InitProgressBar.h"
 #include "graphics/ogre/OgreConsole.h"
@@ -337,20 +338,8 @@ void COgreApplication::FadeOutInitProgress()
 {
     const float fadeTime =
         m_Config->GetChild("Application")->GetChild("InitProgress")->GetAttribute<float>("FadeOutTime", 0.3f);
-    // About 30 pictures a second, the thread asleep between them: a fade drawn
-    // as fast as the renderer goes looks no smoother and holds up the start.
-    const std::uint64_t frameMs = 33;
-    m_Fader->SetVisible(true);
-    const std::uint64_t start = sds::GetWallClockMs();
-    for (std::uint64_t now = start; static_cast<float>(now - start) / 1000.0f < fadeTime;
-         now = sds::GetWallClockMs()) {
-        m_Fader->SetAlpha(static_cast<float>(now - start) / 1000.0f / fadeTime);
-        m_Window->update();
-        const std::uint64_t drawn = sds::GetWallClockMs() - now;
-        if (drawn < frameMs)
-            std::this_thread::sleep_for(std::chrono::milliseconds(frameMs - drawn));
-    }
-    m_Fader->SetVisible(false);
+    sds::RunBlockingFade(*m_Fader, fadeTime, [this] { m_Window->update(); }, &sds::GetWallClockMs,
+                         [](std::uint64_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
 }
 
 void COgreApplication::Run()
