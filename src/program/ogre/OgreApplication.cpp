@@ -4,6 +4,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include <CEGUI/Exceptions.h>
 #include <CEGUI/Logger.h>
@@ -149,7 +150,7 @@ bool COgreApplication::Startup()
 
         m_ProgressBar->SetProgress("Initializing managers...", 0.3f);
         m_ProgressBar->SetStepProgress("Sound system", 0.0f);
-        StartSound();
+        const bool menuMusic = StartSound();
         m_ProgressBar->SetStepProgress("Input system", 0.2f);
         StartInput();
         m_ProgressBar->SetStepProgress("Gui system", 0.4f);
@@ -160,7 +161,9 @@ bool COgreApplication::Startup()
         GetReady();
         m_ProgressBar->SetStepProgress("Done", 1.0f);
 
-        FadeOutInitProgress();
+        // Decoding the menu music changes nothing on the screen: it takes the
+        // fade's first pause, where the thread would only sleep.
+        FadeOutInitProgress(menuMusic ? [this] { LoadMenuMusic(); } : std::function<void()>());
         m_ProgressBar.reset();
         return true;
     } catch (const Ogre::FileNotFoundException& e) {
@@ -268,12 +271,15 @@ void COgreApplication::CreateScene()
     m_Camera->setAspectRatio(Ogre::Real(m_Viewport->getActualWidth()) / Ogre::Real(m_Viewport->getActualHeight()));
 }
 
-void COgreApplication::StartSound()
+bool COgreApplication::StartSound()
 {
     const xml::CNodePtr soundSystem = m_Config->GetChild("SoundSystem");
     m_SndMgr = CreateSndMgr(soundSystem);
-    if (!soundSystem->GetAttribute<bool>("Enabled", true))
-        return;
+    return soundSystem->GetAttribute<bool>("Enabled", true);
+}
+
+void COgreApplication::LoadMenuMusic()
+{
     try {
         const std::string music = Attribute(
             m_Config->GetChild("MenuStates")->GetChild("MainMenu")->GetChildById("Stream", "BgMusic", "Name,Id"),
@@ -334,12 +340,21 @@ void COgreApplication::GetReady()
         m_Config->GetChild("Application")->GetChildById("Console", "Console", "Name,Id"));
 }
 
-void COgreApplication::FadeOutInitProgress()
+void COgreApplication::FadeOutInitProgress(std::function<void()> betweenPictures)
 {
     const float fadeTime =
         m_Config->GetChild("Application")->GetChild("InitProgress")->GetAttribute<float>("FadeOutTime", 0.3f);
-    sds::RunBlockingFade(*m_Fader, fadeTime, [this] { m_Window->update(); }, &sds::GetWallClockMs,
-                         [](std::uint64_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
+    auto pause = [&betweenPictures](std::uint64_t ms) {
+        const std::uint64_t until = sds::GetWallClockMs() + ms;
+        if (betweenPictures)
+            std::exchange(betweenPictures, nullptr)();
+        const std::uint64_t now = sds::GetWallClockMs();
+        if (now < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(until - now));
+    };
+    sds::RunBlockingFade(*m_Fader, fadeTime, [this] { m_Window->update(); }, &sds::GetWallClockMs, pause);
+    if (betweenPictures)
+        betweenPictures();
 }
 
 void COgreApplication::Run()
