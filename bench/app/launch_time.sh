@@ -6,10 +6,10 @@
 # Each run starts the program at the main menu, playing back an empty
 # recording: the self tester logs "All events are played" at the start of the
 # first frame, and the program ends two frames later. The log is watched from
-# the other cores, so that the watching takes nothing from the program's; on
-# a machine of four cores or fewer it is watched beside the program, less
-# often. The runs share one Xvfb server and a run tree of their own in
-# build/bench-work/launch_time.
+# the other cores by a loop that starts no process, so that the watching takes
+# nothing from the program's; on a machine of four cores or fewer it is
+# watched beside the program, less often. The runs share one Xvfb server and a
+# run tree of their own in build/bench-work/launch_time.
 # SDS_LAUNCH_TIME_PROGRAM and SDS_LAUNCH_TIME_CONF measure another build of
 # the program with its conf/ folder (and the data/ beside it), such as one
 # from before a change.
@@ -22,6 +22,10 @@ program="${SDS_LAUNCH_TIME_PROGRAM:-}"
 source "$(dirname "${BASH_SOURCE[0]}")/bench_tree.sh" launch_time "${SDS_LAUNCH_TIME_CONF:-}" -- "$@"
 program="${program:-$build/run/bin/dravonkel}"
 echo '<RecordedEvents><Analog/><Discrete/></RecordedEvents>' >"$work/empty.xml"
+# Nothing is ever written to it: the watcher's sleep is a read from it that
+# times out.
+idle="$work/idle"
+mkfifo "$idle"
 
 cores=$(nproc --all)
 if [ "$cores" -gt 4 ]; then
@@ -39,12 +43,28 @@ for run in $(seq "$runs"); do
     "$program" --StartState MainMenu --PlayEvents ../empty.xml --DisableInputs --Silent 2>/dev/null &
     pid=$!
     # Prints the time the line came, or nothing when the program ended first.
+    # The loop follows the log through one descriptor and sleeps in bash's own
+    # read: it starts no process. A grep and a sleep started every 2 ms, even
+    # on other cores, slowed the program's own start by a fifth and more.
     seen=$("${watcher[@]}" bash -c '
-        until grep -qs "CSelfTester: All events are played" ../logs/dravonkel.log; do
+        exec 4<>"$1"
+        until [ -e ../logs/dravonkel.log ]; do
             kill -0 '$pid' 2>/dev/null || exit 0
-            sleep '$pause'
+            read -t '$pause' -u 4 || true
         done
-        echo $EPOCHREALTIME')
+        exec 3<../logs/dravonkel.log
+        partial=
+        while :; do
+            if IFS= read -r line <&3; then
+                [[ $partial$line == *"CSelfTester: All events are played"* ]] && break
+                partial=
+            else
+                partial+=$line
+                kill -0 '$pid' 2>/dev/null || exit 0
+                read -t '$pause' -u 4 || true
+            fi
+        done
+        echo $EPOCHREALTIME' watch "$idle")
     if [ -z "$seen" ]; then
         echo "run $run: the program ended before its first frame (see $work/logs/dravonkel.log)" >&2
         exit 1

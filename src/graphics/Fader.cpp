@@ -1,5 +1,7 @@
 #include "graphics/Fader.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "core/Exception.h"
@@ -89,6 +91,26 @@ void CFader::RunCallback()
     CCallback callback = std::move(m_Callback);
     m_Callback = nullptr;
     callback();
+}
+
+void RunBlockingFade(IFader& fader, float seconds, const std::function<void()>& draw,
+                     const std::function<std::uint64_t()>& clock, const std::function<void(std::uint64_t)>& sleep)
+{
+    // A fade drawn as fast as the renderer goes looks no smoother and holds
+    // up whatever waits for it.
+    const std::uint64_t frameMs = 33;
+    const auto fadeMs = static_cast<std::uint64_t>(std::ceil(std::max(seconds, 0.0f) * 1000.0f));
+    fader.SetVisible(true);
+    const std::uint64_t start = clock();
+    for (std::uint64_t now = start; static_cast<float>(now - start) / 1000.0f < seconds; now = clock()) {
+        fader.SetAlpha(static_cast<float>(now - start) / 1000.0f / seconds);
+        draw();
+        const std::uint64_t next = std::min(now + frameMs, start + fadeMs);
+        const std::uint64_t drawn = clock();
+        if (drawn < next)
+            sleep(next - drawn);
+    }
+    fader.SetVisible(false);
 }
 
 } // namespace sds

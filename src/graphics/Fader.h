@@ -53,4 +53,12 @@ private:
     boost::signals2::scoped_connection m_FrameConnection;
 };
 
+// Fades the fader's cover in over the given seconds on the calling thread,
+// with no frame loop: each picture is drawn with the alpha of the time passed,
+// about 30 a second, asleep in between, and the last sleep ends with the fade.
+// The cover is hidden at the end. The clock gives milliseconds; sleep takes
+// them.
+void RunBlockingFade(IFader& fader, float seconds, const std::function<void()>& draw,
+                     const std::function<std::uint64_t()>& clock, const std::function<void(std::uint64_t)>& sleep);
+
 } // namespace sds

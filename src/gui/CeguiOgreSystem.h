@@ -21,7 +21,8 @@ namespace wrappers {
 //
 // The library's own logger formats a dated line for every event, the many
 // below the logging level too (one per window made), before it looks at the
-// level: the system's logger drops those first.
+// level: the system's logger drops those first. GUI files are read once into
+// the buffer the library keeps, not copied about.
 class CCeguiOgreSystem
 {
 public:
@@ -38,6 +39,7 @@ public:
 private:
     class CScissorReset;
     class CLevelFirstLogger;
+    class CResourceProvider;
 
     // Made before the library's system, which uses it then instead of its own, and gone after it.
     std::unique_ptr<CLevelFirstLogger> m_Logger;

@@ -100,6 +100,12 @@ for line in "Version: 1\.2\.863\.0" "Engine is starting\.\.\." "Engine is starte
     "Application is destroyed\.\.\. destroying Root"; do
     expect_line ../logs/dravonkel.log "^[0-9]{2}:[0-9]{2}:[0-9]{2}:[0-9]+ $line$" "record log"
 done
+# The menu music is decoded during the start, before the engine reads its
+# bindings and asks for the music itself.
+music_at=$(grep -n -m1 "\.\./data/sounds/menu\.ogg is loaded" ../logs/dravonkel.log | cut -d: -f1)
+bindings_at=$(grep -n -m1 "\.\./conf/bindings\.xml: " ../logs/dravonkel.log | cut -d: -f1)
+[ -n "$music_at" ] && [ -n "$bindings_at" ] && [ "$music_at" -lt "$bindings_at" ] ||
+    fail "record log: the menu music was not loaded during the start (line ${music_at:-none}, bindings ${bindings_at:-none})"
 # The window asks for vertical sync, which the GL render system offers.
 expect_line ../logs/dravonkel.log "_createRenderWindow \"Dravonkel Skorvel Personal\", 1024x768 .* vsync=Yes" "record log, vertical sync"
 expect_line ../logs/dravonkel.log "^[0-9]{2}:[0-9]{2}:[0-9]{2}:[1-9][0-9]* ScreenShot is taken: \.\./logs/ScreenShot.*\.png$" \

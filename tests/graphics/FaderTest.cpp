@@ -1,3 +1,5 @@
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "graphics/memory/MemFader.h"
@@ -103,4 +105,42 @@ TEST_F(FaderTest, ZeroInTimeKeepsTheScreenCoveredUntilStopped)
     m_Fader.StopFade();
     EXPECT_FALSE(m_Fader.IsVisible());
     EXPECT_EQ(1, m_Calls);
+}
+
+// The start's fade on a clock that only drawing and sleeping move: it lasts
+// its time, or until the picture begun within it is drawn, not a picture longer.
+TEST_F(FaderTest, BlockingFadeEndsWithItsTime)
+{
+    struct CCase
+    {
+        float seconds;
+        std::uint64_t drawMs;
+        std::vector<float> alphas;
+        std::uint64_t endMs;
+    };
+    const std::vector<float> thirty = {0.0f, 0.11f, 0.22f, 0.33f, 0.44f, 0.55f, 0.66f, 0.77f, 0.88f, 0.99f};
+    const std::vector<CCase> cases = {
+        {0.3f, 0, thirty, 300},
+        {0.3f, 10, thirty, 307},
+        {0.1f, 40, {0.0f, 0.4f, 0.8f}, 120},
+        {0.0f, 5, {}, 0},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.seconds << " s, " << c.drawMs << " ms a picture");
+        const std::uint64_t start = m_Now;
+        std::vector<float> alphas;
+        sds::RunBlockingFade(
+            m_Fader, c.seconds,
+            [&] {
+                EXPECT_TRUE(m_Fader.m_Shown);
+                alphas.push_back(m_Fader.m_AppliedAlpha);
+                m_Now += c.drawMs;
+            },
+            [this] { return m_Now; }, [this](std::uint64_t ms) { m_Now += ms; });
+        EXPECT_EQ(c.endMs, m_Now - start);
+        ASSERT_EQ(c.alphas.size(), alphas.size());
+        for (std::size_t i = 0; i < alphas.size(); ++i)
+            EXPECT_NEAR(c.alphas[i], alphas[i], 1e-4f) << "picture " << i;
+        EXPECT_FALSE(m_Fader.m_Shown);
+    }
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include <CEGUI/Exceptions.h>
 #include <CEGUI/Logger.h>
@@ -20,6 +21,7 @@
 #include "core/ILogMgr.h"
 #include "core/UnitConverter.h"
 #include "core/WallClock.h"
+#include "graphics/Fader.h"
 #include "graphics/ogre/GfxSettingsListBox.h"
 #include "graphics/ogre/InitProgressBar.h"
 #include "graphics/ogre/OgreConsole.h"
@@ -148,7 +150,7 @@ bool COgreApplication::Startup()
 
         m_ProgressBar->SetProgress("Initializing managers...", 0.3f);
         m_ProgressBar->SetStepProgress("Sound system", 0.0f);
-        StartSound();
+        const bool menuMusic = StartSound();
         m_ProgressBar->SetStepProgress("Input system", 0.2f);
         StartInput();
         m_ProgressBar->SetStepProgress("Gui system", 0.4f);
@@ -159,7 +161,9 @@ bool COgreApplication::Startup()
         GetReady();
         m_ProgressBar->SetStepProgress("Done", 1.0f);
 
-        FadeOutInitProgress();
+        // Decoding the menu music changes nothing on the screen: it takes the
+        // fade's first pause, where the thread would only sleep.
+        FadeOutInitProgress(menuMusic ? [this] { LoadMenuMusic(); } : std::function<void()>());
         m_ProgressBar.reset();
         return true;
     } catch (const Ogre::FileNotFoundException& e) {
@@ -267,12 +271,15 @@ void COgreApplication::CreateScene()
     m_Camera->setAspectRatio(Ogre::Real(m_Viewport->getActualWidth()) / Ogre::Real(m_Viewport->getActualHeight()));
 }
 
-void COgreApplication::StartSound()
+bool COgreApplication::StartSound()
 {
     const xml::CNodePtr soundSystem = m_Config->GetChild("SoundSystem");
     m_SndMgr = CreateSndMgr(soundSystem);
-    if (!soundSystem->GetAttribute<bool>("Enabled", true))
-        return;
+    return soundSystem->GetAttribute<bool>("Enabled", true);
+}
+
+void COgreApplication::LoadMenuMusic()
+{
     try {
         const std::string music = Attribute(
             m_Config->GetChild("MenuStates")->GetChild("MainMenu")->GetChildById("Stream", "BgMusic", "Name,Id"),
@@ -333,24 +340,21 @@ void COgreApplication::GetReady()
         m_Config->GetChild("Application")->GetChildById("Console", "Console", "Name,Id"));
 }
 
-void COgreApplication::FadeOutInitProgress()
+void COgreApplication::FadeOutInitProgress(std::function<void()> betweenPictures)
 {
     const float fadeTime =
         m_Config->GetChild("Application")->GetChild("InitProgress")->GetAttribute<float>("FadeOutTime", 0.3f);
-    // About 30 pictures a second, the thread asleep between them: a fade drawn
-    // as fast as the renderer goes looks no smoother and holds up the start.
-    const std::uint64_t frameMs = 33;
-    m_Fader->SetVisible(true);
-    const std::uint64_t start = sds::GetWallClockMs();
-    for (std::uint64_t now = start; static_cast<float>(now - start) / 1000.0f < fadeTime;
-         now = sds::GetWallClockMs()) {
-        m_Fader->SetAlpha(static_cast<float>(now - start) / 1000.0f / fadeTime);
-        m_Window->update();
-        const std::uint64_t drawn = sds::GetWallClockMs() - now;
-        if (drawn < frameMs)
-            std::this_thread::sleep_for(std::chrono::milliseconds(frameMs - drawn));
-    }
-    m_Fader->SetVisible(false);
+    auto pause = [&betweenPictures](std::uint64_t ms) {
+        const std::uint64_t until = sds::GetWallClockMs() + ms;
+        if (betweenPictures)
+            std::exchange(betweenPictures, nullptr)();
+        const std::uint64_t now = sds::GetWallClockMs();
+        if (now < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(until - now));
+    };
+    sds::RunBlockingFade(*m_Fader, fadeTime, [this] { m_Window->update(); }, &sds::GetWallClockMs, pause);
+    if (betweenPictures)
+        betweenPictures();
 }
 
 void COgreApplication::Run()

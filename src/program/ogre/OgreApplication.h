@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -77,12 +78,16 @@ private:
     void SetRenderSystemOption(const std::string& name, bool report, Ogre::RenderSystem& renderSystem,
                                const std::string& value);
     void CreateScene();
-    void StartSound();
+    // True when the menu music is to be made (LoadMenuMusic).
+    bool StartSound();
+    void LoadMenuMusic();
     void StartInput();
     void StartGui();
     void StartGraphics();
     void GetReady();
-    void FadeOutInitProgress();
+    // The work given runs in the first pause between two pictures of the fade,
+    // or after a fade that has none.
+    void FadeOutInitProgress(std::function<void()> betweenPictures);
     // One frame: its start, its drawing unless the frame skipped it, its end;
     // false when the loop ends.
     bool RunFrame();
