@@ -164,7 +164,10 @@ fly_steps() {
     # follows the verdict's), whatever the keys do.
     (wait_for_log " is in " 150 && wait_for_landing_state 10 && jump_step verdict) &
     local verdict=$!
-    snap canopy-flight 1
+    # After an opening the canopy dives and surges for its first few seconds,
+    # the jumper under it out of the chase camera's sight: the picture comes
+    # once it glides.
+    snap canopy-flight $([ $at_door -eq 1 ] && echo 4 || echo 1)
     sleep 1
     # The caller may look at the hands on the rear risers before they leave them.
     if declare -F jump_hands_on_risers >/dev/null; then
