@@ -118,11 +118,14 @@ struct CBand
     float Seconds() const { return Lands() && m_Sink > 0.0f ? (m_High - m_Low) / m_Sink : 0.0f; }
 };
 
+// The highest flare height a band search tries by default, m.
+constexpr float kBandSearchTop = 20.0f;
+
 // The band of flare heights, in steps of `step` from `step` up, that land: the
 // run of landing heights around the best one. Stops `beyond` metres past the
 // last landing height, or at `top`.
 inline CBand FindBand(const CCase& c, const std::vector<std::string>& verdicts, float step = 0.25f,
-                      float beyond = 1.5f, float top = 20.0f)
+                      float beyond = 1.5f, float top = kBandSearchTop)
 {
     struct CTried
     {

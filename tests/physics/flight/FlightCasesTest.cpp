@@ -289,7 +289,7 @@ TEST_F(FlightCasesTest, AFlareByTheKeysLandsFromABandOfHeightsForEveryMenuWeight
             EXPECT_TRUE(flare::IsLanding(verdict)) << verdict << how;
         }
         for (float height : {c.low - 0.25f, c.high + 0.25f})
-            if (height > 0.0f && height < 20.0f)
+            if (height > 0.0f && height < flare::kBandSearchTop)
             {
                 const auto [verdict, how] = fly(height);
                 EXPECT_NE(std::string::npos, verdict.find(" Crash")) << verdict << how;
