@@ -99,10 +99,15 @@ void CCanopyRideState::BuildCells(const xml::CNodePtr& phyJumper)
         if (input == "Both" || input == "Left")
             m_LeftCells.push_back(cell);
         if (cell->IsCenterCell())
+        {
             m_CanopyActor = cell->GetActor();
+            m_CentreCell = cell;
+        }
     }
     if (!m_CanopyActor)
         m_CanopyActor = m_Cells.front()->GetActor();
+    if (!m_CentreCell)
+        m_CentreCell = m_Cells.front();
 }
 
 void CCanopyRideState::SetPull(EControl control, ESide side, float pull)
@@ -147,9 +152,9 @@ void CCanopyRideState::ResistHeave()
 {
     if (!(m_ApparentMass > 0.0f))
         return;
-    // The set is one rigid body: its acceleration along the canopy's up is the
-    // forces' sum along it over the set's mass and the air's. The body's drag
-    // is the last step's, as the body's own update comes after the cells'.
+    // The set is one rigid body: its acceleration across the canopy's chord is
+    // the forces' sum across it over the set's mass and the air's. The body's
+    // drag is the last step's, as the body's own update comes after the cells'.
     sdk::IActor& body = *GetActor();
     const sds::CVector gravity = body.GetScene().GetGravity();
     float mass = body.GetMass();
@@ -166,7 +171,12 @@ void CCanopyRideState::ResistHeave()
     float apparentMass = m_ApparentMass;
     if (const CPhyMgr* world = CPhyMgr::GetSingleton())
         apparentMass *= world->GetAirDensity(body.GetGlobalPosition().y) / world->GetAirDensity(0.0f);
-    const sds::CVector up = body.GetGlobalOrientation() * sds::CVector::UNIT_Y;
+    // The air a canopy carries moves across its chord. The body's up leans
+    // back from that by the trim, further from the flight's normal, and a
+    // heave along it fed the set's swing through its glide after an opening.
+    sds::CVector up = m_CentreCell->GetLift().GetChordNormal();
+    if (!(up.Length() > 0.5f))
+        up = body.GetGlobalOrientation() * sds::CVector::UNIT_Y;
     const float along = up.Dot(force);
     if (!std::isfinite(along) || !std::isfinite(apparentMass) || mass <= 0.0f)
         return;

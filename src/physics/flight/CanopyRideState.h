@@ -92,8 +92,8 @@ private:
     // From now on the body and its cells move as one with the owner's current body.
     void FollowCurrentBodyWithCells();
     void EnableCellCollision(bool enable);
-    // Takes from the set's acceleration along the canopy's up what the air the
-    // canopy moves with it would.
+    // Takes from the set's acceleration across the canopy's chord what the air
+    // the canopy moves with it would.
     void ResistHeave();
     // The cells whose columns the data log gets.
     const CPhyCell& GetLoggedLeftCell() const;
@@ -103,6 +103,7 @@ private:
     std::vector<std::shared_ptr<CPhyCell>> m_LeftCells;
     std::vector<std::shared_ptr<CPhyCell>> m_RightCells;
     sdk::IActor* m_CanopyActor = nullptr;
+    std::shared_ptr<CPhyCell> m_CentreCell; // whose chord the canopy's heave is across
     std::shared_ptr<CPhyPilotChute> m_PilotChute;
     sds::CVector m_CanopyOffset;
     sds::CVector m_Glide;       // "InitialVelocity", in the canopy's frame

@@ -74,6 +74,7 @@ void CLiftForce::Apply(sdk::IActor& actor, float scale)
     const float cosTrim = std::cos(m_Trim);
     const float sinTrim = std::sin(m_Trim);
     const sds::CVector chord = Normalised(forward * cosTrim - m_WorldUp * sinTrim);
+    m_ChordNormal = Normalised(m_WorldUp * cosTrim + forward * sinTrim);
 
     const float speed = m_AirVelocity.Length();
     const sds::CVector flow = speed != 0.0f ? m_AirVelocity / speed : m_AirVelocity;

@@ -37,11 +37,13 @@ public:
     void SetUpDirection(const sds::CVector& up) { m_UpDirection = up; }
 
     // What the last step found: the angle of attack (radians, within -pi to pi),
-    // the air velocity of the point (world), the cell's up axis (world) and
-    // the world point the lift acted at.
+    // the air velocity of the point (world), the cell's up axis (world), the
+    // normal of its chord on the up side (world; the up turned forward by the
+    // trim) and the world point the lift acted at.
     float GetAngleOfAttack() const { return m_AngleOfAttack; }
     const sds::CVector& GetAirVelocity() const { return m_AirVelocity; }
     const sds::CVector& GetWorldUp() const { return m_WorldUp; }
+    const sds::CVector& GetChordNormal() const { return m_ChordNormal; }
     const sds::CVector& GetWorldPosition() const { return m_WorldPosition; }
     sds::CBezierFunc& GetCoefficientCurve() { return m_Coefficient; }
     const sds::CBezierFunc& GetCoefficientCurve() const { return m_Coefficient; }
@@ -59,6 +61,7 @@ private:
     sds::CVector m_WorldPosition;
     sds::CVector m_AirVelocity;
     sds::CVector m_WorldUp;
+    sds::CVector m_ChordNormal;
     sds::CBezierFunc m_Coefficient;
     bool m_ReportedBadAir = false;
 };
