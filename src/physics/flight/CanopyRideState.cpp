@@ -172,8 +172,9 @@ void CCanopyRideState::ResistHeave()
     if (const CPhyMgr* world = CPhyMgr::GetSingleton())
         apparentMass *= world->GetAirDensity(body.GetGlobalPosition().y) / world->GetAirDensity(0.0f);
     // The air a canopy carries moves across its chord. The body's up leans
-    // back from that by the trim, further from the flight's normal, and a
-    // heave along it fed the set's swing through its glide after an opening.
+    // back from the chord's normal by the trim, further from the normal of the
+    // flight path, and a heave resisted along it fed the set's swing through
+    // its glide after an opening.
     sds::CVector up = m_CentreCell->GetLift().GetChordNormal();
     if (!(up.Length() > 0.5f))
         up = body.GetGlobalOrientation() * sds::CVector::UNIT_Y;
