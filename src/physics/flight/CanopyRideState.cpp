@@ -45,7 +45,7 @@ CCanopyRideState::CCanopyRideState(CPhyJumper* owner, const xml::CNodePtr& phyJu
     BuildBody(phyJumper, orientation, position);
     BuildCells(phyJumper);
     if (pilotChute)
-        m_PilotChute = std::make_shared<CPhyPilotChute>(pilotChute, *m_CanopyActor, std::vector<const CPhyObj*>(),
+        m_PilotChute = std::make_shared<CPhyPilotChute>(pilotChute, *GetCanopyActor(), std::vector<const CPhyObj*>(),
                                                         state->GetChild("PilotChute"), false);
     m_Gravity.SetForce(m_Gravity.GetForce() * GetActor()->GetMass());
     EnableCellCollision(false);
@@ -99,13 +99,8 @@ void CCanopyRideState::BuildCells(const xml::CNodePtr& phyJumper)
         if (input == "Both" || input == "Left")
             m_LeftCells.push_back(cell);
         if (cell->IsCenterCell())
-        {
-            m_CanopyActor = cell->GetActor();
             m_CentreCell = cell;
-        }
     }
-    if (!m_CanopyActor)
-        m_CanopyActor = m_Cells.front()->GetActor();
     if (!m_CentreCell)
         m_CentreCell = m_Cells.front();
 }
@@ -125,6 +120,11 @@ void CCanopyRideState::SetPull(EControl control, ESide side, float pull)
         default: break;
         }
     }
+}
+
+sdk::IActor* CCanopyRideState::GetCanopyActor() const
+{
+    return m_CentreCell ? m_CentreCell->GetActor() : nullptr;
 }
 
 sds::CVector CCanopyRideState::GetCanopyPos() const

@@ -55,7 +55,7 @@ public:
     void Sync() override;
 
     float GetWingArea() const { return m_WingArea; }
-    sdk::IActor* GetCanopyActor() const { return m_CanopyActor; }
+    sdk::IActor* GetCanopyActor() const;
     // Gives the pilot chute, the body and every cell that world velocity.
     void SetLinearVelocity(const sds::CVector& velocity);
     // The canopy's glide through the air for this body where it is now, in the
@@ -102,8 +102,9 @@ private:
     std::vector<std::shared_ptr<CPhyCell>> m_Cells;
     std::vector<std::shared_ptr<CPhyCell>> m_LeftCells;
     std::vector<std::shared_ptr<CPhyCell>> m_RightCells;
-    sdk::IActor* m_CanopyActor = nullptr;
-    std::shared_ptr<CPhyCell> m_CentreCell; // whose chord the canopy's heave is across
+    // The pilot chute hangs from it and the canopy's heave is across its chord;
+    // the first cell when none is marked the centre.
+    std::shared_ptr<CPhyCell> m_CentreCell;
     std::shared_ptr<CPhyPilotChute> m_PilotChute;
     sds::CVector m_CanopyOffset;
     sds::CVector m_Glide;       // "InitialVelocity", in the canopy's frame
