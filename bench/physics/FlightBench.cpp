@@ -34,7 +34,8 @@
 //
 // (band_s the band's depth over the sink before the flare; band_m "none" when
 // no height lands; best_at the lowest height that gives the best verdict), and
-// the best verdict of each wind's flares (best_flare_landing_wind_<m/s>=). Last realtime_ratio, simulated seconds per wall-clock second of the whole
+// the best verdict of each wind's flares (best_flare_landing_wind_<m/s>=).
+// Last realtime_ratio, simulated seconds per wall-clock second of the whole
 // jump's stepping. The body's telemetry goes to data.csv beside it. Exits with
 // 1 when a value turns non-finite, 2 when a flight never lands, 3 on an error.
 #include <unistd.h>
