@@ -56,7 +56,8 @@ if [ ${#retried[@]} -gt 0 ]; then
     # kept, so that a failure the second try hides can still be looked at.
     kept="$build/test-artifacts/first-try"
     rm -rf "$kept" && mkdir -p "$kept"
-    find "$build/test-artifacts" -mindepth 1 -maxdepth 1 ! -name first-try -exec cp -r {} "$kept/" \;
+    find "$build/test-artifacts" -mindepth 1 -maxdepth 1 ! -name first-try -exec cp -r {} "$kept/" \; ||
+        echo "The first try's pictures and logs could not all be kept in $kept"
     pattern="^($(IFS='|'; echo "${retried[*]}"))\$"
     rm -f "$build/Testing/Temporary/LastTestsFailed.log"
     ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -R "$pattern" || true
