@@ -22,7 +22,9 @@ failures_of_last_run() {
 }
 status=0
 rm -f "$build/Testing/Temporary/LastTestsFailed.log"
-rm -rf "$build/test-artifacts/first-try"
+# Where a second try keeps its first try's pictures and logs.
+kept="$build/test-artifacts/first-try"
+rm -rf "$kept"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --output-log "$first" || status=$?
 mapfile -t failed < <(failures_of_last_run)
 total=$(ctest --test-dir "$build" -N | sed -n 's/^Total Tests: //p')
@@ -54,9 +56,8 @@ if [ ${#retried[@]} -gt 0 ]; then
     echo "Second try of the real-time flights that failed: ${retried[*]}"
     # The second try writes over its pictures and logs: the first try's are
     # kept, so that a failure the second try hides can still be looked at.
-    kept="$build/test-artifacts/first-try"
-    rm -rf "$kept" && mkdir -p "$kept"
-    find "$build/test-artifacts" -mindepth 1 -maxdepth 1 ! -name first-try -exec cp -r {} "$kept/" \; ||
+    mkdir -p "$kept"
+    find "$build/test-artifacts" -mindepth 1 -maxdepth 1 ! -path "$kept" -exec cp -r {} "$kept/" \; ||
         echo "The first try's pictures and logs could not all be kept in $kept"
     pattern="^($(IFS='|'; echo "${retried[*]}"))\$"
     rm -f "$build/Testing/Temporary/LastTestsFailed.log"
