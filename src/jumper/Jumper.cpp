@@ -7,7 +7,6 @@
 #include "core/ILogMgr.h"
 #include "core/services/IApplication.h"
 #include "graphics/IGfxMgr.h"
-#include "core/WallClock.h"
 #include "graphics/IAnimation.h"
 #include "jumper/AnimationRecord.h"
 #include "jumper/CanopyRideState.h"
@@ -351,11 +350,6 @@ int CJumper::GetRightHandControl() const
 CAnimationPtr CJumper::ReadBodyAnimation(const std::string& name) const
 {
     return ReadAnimation(m_Config->GetChild("Animation")->GetChild(name), m_BodyObj);
-}
-
-std::uint64_t CJumper::NowMs() const
-{
-    return m_Links.Clock ? m_Links.Clock() : GetWallClockMs();
 }
 
 void CJumper::PushInputMode(const std::string& name)

@@ -107,8 +107,6 @@ public:
     CAnimationPtr ReadBodyAnimation(const std::string& name) const;
     const CCollisionJudgePtr& GetCollisionJudge() const { return m_Judge; }
     const CJumperLinks& GetLinks() const { return m_Links; }
-    // The wall clock in milliseconds, or the clock the links give.
-    std::uint64_t NowMs() const;
     // With the input-mode flag and a mode stack, pushes or pops a mode.
     void PushInputMode(const std::string& name);
     void PopInputMode();

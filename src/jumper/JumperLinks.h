@@ -18,9 +18,8 @@ class ILandingCamera;
 // What a jumper reaches outside its own layer; each may be absent. Without an
 // aircraft the jumper stands at the door under the scene's root; without a
 // judge factory, or for an edition the factory has no judge for, it gets a
-// judge that never judges; without a clock it reads
-// the wall clock. The level names the trajectory after its drop zone and
-// gives the height its altimeters read as zero.
+// judge that never judges. The level names the trajectory after its drop zone
+// and gives the height its altimeters read as zero.
 struct CJumperLinks
 {
     std::string TrajectoryName = "Unknown";
@@ -30,7 +29,6 @@ struct CJumperLinks
     IJumpEndDisplay* JumpEnd = nullptr;
     ILandingCamera* LandingCamera = nullptr;
     CCollisionJudgeFactory JudgeFactory;
-    std::function<std::uint64_t()> Clock;
 };
 
 } // namespace sds

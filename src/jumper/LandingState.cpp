@@ -22,7 +22,6 @@ CLandingState::CLandingState(CJumper* jumper)
       m_PhyLanding(jumper->GetPhyJumper()->GetLandingState())
 {
     m_Delay = m_LandingConfig->GetAttribute("BeforeStatisticsDelay")->GetValue<float>();
-    m_EntryClock = jumper->NowMs();
 }
 
 CLandingState::~CLandingState() = default;
@@ -40,7 +39,7 @@ void CLandingState::Enter()
             std::make_shared<CRagDollObj>(rig->GetPilotChute()->GetGfxObj(), pilotChute->GetRagDoll(), true);
     m_PhyLanding->SetLandingMode(m_StandUp ? 1 : 0);
     jumper.GetPhyJumper()->SwitchToLandingState();
-    m_EntryClock = jumper.NowMs();
+    m_Landed = 0.0;
     if (m_LandingConfig->HasChild("Camera"))
         SetLandingCamera(m_LandingConfig->GetChild("Camera"));
     if (IJumpEndDisplay* display = jumper.GetLinks().JumpEnd)
@@ -55,8 +54,10 @@ void CLandingState::OnUpdate(const CTiming& timing)
         m_CanopyRagDoll->Update(timing);
     if (m_PilotChuteRagDoll)
         m_PilotChuteRagDoll->Update(timing);
-    const double seconds = static_cast<double>(GetJumper()->NowMs() - m_EntryClock) / 1000.0;
-    if (seconds > m_Delay) {
+    // The jump's own time: a pause, or the menu opened over the jump, must not
+    // use up the verdict's time on screen.
+    m_Landed += timing.m_Elapsed;
+    if (m_Landed > m_Delay) {
         CJumper& jumper = *GetJumper();
         jumper.ChangeState(jumper.GetDoneState());
         if (IJumpEndDisplay* display = jumper.GetLinks().JumpEnd)

@@ -39,7 +39,7 @@ protected:
     std::shared_ptr<CRagDollObj> m_CanopyRagDoll;
     std::shared_ptr<CRagDollObj> m_PilotChuteRagDoll;
     float m_Delay;
-    std::uint64_t m_EntryClock;
+    double m_Landed = 0.0; // seconds of the jump since the touch-down
     // A stand-up landing keeps the body animated.
     bool m_StandUp = false;
     xml::CNodePtr m_LandingConfig;

@@ -40,10 +40,31 @@ void CEventDistributionMod::OnAnalogEvent(const CInternalEvent& event)
 
 void CEventDistributionMod::OnDiscreteEvent(const CInternalEvent& event)
 {
-    if (RouteToCamera(event) || !IsForJumper(event))
+    if (RouteToCamera(event) || !IsJumperCode(event.Code))
         return;
+    const std::pair<std::int32_t, std::int32_t> key(event.Code, event.JumperIndex);
+    if (!m_Enabled) {
+        if (!event.On && m_Held.erase(key))
+            m_PausedReleases.push_back(event);
+        return;
+    }
+    if (event.On)
+        m_Held.insert(key);
+    else
+        m_Held.erase(key);
     if (CJumperMgr* jumpers = CJumperMgr::GetSingleton())
         jumpers->ForwardEvent(event);
+}
+
+void CEventDistributionMod::Resume()
+{
+    m_Enabled = true;
+    std::vector<CInternalEvent> releases;
+    releases.swap(m_PausedReleases);
+    CJumperMgr* jumpers = CJumperMgr::GetSingleton();
+    for (const CInternalEvent& release : releases)
+        if (jumpers)
+            jumpers->ForwardEvent(release);
 }
 
 bool CEventDistributionMod::RouteToCamera(const CInternalEvent& event) const
@@ -59,7 +80,12 @@ bool CEventDistributionMod::RouteToCamera(const CInternalEvent& event) const
 
 bool CEventDistributionMod::IsForJumper(const CInternalEvent& event) const
 {
-    return m_Enabled && event.Code >= FIRST_JUMPER_CODE && event.Code <= LAST_JUMPER_CODE;
+    return m_Enabled && IsJumperCode(event.Code);
+}
+
+bool CEventDistributionMod::IsJumperCode(std::int32_t code)
+{
+    return code >= FIRST_JUMPER_CODE && code <= LAST_JUMPER_CODE;
 }
 
 } // namespace sds

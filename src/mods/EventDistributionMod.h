@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include <boost/signals2/connection.hpp>
 
@@ -13,6 +17,8 @@ namespace sds {
 // Delivers the named events of the input bindings during a jump: camera codes
 // (44 to 77) to the camera unless the menus are up, jumper codes (2 to 41) to
 // the jumper manager while the mod is not paused. Nothing else reaches them.
+// A jumper's key let go during a pause is let go when the jump resumes: held
+// across the pause, a toggle would stay pulled with no key down.
 class CEventDistributionMod : public ILevelMod, public CSingletonTmpl<CEventDistributionMod>
 {
 public:
@@ -23,7 +29,7 @@ public:
     ~CEventDistributionMod() override;
 
     void Pause() override { m_Enabled = false; }
-    void Resume() override { m_Enabled = true; }
+    void Resume() override;
 
     void OnAnalogEvent(const CInternalEvent& event);
     void OnDiscreteEvent(const CInternalEvent& event);
@@ -32,11 +38,16 @@ private:
     // True when the event was the camera's: it went to the camera.
     bool RouteToCamera(const CInternalEvent& event) const;
     bool IsForJumper(const CInternalEvent& event) const;
+    static bool IsJumperCode(std::int32_t code);
 
     CMenuModeQuery m_IsMenuModeCurrent;
     boost::signals2::scoped_connection m_DiscreteConnection;
     boost::signals2::scoped_connection m_AnalogConnection;
     bool m_Enabled = true;
+    // (code, jumper) of the presses that reached the jumper and whose release has not.
+    std::set<std::pair<std::int32_t, std::int32_t>> m_Held;
+    // Their releases that came during the pause, in order.
+    std::vector<CInternalEvent> m_PausedReleases;
 };
 
 } // namespace sds

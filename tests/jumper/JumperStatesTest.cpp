@@ -49,13 +49,11 @@ protected:
         sds::CJumperLinks links;
         links.Aircraft = m_Aircraft;
         links.JumpEnd = &m_JumpEnd;
-        links.Clock = [this] { return m_ClockMs; };
         return Make(config, CVector(0, 1000, 0), links, false);
     }
 
     CGfxObjPtr m_Aircraft = m_Gfx.CreateObject(">novis", nullptr);
     CRecordingJumpEnd m_JumpEnd;
-    std::uint64_t m_ClockMs = 5000;
 };
 
 TEST_F(JumperStatesTest, AtTheDoorOnlyTheReleaseOfLetGoMovesOn)
@@ -95,7 +93,7 @@ TEST_F(JumperStatesTest, TheExitBodyRidesWithTheAircraft)
     EXPECT_VECTOR_NEAR(CVector::ZERO, jumper->GetPhyJumper()->GetVelocity(), 1e-6f);
 }
 
-TEST_F(JumperStatesTest, ANormalLandingStandsUpAndIsDoneAfterTheDelayOfWallClock)
+TEST_F(JumperStatesTest, ANormalLandingStandsUpAndIsDoneAfterTheDelayOfTheJumpsOwnTime)
 {
     const std::unique_ptr<CJumper> jumper = MakeAt("CanopyRide");
     jumper->ChangeState(jumper->GetLandingNormalState());
@@ -104,13 +102,12 @@ TEST_F(JumperStatesTest, ANormalLandingStandsUpAndIsDoneAfterTheDelayOfWallClock
     const sds::CAnimationPtr walking = jumper->ReadBodyAnimation("Walking");
     EXPECT_TRUE(walking->IsEnabled());
 
-    // Long frames do not count: only the clock does.
-    for (int i = 0; i < 5; ++i)
-        jumper->Update(sds::CTiming{1.0f, 0.0f});
-    m_ClockMs += 2000;
-    jumper->Update(sds::CTiming{0.01f, 0.0f});
+    // The frames the jumper is given count, however long the wall clock runs
+    // between them: a paused jump gives it none, and the verdict stays its
+    // whole time on screen after the pause.
+    for (int i = 0; i < 4; ++i)
+        jumper->Update(sds::CTiming{0.5f, 0.0f});
     EXPECT_EQ(jumper->GetLandingNormalState(), jumper->GetCurrentState());
-    m_ClockMs += 1;
     jumper->Update(sds::CTiming{0.01f, 0.0f});
     jumper->Update(sds::CTiming{0.01f, 0.0f});
     EXPECT_EQ(jumper->GetDoneState(), jumper->GetCurrentState());

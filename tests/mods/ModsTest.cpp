@@ -139,21 +139,31 @@ TEST_F(ModsTest, EventsAreRoutedByTheirCode)
     EXPECT_EQ(41, m_Jumper->m_Discrete[1].Code);
     ASSERT_EQ(1u, m_Jumper->m_Analog.size());
 
-    // A release takes the road of the press; a paused mod keeps the jumper's codes.
+    // A release takes the road of the press; a paused mod keeps the jumper's
+    // codes, but a key held into the pause and let go in it is let go when the
+    // jump resumes. A key pressed and let go in the pause never reaches him.
     mod.Pause();
     Fire(2, false);
+    Fire(5, true);
+    Fire(5, false);
     Fire(44, false);
     EXPECT_EQ(2u, m_Jumper->m_Discrete.size());
     EXPECT_EQ(3u, cameraCodes().size());
     mod.Resume();
-    Fire(2, false);
+    ASSERT_EQ(3u, m_Jumper->m_Discrete.size());
+    EXPECT_EQ(2, m_Jumper->m_Discrete[2].Code);
+    EXPECT_EQ(0, m_Jumper->m_Discrete[2].On);
+    mod.Pause();
+    mod.Resume();
     EXPECT_EQ(3u, m_Jumper->m_Discrete.size());
+    Fire(2, false);
+    EXPECT_EQ(4u, m_Jumper->m_Discrete.size());
 
     // The menus take the camera's codes away; they go to nobody.
     menuMode = true;
     Fire(44, true);
     EXPECT_EQ(3u, cameraCodes().size());
-    EXPECT_EQ(3u, m_Jumper->m_Discrete.size());
+    EXPECT_EQ(4u, m_Jumper->m_Discrete.size());
 }
 
 TEST_F(ModsTest, EngineWithoutStateIsAFaultOfEveryEvent)

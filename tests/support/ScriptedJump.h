@@ -89,7 +89,6 @@ public:
         links.Aircraft = m_Aircraft;
         links.InputModes = &m_Bindings;
         links.JumpEnd = &m_JumpEnd;
-        links.Clock = [this] { return m_ClockMs; };
         links.JudgeFactory = [](const std::string&, sds::IJudgedJumper& jumper, const xml::CNodePtr&) {
             return std::make_shared<CTouchDownJudge>(jumper);
         };
@@ -144,7 +143,6 @@ public:
     {
         const sds::CTiming frame{1.0f / 60.0f, m_Time};
         m_Time += frame.m_Elapsed;
-        m_ClockMs += 17;
         ++m_Frames;
         m_World->Update(frame);
         m_Jumpers.UpdateAll(frame);
@@ -189,7 +187,6 @@ public:
     sds::CGfxObjPtr m_Aircraft;
     std::shared_ptr<sds::CJumper> m_Jumper;
     float m_Time = 0.0f;
-    std::uint64_t m_ClockMs = 1000;
     int m_Frames = 0;
     // The furthest each toggle went down under canopy.
     float m_LeftToggle = 0.0f;
