@@ -518,10 +518,12 @@ void CGameModeState::RecordJump(const IJumper& jumper)
         return;
     m_JumpRecorded = true;
     const std::shared_ptr<CProfile>& profile = m_Engine->GetProfileMgr().GetCurrentProfile();
-    RecordJump(*profile, jumper.GetTrajectory(), *m_DZ, jumper.GetLandingInfo());
+    if (!RecordJump(*profile, jumper.GetTrajectory(), *m_DZ, jumper.GetLandingInfo()))
+        m_Engine->AddNotice("This jump could not be saved in " + profile->GetFile() +
+                            ". It is kept until the program ends; the log says why.");
 }
 
-void CGameModeState::RecordJump(CProfile& profile, const ITrajectory& trajectory, const CDropZoneLevel& dropZone,
+bool CGameModeState::RecordJump(CProfile& profile, const ITrajectory& trajectory, const CDropZoneLevel& dropZone,
                                 const xml::CNodePtr& landingInfo)
 {
     const std::uint32_t number = static_cast<std::uint32_t>(profile.GetJumps().size() + 1);
@@ -549,8 +551,13 @@ void CGameModeState::RecordJump(CProfile& profile, const ITrajectory& trajectory
                       profile.GetPath() + dataFile + ": " + e.what());
     }
     // A profile that cannot be written keeps the jump in memory; the error is logged.
-    profile.AddJump(record);
+    if (!profile.AddJump(record)) {
+        log->LogError("Jump " + std::to_string(number) + " could not be written to profile " + profile.GetName() +
+                      "; it is kept until the program ends");
+        return false;
+    }
     log->LogMessage("Jump " + std::to_string(number) + " is added to profile " + profile.GetName());
+    return true;
 }
 
 } // namespace EngineStates

@@ -138,8 +138,9 @@ public:
     // Adds the jump to the profile: its record with the drop zone's preset rows,
     // the landing rows and the trajectory's statistics, the trajectory file
     // beside the profile, then the profile's file. A file that cannot be
-    // written is logged and the game goes on.
-    static void RecordJump(CProfile& profile, const ITrajectory& trajectory, const CDropZoneLevel& dropZone,
+    // written is logged and the game goes on; false when the profile's was
+    // not (the jump is then kept only until the program ends).
+    static bool RecordJump(CProfile& profile, const ITrajectory& trajectory, const CDropZoneLevel& dropZone,
                            const xml::CNodePtr& landingInfo);
 
     // The level's loader; the level is loaded without one when it is not set.

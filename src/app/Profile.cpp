@@ -29,8 +29,8 @@ CProfile::CProfile(const std::string& name, const std::string& path, const std::
     : m_Path(path), m_Name(name), m_File(file)
 {
     boost::filesystem::create_directories(m_Path);
-    Save();
-    ILogMgr::GetSingleton()->LogMessage("Created profile " + m_Name);
+    if (Save())
+        ILogMgr::GetSingleton()->LogMessage("Created profile " + m_Name);
 }
 
 CProfile::~CProfile()

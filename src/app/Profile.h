@@ -18,8 +18,8 @@ public:
     // taken from the file's path, never from the element, so a file cannot
     // send writes outside its own folder.
     CProfile(const xml::CNodePtr& profile, const std::string& file);
-    // A new, empty profile: creates its folder, writes its file and logs
-    // "Created profile " and the name.
+    // A new, empty profile: creates its folder, writes its file and, when it
+    // could, logs "Created profile " and the name (else the write's error).
     CProfile(const std::string& name, const std::string& path, const std::string& file);
     // Writes the profile.
     ~CProfile();

@@ -1,6 +1,7 @@
 #include "app/ProfileMgr.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <boost/filesystem.hpp>
 
@@ -17,8 +18,11 @@ namespace sds {
 namespace {
 
 const char* const PROFILE_EXTENSION = ".profile";
-// A file name holds at most 255 bytes, and the profile's file adds its extension.
-const std::string::size_type MAX_PROFILE_NAME = 255 - 8;
+// A file name holds at most 255 bytes, and the profile's file adds its
+// extension, and its save the temporary file's suffix to that: a longer name
+// could be created but never saved, losing every jump flown under it.
+const std::string::size_type MAX_PROFILE_NAME =
+    255 - std::strlen(PROFILE_EXTENSION) - std::strlen(xml::TEMPORARY_FILE_SUFFIX);
 
 bool IsControl(char c)
 {
@@ -146,11 +150,12 @@ std::vector<std::string> CProfileMgr::TakeNotices()
 
 bool CProfileMgr::IsValidProfileName(const std::string& name, std::string* reason)
 {
+    static const std::string tooLong = "it is longer than " + std::to_string(MAX_PROFILE_NAME) + " bytes";
     const char* why = nullptr;
     if (name.empty())
         why = "it is empty";
     else if (name.size() > MAX_PROFILE_NAME)
-        why = "it is longer than 247 bytes";
+        why = tooLong.c_str();
     else if (name.find_first_of("/\\") != std::string::npos)
         why = "it contains a slash or a backslash";
     else if (name.find("..") != std::string::npos)

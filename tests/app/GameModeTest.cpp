@@ -371,19 +371,25 @@ TEST_F(GameModeTest, LandedJumpIsRecordedOnce)
     EXPECT_EQ(1u, m_Engine->GetProfileMgr().GetCurrentProfile()->GetJumps().size());
 }
 
-TEST_F(GameModeTest, JumpLeftInTheAirIsRecordedOnceAndAFailedSaveGoesOn)
+TEST_F(GameModeTest, JumpLeftInTheAirIsRecordedOnceAndAFailedSaveGoesOnAndIsTold)
 {
     Jump();
     RunFade();
     m_Engine->PopState();
     // The profile's folder is gone, a file in its place: nothing can be written there.
-    const std::string folder = m_Engine->GetProfileMgr().GetCurrentProfile()->GetPath();
+    const CProfile& profile = *m_Engine->GetProfileMgr().GetCurrentProfile();
+    const std::string folder = profile.GetPath();
     boost::filesystem::remove_all(folder);
     WriteFile(folder.substr(0, folder.size() - 1), "");
+    MenuCalls().clear();
     LeaveToMainMenu();
     EXPECT_EQ(1, std::count(m_World.m_Log.m_Lines.begin(), m_World.m_Log.m_Lines.end(),
-                            "Jump 1 is added to profile default"));
+                            "Error: Jump 1 could not be written to profile default; it is kept until the program ends"));
+    EXPECT_FALSE(m_World.m_Log.HasContaining("is added to profile"));
     EXPECT_TRUE(m_World.m_Log.HasContaining("Error: Could not save profile 'default' into "));
+    EXPECT_EQ(1, std::count(MenuCalls().begin(), MenuCalls().end(),
+                            "ShowMessageBox This jump could not be saved in " + profile.GetFile() +
+                                ". It is kept until the program ends; the log says why."));
     EXPECT_EQ(1u, m_Engine->GetProfileMgr().GetCurrentProfile()->GetJumps().size());
     EXPECT_EQ(m_Engine->m_MenuModeState, m_Engine->GetCurrentState());
 }

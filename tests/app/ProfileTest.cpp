@@ -285,6 +285,8 @@ TEST_F(Profiles, NamesThatCannotBeFolderNamesAreRefused)
     auto mgr = MakeMgr();
     const std::vector<std::string> refused = {
         "", "a/b", "a\\b", "..", "../escape", "a..b", ".", "tab\tname", std::string("nul\0x", 5), "del\x7f",
+        // Its file would be a name, but not the file its save writes first.
+        std::string(244, 'n'),
     };
     const auto before = std::distance(fs::directory_iterator(m_Dir.Path()), fs::directory_iterator());
     for (const std::string& name : refused) {
@@ -311,6 +313,14 @@ TEST_F(Profiles, NamesThatCannotBeFolderNamesAreRefused)
     for (const char* name : {"Anna Smith", "a.b", "\xc3\x89milie"})
         mgr->CreateProfile(name);
     EXPECT_EQ((std::vector<std::string>{"Anna Smith", "a.b", "default", "\xc3\x89milie"}), mgr->GetProfiles());
+
+    // The longest name allowed keeps its jumps.
+    const std::string longest(243, 'n');
+    mgr->CreateProfile(longest);
+    EXPECT_TRUE(m_Log.Has("Created profile " + longest));
+    EXPECT_TRUE(mgr->GetCurrentProfile()->AddJump(MakeJump(1)));
+    EXPECT_NE(std::string::npos, ReadFile(FileOf(longest)).find("Jump_1.trajectory"));
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(Profiles, CreatingAnExistingProfileKeepsItsJumps)
@@ -364,6 +374,12 @@ TEST_F(Profiles, AWriteIsWholeOrNotAtAll)
     EXPECT_EQ(fourJumps, ReadFile(file));
     EXPECT_EQ(5u, mgr->GetCurrentProfile()->GetJumps().size());
     fs::remove(file + ".tmp");
+
+    // A new profile that cannot be written says so, and not that it was created.
+    fs::create_directories(FileOf("bea") + ".tmp");
+    mgr->CreateProfile("bea");
+    EXPECT_TRUE(m_Log.Has("Error: Could not save profile 'bea' into " + FileOf("bea")));
+    EXPECT_FALSE(m_Log.Has("Created profile bea"));
 }
 
 // A jump's "DataFile" comes from a file anyone may edit: read from elsewhere,

@@ -220,7 +220,7 @@ done <<CASES
 settings-cut|settings.xml|<Settings Profile="default"><Graphics UseSh|line 1, char [0-9]+: 
 settings-external-entity|settings.xml|<!DOCTYPE Settings [<!ENTITY e SYSTEM "/etc/hostname">]><Settings Profile="&e;"/>|line 1, char [0-9]+: 
 settings-entity-blow-up|settings.xml|$laughs|line 1, char [0-9]+: 
-settings-long-profile|settings.xml|<Settings Profile="$long_name"/>|the profile it names cannot be used: it is longer than 247 bytes\)
+settings-long-profile|settings.xml|<Settings Profile="$long_name"/>|the profile it names cannot be used: it is longer than 243 bytes\)
 bindings-cut|bindings.xml|<InputBindings><Mode Name="Glo|line 1, char [0-9]+: 
 bindings-empty|bindings.xml||line 1, char 1: 
 bindings-wrong-root|bindings.xml|<Bindings><Mode Name="Global"/></Bindings>|its document element is not "InputBindings"\)

@@ -405,7 +405,7 @@ TEST_F(ProgramEntryTest, SettingsThatCannotBeUsedAreSetAsideAndTheProgramStarts)
          "(line 1, char "},
         {"entity blow-up", laughs, "(line 1, char "},
         {"absurd profile", "<Settings Profile=\"" + std::string(5000, 'n') + "\"/>",
-         "(the profile it names cannot be used: it is longer than 247 bytes)"},
+         "(the profile it names cannot be used: it is longer than 243 bytes)"},
     };
     for (const auto& c : cases) {
         boost::filesystem::remove(m_Conf + "/settings.xml.bad");
