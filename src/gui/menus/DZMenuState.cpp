@@ -222,6 +222,14 @@ void CDZMenuState::OnSavePreset(const CGUIEvent&)
         ShowMessageBox(*m_Owner, "Type a name for the preset before saving it.");
         return;
     }
+    // The menu stores the settings of the moment under that name whenever they
+    // change: a preset saved as it would be lost at the next change.
+    if (name == kCustom) {
+        ShowMessageBox(*m_Owner, std::string("\"") + kCustom +
+                                     "\" holds the settings of the moment and changes with them. "
+                                     "Choose another name for the preset.");
+        return;
+    }
     SavePreset(name);
 }
 

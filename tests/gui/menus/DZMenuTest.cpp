@@ -414,16 +414,26 @@ TEST_F(DZMenuTest, StoringUnderAnExistingNameReplacesItAndMovesItLast)
     EXPECT_EQ("128.016", Row(Stored("No wind"), "Distance to target at altitude")) << "the widgets, not the old preset";
 }
 
-TEST_F(DZMenuTest, ABlankPresetNameIsRefused)
+TEST_F(DZMenuTest, ABlankPresetNameOrTheMenusOwnIsRefused)
 {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"  \t", "Type a name for the preset before saving it."},
+        // Stored over at the next change of a setting, it would be lost.
+        {"Custom", "\"Custom\" holds the settings of the moment and changes with them. "
+                   "Choose another name for the preset."},
+    };
     EnterWithDefaultZone();
     const std::string before = FileText(PresetsFile());
-    SavePresetAs("  \t");
-    const auto* box = dynamic_cast<GuiStates::CMessageBoxState*>(m_GuiEngine->GetCurrentState());
-    ASSERT_NE(nullptr, box);
-    EXPECT_EQ("Type a name for the preset before saving it.", box->GetText());
-    EXPECT_EQ(kShippedPresets, PresetList());
-    EXPECT_EQ(before, FileText(PresetsFile()));
+    for (const auto& [name, message] : cases) {
+        SCOPED_TRACE(name);
+        SavePresetAs(name);
+        const auto* box = dynamic_cast<GuiStates::CMessageBoxState*>(m_GuiEngine->GetCurrentState());
+        ASSERT_NE(nullptr, box);
+        EXPECT_EQ(message, box->GetText());
+        EXPECT_EQ(kShippedPresets, PresetList());
+        EXPECT_EQ(before, FileText(PresetsFile()));
+        m_GuiEngine->PopState();
+    }
 }
 
 TEST_F(DZMenuTest, DeletingSelectsAndAppliesTheFirstAndTheLastLeavesCustom)
