@@ -43,7 +43,7 @@ void Write(xml::CNode& node, const CSelfTester::CEventInOutDiscrete& item)
     node.AddAttribute("Source", ToString(item.m_Event.Source));
     node.AddAttribute("Id", ToString(item.m_Event.Type));
     node.AddAttribute("Key", ToString(item.m_Event.Key));
-    node.AddAttribute("Char", ToString(static_cast<int>(static_cast<unsigned char>(item.m_Event.Char))));
+    node.AddAttribute("Char", ToString(static_cast<int>(item.m_Event.Char)));
 }
 
 // The longest recording played, in seconds: a later event would hold the
@@ -119,7 +119,7 @@ void Read(const xml::CNode& node, const std::string& where, float previous, CSel
     item.m_Event.Source = Integer(node, where, "Source", INT_LOW, INT_HIGH);
     item.m_Event.Type = Integer(node, where, "Id", INT_LOW, INT_HIGH);
     item.m_Event.Key = Integer(node, where, "Key", INT_LOW, INT_HIGH);
-    item.m_Event.Char = static_cast<char>(Integer(node, where, "Char", 0, 255));
+    item.m_Event.Char = static_cast<std::uint32_t>(Integer(node, where, "Char", 0, LAST_CODE_POINT));
 }
 
 template <class T>

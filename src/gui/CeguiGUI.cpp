@@ -606,8 +606,7 @@ void CCeguiGUI::InjectKey(const sds::CDiscreteEvent& event)
         const CEGUI::Key::Scan key = static_cast<CEGUI::Key::Scan>(event.Key);
         if (event.Type == sds::EVENT_KEY_PRESSED) {
             context.injectKeyDown(key);
-            // A byte of 128 or more is a Latin-1 character, not a negative number.
-            context.injectChar(static_cast<unsigned char>(event.Char));
+            context.injectChar(static_cast<CEGUI::utf32>(event.Char));
         } else if (event.Type == sds::EVENT_KEY_RELEASED) {
             context.injectKeyUp(key);
         }

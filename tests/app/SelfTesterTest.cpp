@@ -31,7 +31,7 @@ protected:
 
     static std::string Describe(const CDiscreteEvent& e)
     {
-        return "key " + std::to_string(e.Type) + " " + std::to_string(e.Key) + " '" + std::string(1, e.Char) +
+        return "key " + std::to_string(e.Type) + " " + std::to_string(e.Key) + " '" + (e.Char < 128 ? std::string(1, static_cast<char>(e.Char)) : "U+" + std::to_string(e.Char)) +
                "' from " + std::to_string(e.Source);
     }
     static std::string Describe(const CAnalogEvent& e)
@@ -42,7 +42,7 @@ protected:
         return text;
     }
 
-    void Key(std::int32_t type, std::int32_t key, char c, std::int32_t source = 0)
+    void Key(std::int32_t type, std::int32_t key, std::uint32_t c, std::int32_t source = 0)
     {
         CDiscreteEvent event;
         event.Type = type;
@@ -76,7 +76,8 @@ protected:
         CSelfTester recorder(file, Clock());
         EXPECT_TRUE(m_Log.Has("CSelfTester: Recording events"));
         m_Now += 100;
-        Key(EVENT_KEY_PRESSED, 57, ' ', 3);
+        // A character of more than one byte, as a keyboard of another script types it.
+        Key(EVENT_KEY_PRESSED, 57, 0x65E5, 3);
         Key(EVENT_KEY_RELEASED, 57, ' ', 3);
         m_Now += 400;
         Move(0.5f, 0.625f, 0.0f, 0.125f);
@@ -120,7 +121,7 @@ TEST_F(SelfTesterTest, RecordingIsWrittenWhenTheTesterGoes)
     EXPECT_EQ("0.1", key->GetAttribute("Time")->GetValue());
     EXPECT_EQ("100", key->GetAttribute("Id")->GetValue());
     EXPECT_EQ("57", key->GetAttribute("Key")->GetValue());
-    EXPECT_EQ("32", key->GetAttribute("Char")->GetValue());
+    EXPECT_EQ("26085", key->GetAttribute("Char")->GetValue());
     EXPECT_EQ("3", key->GetAttribute("Source")->GetValue());
 }
 
@@ -205,8 +206,8 @@ TEST_F(SelfTesterTest, AnEventOfUnusableValuesIsRefusedNamingTheFileTheEventAndT
         {"", key + keyWith("0.5", "0.25"),
          "Discrete->Event 2 \"Time\" is '0.25'; it must not be earlier than the event before it (0.5)"},
         {"", keyWith("Key=\"1\"", "Key=\"x\""), "Discrete->Event 1 \"Key\" is 'x'; it must be a whole number"},
-        {"", keyWith("Char=\"0\"", "Char=\"300\""),
-         "Discrete->Event 1 \"Char\" is '300'; it must be a whole number from 0 to 255"},
+        {"", keyWith("Char=\"0\"", "Char=\"1114112\""),
+         "Discrete->Event 1 \"Char\" is '1114112'; it must be a whole number from 0 to 1114111"},
         {moveWith("Pos=\"1,2,0\"", "Pos=\"1,nan,0\""), "",
          "Analog->Event 1 \"Pos\" is '1,nan,0'; it must be three numbers"},
         {moveWith("Id=\"200\"", "Id=\"2.5\""), "", "Analog->Event 1 \"Id\" is '2.5'; it must be a whole number"},

@@ -187,7 +187,7 @@ protected:
         MoveMouse((area.left() + area.right()) / 2.0f, (area.top() + area.bottom()) / 2.0f);
     }
 
-    void Key(std::int32_t type, std::int32_t key, char character = ' ')
+    void Key(std::int32_t type, std::int32_t key, std::uint32_t character = ' ')
     {
         CDiscreteEvent event;
         event.Type = type;
@@ -496,8 +496,10 @@ TEST_F(CeguiGUITest, KeysReachTheFocusedBoxOnlyWhileConnected)
     Gui().ConnectKeyboard();
     Key(EVENT_KEY_PRESSED, 18, 'e');
     Key(EVENT_KEY_RELEASED, 18, 'e');
-    Key(EVENT_KEY_PRESSED, 18, static_cast<char>(0xE9));
-    EXPECT_EQ("e\xC3\xA9", Gui().GetText("wndForceField/ebNewFieldName")) << "a Latin-1 byte is its character";
+    Key(EVENT_KEY_PRESSED, 18, 0xE9);
+    Key(EVENT_KEY_PRESSED, 18, 0x65E5);
+    EXPECT_EQ("e\xC3\xA9\xE6\x97\xA5", Gui().GetText("wndForceField/ebNewFieldName"))
+        << "every character is its own, not its low byte's";
 
     RecordInput("wndForceField/ebNewFieldName");
     Key(EVENT_KEY_PRESSED, 59, '\0');
@@ -507,7 +509,7 @@ TEST_F(CeguiGUITest, KeysReachTheFocusedBoxOnlyWhileConnected)
 
     Gui().DisconnectKeyboard();
     Key(EVENT_KEY_PRESSED, 30, 'a');
-    EXPECT_EQ("e\xC3\xA9", Gui().GetText("wndForceField/ebNewFieldName"));
+    EXPECT_EQ("e\xC3\xA9\xE6\x97\xA5", Gui().GetText("wndForceField/ebNewFieldName"));
 
     int updates = 0;
     m_LibraryConnections.push_back(s_World->Windows.GetRoot()->subscribeEvent(

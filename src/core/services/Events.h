@@ -29,12 +29,15 @@ struct CFrameEvent
 };
 
 // A key or mouse button pressed (100) or released (101).
+// The highest Unicode code point: a key's character is one up to it.
+constexpr std::uint32_t LAST_CODE_POINT = 0x10FFFF;
+
 struct CDiscreteEvent
 {
     std::int32_t Type = EVENT_KEY_PRESSED;
     float Time = 0.0f;
     std::int32_t Key = 0;  // keyboard key code, or MOUSE_BUTTON_KEY_BASE + button index
-    char Char = ' ';       // " " for mouse buttons
+    std::uint32_t Char = ' '; // the key's character, a Unicode code point (0 for none); " " for mouse buttons
     std::int32_t Source = 0;
 };
 

@@ -220,7 +220,8 @@ void CFrameListener::FireKey(const OIS::KeyEvent& event, std::int32_t type)
     sds::CDiscreteEvent key;
     key.Type = type;
     key.Key = event.key;
-    key.Char = static_cast<char>(event.text & 0xFF);
+    // The whole character: its low byte alone would type another one.
+    key.Char = event.text <= sds::LAST_CODE_POINT ? event.text : 0;
     key.Source = m_Keyboard ? m_Keyboard->getID() : 0;
     FireDiscreteEvent(key);
 }
