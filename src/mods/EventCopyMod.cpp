@@ -42,7 +42,6 @@ CEventCopyMod::CEventCopyMod(const CClock& clock)
     m_AnalogConnection = events->ConnectAnalogInternalEvent([this](const CInternalEvent& e) { OnAnalogEvent(e); });
     m_DiscreteConnection = events->ConnectInternalEvent([this](const CInternalEvent& e) { OnDiscreteEvent(e); });
     m_AnalogBlock = boost::signals2::shared_connection_block(m_AnalogConnection, false);
-    m_DiscreteBlock = boost::signals2::shared_connection_block(m_DiscreteConnection, false);
 }
 
 CEventCopyMod::~CEventCopyMod()
@@ -61,13 +60,22 @@ void CEventCopyMod::Restart()
 void CEventCopyMod::Pause()
 {
     m_AnalogBlock.block();
-    m_DiscreteBlock.block();
+    m_Paused = true;
 }
 
 void CEventCopyMod::Resume()
 {
     m_AnalogBlock.unblock();
-    m_DiscreteBlock.unblock();
+    m_Paused = false;
+    for (const CInternalEvent& release : m_HeldReleases.TakeReleases())
+        PassOn(release);
+}
+
+void CEventCopyMod::PassOn(const CInternalEvent& copy)
+{
+    if (CJumperMgr* jumpers = CJumperMgr::GetSingleton())
+        jumpers->ForwardEvent(copy);
+    IEventMgr::GetSingleton()->FireEvent(copy);
 }
 
 void CEventCopyMod::ReadSwitchDelay()
@@ -80,16 +88,21 @@ void CEventCopyMod::ReadSwitchDelay()
 
 void CEventCopyMod::OnDiscreteEvent(const CInternalEvent& event)
 {
+    const auto partner = m_CopyMap.find(event.Code);
+    CInternalEvent copy = event;
+    if (partner != m_CopyMap.end())
+        copy.Code = partner->second;
+    if (m_Paused) {
+        if (partner != m_CopyMap.end())
+            m_HeldReleases.CameInPause(copy);
+        return;
+    }
     if (!m_SwitchDelayRead)
         ReadSwitchDelay();
 
-    const auto partner = m_CopyMap.find(event.Code);
     if (partner != m_CopyMap.end()) {
-        CInternalEvent copy = event;
-        copy.Code = partner->second;
-        if (CJumperMgr* jumpers = CJumperMgr::GetSingleton())
-            jumpers->ForwardEvent(copy);
-        IEventMgr::GetSingleton()->FireEvent(copy);
+        m_HeldReleases.Passed(copy);
+        PassOn(copy);
         return;
     }
 

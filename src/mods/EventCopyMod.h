@@ -9,13 +9,16 @@
 
 #include "core/SingletonTmpl.h"
 #include "core/services/Events.h"
+#include "mods/HeldReleases.h"
 #include "mods/ILevelMod.h"
 
 namespace sds {
 
 // Makes one hand's controls drive both hands: every left or right control event
 // is copied to the other hand, and "next_canopy_control_type" switches both
-// hands together, no faster than the configured switch delay.
+// hands together, no faster than the configured switch delay. Paused, it
+// copies nothing, and on resuming passes on the releases it owes the other
+// hand (CHeldReleases).
 class CEventCopyMod : public ILevelMod, public CSingletonTmpl<CEventCopyMod>
 {
 public:
@@ -38,6 +41,8 @@ public:
 
 private:
     void ReadSwitchDelay();
+    // To the jumpers and to the handlers of the copy's own code.
+    static void PassOn(const CInternalEvent& copy);
 
     std::map<std::int32_t, std::int32_t> m_CopyMap;
     CClock m_Clock;
@@ -49,7 +54,8 @@ private:
     boost::signals2::scoped_connection m_AnalogConnection;
     boost::signals2::scoped_connection m_DiscreteConnection;
     boost::signals2::shared_connection_block m_AnalogBlock;
-    boost::signals2::shared_connection_block m_DiscreteBlock;
+    bool m_Paused = false;
+    CHeldReleases m_HeldReleases;
 };
 
 } // namespace sds

@@ -42,16 +42,9 @@ void CEventDistributionMod::OnDiscreteEvent(const CInternalEvent& event)
 {
     if (RouteToCamera(event) || !IsJumperCode(event.Code))
         return;
-    const std::pair<std::int32_t, std::int32_t> key(event.Code, event.JumperIndex);
-    if (!m_Enabled) {
-        if (!event.On && m_Held.erase(key))
-            m_PausedReleases.push_back(event);
-        return;
-    }
-    if (event.On)
-        m_Held.insert(key);
-    else
-        m_Held.erase(key);
+    if (!m_Enabled)
+        return m_HeldReleases.CameInPause(event);
+    m_HeldReleases.Passed(event);
     if (CJumperMgr* jumpers = CJumperMgr::GetSingleton())
         jumpers->ForwardEvent(event);
 }
@@ -59,11 +52,8 @@ void CEventDistributionMod::OnDiscreteEvent(const CInternalEvent& event)
 void CEventDistributionMod::Resume()
 {
     m_Enabled = true;
-    std::vector<CInternalEvent> releases;
-    releases.swap(m_PausedReleases);
-    CJumperMgr* jumpers = CJumperMgr::GetSingleton();
-    for (const CInternalEvent& release : releases)
-        if (jumpers)
+    for (const CInternalEvent& release : m_HeldReleases.TakeReleases())
+        if (CJumperMgr* jumpers = CJumperMgr::GetSingleton())
             jumpers->ForwardEvent(release);
 }
 

@@ -197,16 +197,30 @@ TEST_F(EventCopy, ReleaseNeverSwitches)
     EXPECT_EQ(16, m_Mod->GetControlCode());
 }
 
-TEST_F(EventCopy, PausedModCopiesNothing)
+TEST_F(EventCopy, PausedModCopiesNothingButTheReleasesItOwes)
 {
     m_Mod->Pause();
     m_Events->FireInternalEvent(Named(4, true));
+    m_Events->FireInternalEvent(Named(4, false));
     Switch(20000);
-    EXPECT_TRUE(m_Jumpers[0]->m_Discrete.empty());
-    EXPECT_EQ(16, m_Mod->GetControlCode());
     m_Mod->Resume();
+    EXPECT_TRUE(m_Jumpers[0]->m_Discrete.empty()) << "a key pressed in the pause reaches no hand";
+    EXPECT_EQ(16, m_Mod->GetControlCode());
     m_Events->FireInternalEvent(Named(4, true));
     EXPECT_EQ(std::vector<std::int32_t>{5}, Codes(m_Jumpers[0]->m_Discrete));
+
+    // Held into a pause and let go in it: the other hand lets go on resuming,
+    // and the handlers of its code hear it.
+    m_Events->FireInternalEvent(Named(16, true));
+    m_Mod->Pause();
+    m_Events->FireInternalEvent(Named(16, false));
+    EXPECT_EQ(2u, m_Jumpers[0]->m_Discrete.size());
+    m_ByCode.clear();
+    m_Mod->Resume();
+    ASSERT_EQ(3u, m_Jumpers[0]->m_Discrete.size());
+    EXPECT_EQ(17, m_Jumpers[0]->m_Discrete[2].Code);
+    EXPECT_EQ(0, m_Jumpers[0]->m_Discrete[2].On);
+    EXPECT_EQ(std::vector<std::int32_t>{17}, m_ByCode);
 }
 
 TEST_F(EventCopy, MissingSwitchDelayThrowsOnTheFirstEvent)

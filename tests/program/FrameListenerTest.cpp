@@ -1,6 +1,12 @@
 // The frame listener on a real window under Xvfb: the pointer grab follows
-// what the program asks, from the next frame on.
+// what the program asks, from the next frame on; the keys held are let go
+// when the keyboard goes to another window.
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/signals2/connection.hpp>
 #include <gtest/gtest.h>
 #include <OGRE/Ogre.h>
 #include <OGRE/Overlay/OgreOverlaySystem.h>
@@ -38,19 +44,32 @@ private:
 
 } // namespace
 
-TEST(FrameListener, GrabsThePointerOnlyWhileAskedTo)
+// A real window of its own under the shipped configuration.
+class FrameListenerTest : public ::testing::Test
 {
-    CCapturingLogMgr log;
-    CFakeApplication application(LoadDefaultConfig());
-    Ogre::Root root("", "", "frame-listener-test.log");
-    root.loadPlugin(SDS_OGRE_PLUGIN_DIR "/RenderSystem_GL");
-    root.setRenderSystem(root.getRenderSystemByName("OpenGL Rendering Subsystem"));
-    root.initialise(false);
-    Ogre::OverlaySystem overlays;
-    Ogre::RenderWindow* window = root.createRenderWindow("Frame listener test", 320, 240, false);
+protected:
+    FrameListenerTest() : m_Application(LoadDefaultConfig()), m_Root("", "", "frame-listener-test.log")
+    {
+        m_Root.loadPlugin(SDS_OGRE_PLUGIN_DIR "/RenderSystem_GL");
+        m_Root.setRenderSystem(m_Root.getRenderSystemByName("OpenGL Rendering Subsystem"));
+        m_Root.initialise(false);
+        m_Overlays = std::make_unique<Ogre::OverlaySystem>();
+        m_Window = m_Root.createRenderWindow("Frame listener test", 320, 240, false);
+    }
+    ~FrameListenerTest() override { m_Root.destroyRenderTarget(m_Window); }
+
+    CCapturingLogMgr m_Log;
+    CFakeApplication m_Application;
+    Ogre::Root m_Root;
+    std::unique_ptr<Ogre::OverlaySystem> m_Overlays;
+    Ogre::RenderWindow* m_Window = nullptr;
+};
+
+TEST_F(FrameListenerTest, GrabsThePointerOnlyWhileAskedTo)
+{
     COtherClient other;
     {
-        wrappers::CFrameListener listener(window, true);
+        wrappers::CFrameListener listener(m_Window, true);
         const Ogre::FrameEvent frame = {0.02f, 0.02f};
         ASSERT_TRUE(listener.frameStarted(frame));
         EXPECT_FALSE(listener.IsMouseGrabbed());
@@ -72,5 +91,22 @@ TEST(FrameListener, GrabsThePointerOnlyWhileAskedTo)
         EXPECT_FALSE(listener.frameStarted(frame));
     }
     EXPECT_TRUE(other.CanGrabPointer()) << "a closing program lets go";
-    root.destroyRenderTarget(window);
+}
+
+// A key let go in another window never reaches this one: losing the keyboard
+// lets go of what is held, once, as if the keys had come up.
+TEST_F(FrameListenerTest, LosingTheKeyboardLetsGoOfTheKeysHeld)
+{
+    wrappers::CFrameListener listener(m_Window, true);
+    std::vector<std::string> heard;
+    const boost::signals2::scoped_connection connection =
+        listener.ConnectDiscreteEvent([&heard](const sds::CDiscreteEvent& e) {
+            heard.push_back((e.Type == sds::EVENT_KEY_PRESSED ? "press " : "release ") + std::to_string(e.Key));
+        });
+    listener.keyPressed(OIS::KeyEvent(nullptr, OIS::KC_A, 'a'));
+    listener.keyPressed(OIS::KeyEvent(nullptr, OIS::KC_D, 'd'));
+    listener.keyReleased(OIS::KeyEvent(nullptr, OIS::KC_D, 'd'));
+    listener.windowFocusLost(m_Window);
+    listener.windowFocusLost(m_Window);
+    EXPECT_EQ((std::vector<std::string>{"press 30", "press 32", "release 32", "release 30"}), heard);
 }

@@ -1,5 +1,6 @@
 // The render window's events on a real window under Xvfb, sent by another
-// client as a window manager would: a new size, hiding and showing, closing.
+// client as a window manager would: a new size, hiding and showing, the
+// keyboard given elsewhere, closing.
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +27,7 @@ public:
                           std::to_string(window->getHeight()));
     }
     void windowClosed(Ogre::RenderWindow*) override { m_Calls.push_back("closed"); }
+    void windowFocusLost(Ogre::RenderWindow*) override { m_Calls.push_back("focus lost"); }
 
     std::vector<std::string> m_Calls;
 };
@@ -91,6 +93,22 @@ TEST_F(WindowEvents, AHiddenWindowIsNotDrawnUntilShownAgain)
     XMapWindow(m_Other, m_Handle);
     EXPECT_TRUE(PumpUntil([this] { return m_Window->isActive(); }));
     EXPECT_TRUE(m_Listener.m_Calls.empty());
+}
+
+// Another window taking the keyboard, as a click on it or the desktop's
+// switching does: the keys let go from then on are not this window's.
+TEST_F(WindowEvents, TheKeyboardGoingElsewhereTellsTheListener)
+{
+    // Taken from the pointer (the keys followed it), the keyboard may pass
+    // through a loss first.
+    XSetInputFocus(m_Other, m_Handle, RevertToParent, CurrentTime);
+    XSync(m_Other, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Pump();
+    m_Listener.m_Calls.clear();
+    XSetInputFocus(m_Other, DefaultRootWindow(m_Other), RevertToParent, CurrentTime);
+    ASSERT_TRUE(PumpUntil([this] { return !m_Listener.m_Calls.empty(); }));
+    EXPECT_EQ(std::vector<std::string>{"focus lost"}, m_Listener.m_Calls);
 }
 
 // The close button: the window asks for the close message, and the message

@@ -124,6 +124,22 @@ void CFrameListener::windowResized(Ogre::RenderWindow* window)
     SetMouseArea(window->getWidth(), window->getHeight());
 }
 
+void CFrameListener::windowFocusLost(Ogre::RenderWindow* window)
+{
+    if (window != m_Window || !m_InputsEnabled)
+        return;
+    std::set<std::int32_t> held;
+    held.swap(m_HeldKeys);
+    for (const std::int32_t key : held) {
+        sds::CDiscreteEvent released;
+        released.Type = sds::EVENT_KEY_RELEASED;
+        released.Key = key;
+        released.Char = 0;
+        released.Source = m_Keyboard ? m_Keyboard->getID() : 0;
+        FireDiscreteEvent(released);
+    }
+}
+
 void CFrameListener::windowClosed(Ogre::RenderWindow* window)
 {
     if (window != m_Window || !m_InputManager)
@@ -223,6 +239,10 @@ void CFrameListener::FireKey(const OIS::KeyEvent& event, std::int32_t type)
     // The whole character: its low byte alone would type another one.
     key.Char = event.text <= sds::LAST_CODE_POINT ? event.text : 0;
     key.Source = m_Keyboard ? m_Keyboard->getID() : 0;
+    if (type == sds::EVENT_KEY_PRESSED)
+        m_HeldKeys.insert(key.Key);
+    else
+        m_HeldKeys.erase(key.Key);
     FireDiscreteEvent(key);
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <set>
+
 #include <OGRE/OgreFrameListener.h>
 #include <ois/OISKeyboard.h>
 #include <ois/OISMouse.h>
@@ -44,6 +47,9 @@ public:
 
     void windowResized(Ogre::RenderWindow* window) override;
     void windowClosed(Ogre::RenderWindow* window) override;
+    // Lets go of every key held: their releases would reach another window,
+    // and a toggle would stay pulled with no key down.
+    void windowFocusLost(Ogre::RenderWindow* window) override;
 
     bool keyPressed(const OIS::KeyEvent& event) override;
     bool keyReleased(const OIS::KeyEvent& event) override;
@@ -86,6 +92,8 @@ private:
     bool m_InputsEnabled;
     bool m_MouseGrabbed;
     bool m_WantMouseGrab;
+    // The keyboard's keys pressed and not yet let go.
+    std::set<std::int32_t> m_HeldKeys;
 };
 
 } // namespace wrappers

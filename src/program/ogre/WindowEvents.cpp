@@ -42,6 +42,13 @@ void Handle(Ogre::RenderWindow& window, const XEvent& event, IWindowEventListene
         window.setActive(false);
         window.setVisible(false);
         return;
+    case FocusOut:
+        // Focus moving into a window of our own keeps the keys here. Any other
+        // loss lets go of them, the pointer's focus too (without a window
+        // manager the keys follow the pointer).
+        if (event.xfocus.detail != NotifyInferior && listener)
+            listener->windowFocusLost(&window);
+        return;
     case VisibilityNotify: {
         const bool shown = event.xvisibility.state != VisibilityFullyObscured;
         window.setActive(shown);

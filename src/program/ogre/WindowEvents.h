@@ -6,20 +6,24 @@ class RenderWindow;
 
 namespace wrappers {
 
-// What the program does when the window system resizes or closes its window.
+// What the program does when the window system resizes or closes its window,
+// or gives the keyboard to another.
 class IWindowEventListener
 {
 public:
     virtual ~IWindowEventListener() = default;
     virtual void windowResized(Ogre::RenderWindow* window) = 0;
     virtual void windowClosed(Ogre::RenderWindow* window) = 0;
+    // The keys let go from now on go to another window.
+    virtual void windowFocusLost(Ogre::RenderWindow* window) = 0;
 };
 
 // Takes the render window's pending events from the X server, once a frame:
 // a size change is passed on to the window and then to the listener; the
 // window manager's close message tells the listener and destroys the window;
 // a window unmapped or fully covered is neither drawn nor counted visible
-// until it shows again.
+// until it shows again; the keyboard's going to another window tells the
+// listener.
 // A window already closed has no events. The listener may be null.
 void PumpWindowEvents(Ogre::RenderWindow& window, IWindowEventListener* listener);
 
