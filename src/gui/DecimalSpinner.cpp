@@ -19,6 +19,28 @@ void CDecimalSpinner::SetDecimals(int decimals)
         return;
     setTextInputMode(FloatingPoint);
     // The mode may have been floating point already: show the value anew.
+    ShowValue();
+}
+
+void CDecimalSpinner::initialiseComponents()
+{
+    CEGUI::Spinner::initialiseComponents();
+    if (m_TextLeft.isValid())
+        m_TextLeft->disconnect();
+    m_TextLeft = getEditbox()->subscribeEvent(CEGUI::Window::EventDeactivated,
+                                              CEGUI::Event::Subscriber(&CDecimalSpinner::OnTextLeft, this));
+}
+
+bool CDecimalSpinner::OnTextLeft(const CEGUI::EventArgs&)
+{
+    const CEGUI::String& text = getEditbox()->getText();
+    if (text.empty() || text == "-" || text == ".")
+        ShowValue();
+    return false;
+}
+
+void CDecimalSpinner::ShowValue()
+{
     CEGUI::Editbox* box = getEditbox();
     const bool wasMuted = box->isMuted();
     box->setMutedState(true);
@@ -47,12 +69,8 @@ void CDecimalSpinner::onValueChanged(CEGUI::WindowEventArgs& e)
     const bool begun = text.empty() || text == "-" || text == ".";
     const bool readsAsValue = begun ? getCurrentValue() == 0.0
                                     : std::sscanf(text.c_str(), "%lf", &typed) == 1 && typed == getCurrentValue();
-    if (!readsAsValue) {
-        const bool wasMuted = box->isMuted();
-        box->setMutedState(true);
-        box->setText(getTextFromValue());
-        box->setMutedState(wasMuted);
-    }
+    if (!readsAsValue)
+        ShowValue();
     fireEvent(EventValueChanged, e, EventNamespace);
 }
 

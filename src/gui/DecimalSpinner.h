@@ -21,13 +21,22 @@ public:
     void SetDecimals(int decimals);
     int GetDecimals() const { return m_Decimals; }
 
+    void initialiseComponents() override;
+
 protected:
     CEGUI::String getTextFromValue() const override;
     // Text the user is typing is left alone while it reads as the value.
     void onValueChanged(CEGUI::WindowEventArgs& e) override;
 
 private:
+    // A box left empty, or with only a sign or a point, reads as 0 but shows
+    // nothing: once the user leaves it, it shows the value it holds.
+    bool OnTextLeft(const CEGUI::EventArgs& e);
+    // Shows the value's text without telling the box's listeners.
+    void ShowValue();
+
     int m_Decimals = -1;
+    CEGUI::Event::Connection m_TextLeft;
 };
 
 } // namespace wrappers

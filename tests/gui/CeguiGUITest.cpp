@@ -629,6 +629,14 @@ TEST_F(CeguiGUITest, SpinnerDecimalsShowTheValueRoundedAndKeepIt)
     EXPECT_EQ("72.25", Gui().GetText(shown));
     EXPECT_FLOAT_EQ(72.25f, Gui().GetSpinnerValue(spinner));
 
+    // Emptied, it reads as 0 and shows nothing while typed in; left, it shows its 0.
+    static_cast<CEGUI::Editbox&>(text).setSelection(0, text.getText().length());
+    Context().injectKeyDown(CEGUI::Key::Delete);
+    EXPECT_EQ("", Gui().GetText(shown));
+    EXPECT_FLOAT_EQ(0.0f, Gui().GetSpinnerValue(spinner));
+    text.deactivate();
+    EXPECT_EQ("0.0", Gui().GetText(shown));
+
     // A new range is whole numbers again, until decimals are asked for.
     Gui().SetSpinnerRange(spinner, 0.0f, 400.0f, 10.0f);
     Gui().SetSpinnerValue(spinner, 60.96f);
