@@ -42,8 +42,10 @@ void CEventDistributionMod::OnDiscreteEvent(const CInternalEvent& event)
 {
     if (RouteToCamera(event) || !IsJumperCode(event.Code))
         return;
-    if (!m_Enabled)
-        return m_HeldReleases.CameInPause(event);
+    if (!m_Enabled) {
+        m_HeldReleases.CameInPause(event);
+        return;
+    }
     m_HeldReleases.Passed(event);
     if (CJumperMgr* jumpers = CJumperMgr::GetSingleton())
         jumpers->ForwardEvent(event);

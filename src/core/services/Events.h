@@ -28,10 +28,10 @@ struct CFrameEvent
     float TimeSinceLastFrame = 0.0f;
 };
 
-// A key or mouse button pressed (100) or released (101).
 // The highest Unicode code point: a key's character is one up to it.
 constexpr std::uint32_t LAST_CODE_POINT = 0x10FFFF;
 
+// A key or mouse button pressed (100) or released (101).
 struct CDiscreteEvent
 {
     std::int32_t Type = EVENT_KEY_PRESSED;
