@@ -5,20 +5,21 @@
 # damage, as a user would from a launcher that shows no standard error: it
 # must start, say what is wrong in a message box that is seen, set damaged
 # files aside as <name>.bad and keep what it cannot read as it was. Cases: a
-# video mode the screen cannot have; damaged presets and equipment, a profile
-# with a jump it cannot read and a presets save that was cut off; a drop zone
-# that cannot be read; a drop zone without terrain; a landing table without
-# crash rows; in the force-field edition a damaged template, a scene save
-# that was cut off and a scene whose start is no number; settings and
-# bindings that cannot be used; a configuration that cannot be read (the
-# desktop's box); files a jump needs (the landing table, the drop zone's
-# places, its tiles) cut or holding values of no use; equipment whose lines
-# or canopy cannot be made; a preset the menu cannot take (named in a box)
-# and a profile jump that ends nowhere, neither written back; a recording of
-# unusable times and a crash (the desktop's box each); trees, an orientation
-# and a fog of unusable numbers; the force-field contact table cut, emptied
-# or of another root. Keeps a picture of each message box and each log in
-# the artifact folder.
+# video mode the screen cannot have; a saved choice that turns off the fixed
+# pipeline the program draws with (overridden, no box); damaged presets and
+# equipment, a profile with a jump it cannot read and a presets save that was
+# cut off; a drop zone that cannot be read; a drop zone without terrain; a
+# landing table without crash rows; in the force-field edition a damaged
+# template, a scene save that was cut off and a scene whose start is no
+# number; settings and bindings that cannot be used; a configuration that
+# cannot be read (the desktop's box); files a jump needs (the landing table,
+# the drop zone's places, its tiles) cut or holding values of no use;
+# equipment whose lines or canopy cannot be made; a preset the menu cannot
+# take (named in a box) and a profile jump that ends nowhere, neither written
+# back; a recording of unusable times and a crash (the desktop's box each);
+# trees, an orientation and a fog of unusable numbers; the force-field contact
+# table cut, emptied or of another root. Keeps a picture of each message box
+# and each log in the artifact folder.
 # Needs a display (xvfb-run).
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 . "$top/tests/e2e/common.sh"
@@ -102,6 +103,15 @@ for mode in "99999 x 99999" "0 x 0"; do
     cmp -s expected.cfg ../conf/graphics.cfg.bad || fail "$what: the file was not set aside as graphics.cfg.bad"
     [ ! -e ./*.dmp ] || fail "$what: a crash dump"
 done
+
+# --- A saved choice the program cannot draw with --------------------------------
+what="fixed pipeline off"
+tree fixed-pipeline SkorvelPersonal
+printf 'Render System=OpenGL Rendering Subsystem\n\n[OpenGL Rendering Subsystem]\nFixed Pipeline Enabled=No\nFull Screen=No\nVideo Mode=1024 x 768\n' \
+    >../conf/graphics.cfg
+start || fail "$what: no main menu"
+stop fixed-pipeline
+expect_line "$log" "Fixed function pipeline: yes" "$what: the configuration's own choice"
 
 # --- Damaged presets and equipment, a profile jump that cannot be read ----------
 what="damaged presets"
