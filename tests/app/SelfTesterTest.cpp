@@ -31,8 +31,10 @@ protected:
 
     static std::string Describe(const CDiscreteEvent& e)
     {
-        return "key " + std::to_string(e.Type) + " " + std::to_string(e.Key) + " '" + (e.Char < 128 ? std::string(1, static_cast<char>(e.Char)) : "U+" + std::to_string(e.Char)) +
-               "' from " + std::to_string(e.Source);
+        const std::string character =
+            e.Char < 128 ? std::string(1, static_cast<char>(e.Char)) : "#" + std::to_string(e.Char);
+        return "key " + std::to_string(e.Type) + " " + std::to_string(e.Key) + " '" + character + "' from " +
+               std::to_string(e.Source);
     }
     static std::string Describe(const CAnalogEvent& e)
     {
