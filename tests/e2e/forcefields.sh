@@ -203,8 +203,12 @@ steps() {
     # jump log, as the verdict says. The playback fires this click by the
     # clock: the pause leaves a late playback's landing time to come first,
     # and a click that still comes early only steers the canopy with no pull
-    # (Escape would pause the flight and the jump would never end).
-    sleep 8
+    # (Escape would pause the flight and the jump would never end). The
+    # canopy opens facing whichever way the short free fall turned the body,
+    # which a frame's difference in the keys can change: one facing the near
+    # wall meets it some 8 s after the opening, one facing the far wall some
+    # 40 s after it, and the playback must have the time for that flight.
+    sleep 36
     click_program_at 512 600 3
     wait_for_log_count "Displaying wndStatistics" 2 10 || { fail "the right button did not bring the jump log"; return; }
     sleep 1
