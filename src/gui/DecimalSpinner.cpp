@@ -6,6 +6,17 @@
 
 namespace wrappers {
 
+namespace {
+
+// An emptied box, or one with a sign or a point begun: the library's spinner
+// reads it as 0, and it shows nothing of the value.
+bool IsBegun(const CEGUI::String& text)
+{
+    return text.empty() || text == "-" || text == ".";
+}
+
+} // namespace
+
 const CEGUI::String CDecimalSpinner::WidgetTypeName("Dravonkel/DecimalSpinner");
 
 CDecimalSpinner::CDecimalSpinner(const CEGUI::String& type, const CEGUI::String& name) : CEGUI::Spinner(type, name)
@@ -33,8 +44,7 @@ void CDecimalSpinner::initialiseComponents()
 
 bool CDecimalSpinner::OnTextLeft(const CEGUI::EventArgs&)
 {
-    const CEGUI::String& text = getEditbox()->getText();
-    if (text.empty() || text == "-" || text == ".")
+    if (IsBegun(getEditbox()->getText()))
         ShowValue();
     return false;
 }
@@ -61,14 +71,11 @@ void CDecimalSpinner::onValueChanged(CEGUI::WindowEventArgs& e)
 {
     if (m_Decimals < 0)
         return CEGUI::Spinner::onValueChanged(e);
-    CEGUI::Editbox* box = getEditbox();
-    const CEGUI::String& text = box->getText();
-    // As the library's spinner: an emptied box, or one with a sign or a point
-    // begun, reads as 0.
+    const CEGUI::String& text = getEditbox()->getText();
     double typed = 0.0;
-    const bool begun = text.empty() || text == "-" || text == ".";
-    const bool readsAsValue = begun ? getCurrentValue() == 0.0
-                                    : std::sscanf(text.c_str(), "%lf", &typed) == 1 && typed == getCurrentValue();
+    const bool readsAsValue = IsBegun(text) ? getCurrentValue() == 0.0
+                                            : std::sscanf(text.c_str(), "%lf", &typed) == 1 &&
+                                                  typed == getCurrentValue();
     if (!readsAsValue)
         ShowValue();
     fireEvent(EventValueChanged, e, EventNamespace);

@@ -128,16 +128,10 @@ void CFrameListener::windowFocusLost(Ogre::RenderWindow* window)
 {
     if (window != m_Window || !m_InputsEnabled)
         return;
-    std::set<std::int32_t> held;
-    held.swap(m_HeldKeys);
-    for (const std::int32_t key : held) {
-        sds::CDiscreteEvent released;
-        released.Type = sds::EVENT_KEY_RELEASED;
-        released.Key = key;
-        released.Char = 0;
-        released.Source = m_Keyboard ? m_Keyboard->getID() : 0;
-        FireDiscreteEvent(released);
-    }
+    // A copy: each release leaves the set.
+    const std::set<std::int32_t> held = m_HeldKeys;
+    for (const std::int32_t key : held)
+        FireKey(OIS::KeyEvent(m_Keyboard, static_cast<OIS::KeyCode>(key), 0), sds::EVENT_KEY_RELEASED);
 }
 
 void CFrameListener::windowClosed(Ogre::RenderWindow* window)
