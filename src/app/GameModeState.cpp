@@ -195,6 +195,7 @@ void CGameModeState::Enter()
     if (!m_DZ)
         throw std::runtime_error("m_DZ && \"No DZ is provided. Programming error\"");
     m_Engine->GetBindingMgr().PushMode("Global");
+    m_ViewerInput = false;
     // The level's large blocks (page geometry, image copies) each get a mapping
     // of their own, handed back whole when freed. Left to itself, the allocator
     // raises this bound to the largest block freed; such blocks then go into
@@ -328,7 +329,7 @@ void CGameModeState::GoToMenu()
     m_Engine->GetBindingMgr().ResetCurrentMode();
     IGuiEngine* menus = m_Engine->GetGuiEngine();
     const CTrajectoryViewerMod* viewer = CTrajectoryViewerMod::GetSingleton();
-    if (viewer && !viewer->IsEmpty())
+    if (m_JumpRecorded || (viewer && !viewer->IsEmpty()))
         menus->ShowStatistics(false, "");
     else
         menus->GoToInGameMenu();
@@ -356,6 +357,12 @@ void CGameModeState::ResetJump()
 {
     if (CTrajectoryViewerMod* viewer = CTrajectoryViewerMod::GetSingleton())
         viewer->Clear();
+    // The next jump is flown with the jump's keys, not the player's.
+    if (m_ViewerInput) {
+        m_Engine->GetBindingMgr().PopMode();
+        m_Engine->GetBindingMgr().PushMode("Global");
+        m_ViewerInput = false;
+    }
     for (const std::shared_ptr<ILevelMod>& mod : m_Mods)
         mod->Restart();
     // The ended jump's objects left holes all over the heap: their pages go back to the system.
@@ -506,9 +513,13 @@ void CGameModeState::ShowTrajectory(bool showJump, const std::string& message)
     CBindingMgr& bindings = m_Engine->GetBindingMgr();
     bindings.PopMode();
     bindings.PushMode("TrajectoryViewer");
+    m_ViewerInput = true;
     if (!IsMenuModeCurrent()) {
+        // A notice of the landing (a jump not saved) is a box of the menus: the
+        // jump log stays under it, not the jump player, which takes the menus away.
+        const bool notices = m_Engine->HasNotices();
         m_Engine->PushState(m_Engine->m_MenuModeState);
-        m_Engine->GetGuiEngine()->ShowStatistics(showJump, message);
+        m_Engine->GetGuiEngine()->ShowStatistics(showJump && !notices, message);
     }
 }
 
@@ -518,12 +529,10 @@ void CGameModeState::RecordJump(const IJumper& jumper)
         return;
     m_JumpRecorded = true;
     const std::shared_ptr<CProfile>& profile = m_Engine->GetProfileMgr().GetCurrentProfile();
-    if (!RecordJump(*profile, jumper.GetTrajectory(), *m_DZ, jumper.GetLandingInfo()))
-        m_Engine->AddNotice("This jump could not be saved in " + profile->GetFile() +
-                            ". It is kept until the program ends; the log says why.");
+    m_Engine->AddNotice(RecordJump(*profile, jumper.GetTrajectory(), *m_DZ, jumper.GetLandingInfo()));
 }
 
-bool CGameModeState::RecordJump(CProfile& profile, const ITrajectory& trajectory, const CDropZoneLevel& dropZone,
+std::string CGameModeState::RecordJump(CProfile& profile, const ITrajectory& trajectory, const CDropZoneLevel& dropZone,
                                 const xml::CNodePtr& landingInfo)
 {
     const std::uint32_t number = static_cast<std::uint32_t>(profile.GetJumps().size() + 1);
@@ -544,8 +553,9 @@ bool CGameModeState::RecordJump(CProfile& profile, const ITrajectory& trajectory
     const CJumpRecord record(number, dropZone.GetFullName(), dataFile, trajectory.GetStartPos(),
                              trajectory.GetFinishPos(), jumpInfo);
     ILogMgr* log = ILogMgr::GetSingleton();
+    bool pathSaved = false;
     try {
-        trajectory.Save(profile.GetPath() + dataFile);
+        pathSaved = trajectory.Save(profile.GetPath() + dataFile);
     } catch (const std::exception& e) {
         log->LogError("Could not save the trajectory of jump " + std::to_string(number) + " into " +
                       profile.GetPath() + dataFile + ": " + e.what());
@@ -554,10 +564,14 @@ bool CGameModeState::RecordJump(CProfile& profile, const ITrajectory& trajectory
     if (!profile.AddJump(record)) {
         log->LogError("Jump " + std::to_string(number) + " could not be written to profile " + profile.GetName() +
                       "; it is kept until the program ends");
-        return false;
+        return "This jump could not be saved in " + profile.GetFile() +
+               ". It is kept until the program ends; the log says why.";
     }
     log->LogMessage("Jump " + std::to_string(number) + " is added to profile " + profile.GetName());
-    return true;
+    if (!pathSaved)
+        return "The path of this jump could not be saved in " + profile.GetPath() + dataFile +
+               ": the jump log keeps its figures, but it cannot be shown. The log says why.";
+    return "";
 }
 
 } // namespace EngineStates

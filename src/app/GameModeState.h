@@ -138,10 +138,11 @@ public:
     // Adds the jump to the profile: its record with the drop zone's preset rows,
     // the landing rows and the trajectory's statistics, the trajectory file
     // beside the profile, then the profile's file. A file that cannot be
-    // written is logged and the game goes on; false when the profile's was
-    // not (the jump is then kept only until the program ends).
-    static bool RecordJump(CProfile& profile, const ITrajectory& trajectory, const CDropZoneLevel& dropZone,
-                           const xml::CNodePtr& landingInfo);
+    // written is logged and the game goes on; what the user must be told of
+    // it is given back (nothing when both were written). A profile not
+    // written keeps the jump only until the program ends.
+    static std::string RecordJump(CProfile& profile, const ITrajectory& trajectory, const CDropZoneLevel& dropZone,
+                                  const xml::CNodePtr& landingInfo);
 
     // The level's loader; the level is loaded without one when it is not set.
     void SetDZLoaderFactory(const CDZLoaderFactory& factory) { m_CreateDZLoader = factory; }
@@ -182,6 +183,8 @@ private:
     bool m_ShowLandingComment = true;
     // Set once the jump is in the profile; cleared when a new jump starts.
     bool m_JumpRecorded = false;
+    // The landing's jump player has put its input mode in place of "Global".
+    bool m_ViewerInput = false;
     std::shared_ptr<ILoadingProgressBar> m_ProgressBar;
     CDZLoaderFactory m_CreateDZLoader;
     CCollisionJudgeFactory m_JudgeFactory;

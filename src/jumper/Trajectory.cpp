@@ -71,7 +71,7 @@ std::vector<CTrajectory::CSample>::size_type CTrajectory::RideStart() const
     return m_CanopyRideStart ? std::min(*m_CanopyRideStart, m_Points.size()) : m_Points.size();
 }
 
-void CTrajectory::Save(const std::string& fileName) const
+bool CTrajectory::Save(const std::string& fileName) const
 {
     xml::CNodePtr root(new xml::CNode("Trajectory", false));
     root->AddAttribute("Color", m_MeshColor);
@@ -81,8 +81,10 @@ void CTrajectory::Save(const std::string& fileName) const
         point->AddAttribute("Velocity", VectorToString(sample.Velocity));
         point->AddAttribute("Pos", VectorToString(sample.Pos));
     }
-    if (!xml::SaveXmlFile(fileName, root))
-        ILogMgr::GetSingleton()->LogError("Could not save trajectory into " + fileName);
+    if (xml::SaveXmlFile(fileName, root))
+        return true;
+    ILogMgr::GetSingleton()->LogError("Could not save trajectory into " + fileName);
+    return false;
 }
 
 void CTrajectory::Load(const std::string& fileName)

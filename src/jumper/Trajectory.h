@@ -42,7 +42,7 @@ public:
     // opening changes nothing.
     void StartCanopyRide();
     // Failures are logged, never thrown.
-    void Save(const std::string& fileName) const override;
+    bool Save(const std::string& fileName) const override;
     // Appends the file's samples; a file that cannot be read or is not a
     // trajectory, or a point that is not a place in a scene, a finite velocity
     // and a finite time, is logged, never thrown: its samples are left out and

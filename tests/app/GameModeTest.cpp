@@ -371,6 +371,49 @@ TEST_F(GameModeTest, LandedJumpIsRecordedOnce)
     EXPECT_EQ(1u, m_Engine->GetProfileMgr().GetCurrentProfile()->GetJumps().size());
 }
 
+// A box of the landing sits over the jump log, where it can be closed: the jump
+// player would take the menus from under it. Leaving the player later goes
+// back to the jump log, whether or not it held a path.
+TEST_F(GameModeTest, ALandingWhosePathIsNotWrittenIsToldOverTheJumpLog)
+{
+    Jump();
+    RunFade();
+    m_Engine->PopState();
+    CFakeDZLoader::ms_Last->m_Jumper->m_Trajectory.m_FailSave = true;
+    MenuCalls().clear();
+    CGameModeState::GetSingleton()->ShowTrajectory(true, "1");
+    const CProfile& profile = *m_Engine->GetProfileMgr().GetCurrentProfile();
+    EXPECT_EQ(1u, profile.GetJumps().size());
+    EXPECT_TRUE(m_World.Logged("Jump 1 is added to profile default"));
+    EXPECT_EQ((std::vector<std::string>{"ShowMessageBox The path of this jump could not be saved in " +
+                                            profile.GetPath() +
+                                            "Jump_1.trajectory: the jump log keeps its figures, but it cannot be "
+                                            "shown. The log says why.",
+                                        "ShowStatistics 0 1"}),
+              std::vector<std::string>(MenuCalls().begin() + 1, MenuCalls().end()))
+        << "after the menus' start";
+    EXPECT_EQ(m_Engine->m_MenuModeState, m_Engine->GetCurrentState());
+
+    // "Show trajectories" leaves the menus; the menu key brings the jump log back.
+    m_Engine->PopState();
+    MenuCalls().clear();
+    Event(92, true);
+    Event(92, false);
+    EXPECT_EQ((std::vector<std::string>{"ShowStatistics 0 ", "Start"}), MenuCalls());
+
+    // Repeated, the jump has the jump's keys again, not the player's.
+    m_Engine->PopState();
+    const auto& log = m_World.m_Log.m_Lines;
+    const std::size_t before = log.size();
+    Event(100, true);
+    for (int i = 0; i < 10 && CFakeDZLoader::ms_Last->m_Calls.back() != "Restart"; ++i)
+        m_World.Frame(0.1f);
+    ASSERT_EQ("Restart", CFakeDZLoader::ms_Last->m_Calls.back());
+    const std::vector<std::string> since(log.begin() + before, log.end());
+    const auto viewerLeft = std::find(since.begin(), since.end(), "Restored input mode: Global");
+    EXPECT_NE(since.end(), std::find(viewerLeft, since.end(), "New input mode: Global"));
+}
+
 TEST_F(GameModeTest, JumpLeftInTheAirIsRecordedOnceAndAFailedSaveGoesOnAndIsTold)
 {
     Jump();

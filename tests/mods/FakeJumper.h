@@ -16,11 +16,12 @@ public:
     sds::CVector GetStartPos() const override { return m_Points.empty() ? sds::CVector() : m_Points.front(); }
     sds::CVector GetFinishPos() const override { return m_Points.empty() ? sds::CVector() : m_Points.back(); }
     xml::CNodePtr GetInfo() const override { return m_Info; }
-    void Save(const std::string& fileName) const override
+    bool Save(const std::string& fileName) const override
     {
         if (m_FailSave)
-            throw std::runtime_error("Could not save trajectory into " + fileName);
+            return false;
         m_Saved.push_back(fileName);
+        return true;
     }
 
     std::vector<sds::CVector> m_Points;
