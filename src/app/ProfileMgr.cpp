@@ -105,15 +105,31 @@ void CProfileMgr::SelectProfile(const std::string& name, bool create)
     // The damaged file stays untouched for the user to mend.
     if (m_CurrentProfile) {
         ILogMgr::GetSingleton()->LogMessage("Staying with profile " + m_CurrentProfile->GetName());
+        TellStandIn(file);
         return;
     }
     for (const std::string& other : m_Profiles) {
         if (other != name && TryLoad(other)) {
             ILogMgr::GetSingleton()->LogMessage("Using profile " + other);
+            TellStandIn(file);
             return;
         }
     }
     throw CException("No profile can be loaded");
+}
+
+void CProfileMgr::TellStandIn(const std::string& damagedFile)
+{
+    // The user must know whose jump log the jumps now go to.
+    const std::string standIn = " Until then the jumps are recorded in profile '" +
+                                Printable(m_CurrentProfile->GetName()) + "'.";
+    const auto told = std::find_if(m_Notices.begin(), m_Notices.end(), [&damagedFile](const std::string& notice) {
+        return notice.find(damagedFile) != std::string::npos;
+    });
+    if (told != m_Notices.end())
+        *told += standIn;
+    else
+        m_Notices.push_back("The profile file " + damagedFile + " cannot be read." + standIn);
 }
 
 bool CProfileMgr::TryLoad(const std::string& name)

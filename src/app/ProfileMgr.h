@@ -55,6 +55,8 @@ private:
     bool TryLoad(const std::string& name);
     static xml::CNodePtr LoadProfile(const std::string& file);
     void ReportDamage(const std::string& file, const std::string& reason);
+    // Adds to the damaged file's notice the profile used in its place.
+    void TellStandIn(const std::string& damagedFile);
 
     std::string m_Path;
     std::vector<std::string> m_Profiles;

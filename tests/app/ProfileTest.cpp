@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -258,14 +259,25 @@ TEST_F(Profiles, DamagedProfilesAreReportedAndSkipped)
     for (const auto& profile : damaged)
         EXPECT_TRUE(m_Log.HasContaining(std::string("Error: Profile '") + profile.first + "' is skipped: "));
 
-    // Asked for by the settings at start-up: the first good profile is used.
+    // Asked for by the settings at start-up: the first good profile is used,
+    // and the user is told which in the damaged file's own notice.
     mgr->SelectProfile("cut", true);
     EXPECT_TRUE(m_Log.HasContaining("Error: Profile 'cut' could not be loaded: "));
     EXPECT_EQ("anna", mgr->GetCurrentProfile()->GetName());
+    std::vector<std::string> notices = mgr->TakeNotices();
+    ASSERT_EQ(4u, notices.size());
+    const auto cut = std::find_if(notices.begin(), notices.end(),
+                                  [this](const std::string& n) { return n.find(FileOf("cut")) != std::string::npos; });
+    ASSERT_NE(notices.end(), cut);
+    EXPECT_NE(std::string::npos, cut->find(" Until then the jumps are recorded in profile 'anna'.")) << *cut;
 
     // Later on the current profile stays; the damaged file is left for the user.
     mgr->SelectProfile("other", true);
     EXPECT_EQ("anna", mgr->GetCurrentProfile()->GetName());
+    notices = mgr->TakeNotices();
+    EXPECT_EQ((std::vector<std::string>{"The profile file " + FileOf("other") +
+                                        " cannot be read. Until then the jumps are recorded in profile 'anna'."}),
+              notices);
     mgr.reset();
     for (const auto& profile : damaged)
         EXPECT_EQ(profile.second, ReadFile(FileOf(profile.first)));
