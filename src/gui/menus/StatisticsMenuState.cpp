@@ -72,7 +72,8 @@ void CStatisticsMenuState::Enter()
 {
     CGuiEngineState::Enter();
     IGUI* gui = IGUI::GetSingleton();
-    gui->SetEnabled(FILTER_CONDITIONS, false);
+    // The ticks stay from the last visit: the conditions narrow a list of one drop zone only.
+    gui->SetEnabled(FILTER_CONDITIONS, gui->IsChecked(FILTER_DZ));
     m_Connections.push_back(Subscribe("btnJumpPlayer", [this](const CGUIEvent&) { ShowJump(std::string()); }));
     m_Connections.push_back(Subscribe("btnRepeatJump", [this](const CGUIEvent& e) { OnRepeatJump(e); }));
     m_Connections.push_back(Subscribe("btnDone", [this](const CGUIEvent& e) { OnDone(e); }));

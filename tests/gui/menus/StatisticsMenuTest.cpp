@@ -138,6 +138,11 @@ TEST_F(StatisticsTest, ConditionsNarrowOnlyAListOfOneDropZone)
 
     Check(FILTER_DZ, true);
     EXPECT_EQ(2u, Listed().size()) << "both filters at once again";
+
+    // Opened again, the ticks are kept, and so is the way to take the second off.
+    OpenJumpLog();
+    EXPECT_EQ(2u, Listed().size());
+    EXPECT_FALSE(m_Gui.IsDisabled(FILTER_CONDITIONS));
 }
 
 TEST_F(StatisticsTest, OutOfGameTheSelectedJumpIsTheReference)
