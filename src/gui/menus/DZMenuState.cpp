@@ -199,6 +199,8 @@ xml::CNodePtr CDZMenuState::BuildPresetInfo()
 
 void CDZMenuState::SavePreset(const std::string& name, bool save)
 {
+    // A box emptied or typed below its range holds a number no jump takes.
+    ClampToRange();
     m_Presets.StorePreset(name, BuildPresetInfo());
     if (save)
         SavePresetsFile();
@@ -403,7 +405,13 @@ void CDZMenuState::ClampToRange()
 
 std::string CDZMenuState::GetPresetDescription(const std::string& name) const
 {
-    return FormatInfoLines(*m_Presets.FindPreset(name), "Info");
+    const xml::CNodePtr preset = m_Presets.FindPreset(name);
+    if (!IsAltitudeFixed() || !preset->HasChildById("Info", "Altitude", "Name,Id"))
+        return FormatInfoLines(*preset, "Info");
+    // The jump leaves at the aircraft's height, which the description gives too.
+    const xml::CNodePtr shown = xml::CNode::Clone(preset);
+    shown->GetChildById("Info", "Altitude", "Name,Id")->SetValue(ToString(FindSpinner(m_Desc, "Altitude")->Min));
+    return FormatInfoLines(*shown, "Info");
 }
 
 void CDZMenuState::ApplyToScene(const CGUIEvent&)

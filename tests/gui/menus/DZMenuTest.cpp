@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iomanip>
 #include <memory>
 #include <sstream>
 
@@ -531,6 +532,11 @@ TEST_F(DZMenuTest, AnAltitudeBelowTheMinimumIsRaisedOnTheSpinnerOnly)
     SelectPreset("Short spot");
     EXPECT_FLOAT_EQ(25.0f, Widget(kAltitude).SpinnerValue);
     EXPECT_EQ("10", Row(Stored("Short spot"), "Altitude"));
+
+    // Nor is a preset saved with a number no jump takes (a box emptied or typed below its range).
+    m_Gui.SetSpinnerValue(kAltitude, -5.0f);
+    SavePresetAs("Low");
+    EXPECT_EQ("25", Row(Stored("Low"), "Altitude"));
 }
 
 // A damaged preset sets what it can; the screen stays usable and the widgets
@@ -703,6 +709,9 @@ TEST_F(DZMenuTest, TheAircraftEditionsShowAndRecordTheAircraftsHeight)
             const std::string before = FileText(PresetsFile());
             SelectPreset(name);
             EXPECT_NEAR(aircraft, Widget(kAltitude).SpinnerValue, 1e-3f);
+            std::ostringstream shown;
+            shown << "\nAltitude: " << std::fixed << std::setprecision(1) << aircraft << "m\n";
+            EXPECT_NE(std::string::npos, Widget(kDescription).Text.find(shown.str())) << Widget(kDescription).Text;
             // Turned down, it goes back up at the jump.
             m_Gui.SetSpinnerValue(kAltitude, aircraft / 2.0f);
             Jump();
