@@ -186,6 +186,9 @@ void CCanopyRideState::ResistHeave()
 
 void CCanopyRideState::Enter()
 {
+    // The cells, each fixed to the body, met in one order every round pulled
+    // the canopy round by itself (0.3 degrees a second hands up).
+    GetActor()->GetScene().SetJointOrderShuffled(true);
     m_Sync.reset();
     if (m_PilotChute)
         m_PilotChute->Activate();
@@ -195,6 +198,7 @@ void CCanopyRideState::Enter()
 
 void CCanopyRideState::Exit()
 {
+    GetActor()->GetScene().SetJointOrderShuffled(false);
     if (m_PilotChute)
         m_PilotChute->Deactivate();
     EnableCollision(false);

@@ -36,6 +36,13 @@ public:
     virtual sds::CVector GetGravity() const = 0;
     virtual void SetGravity(const sds::CVector& gravity) = 0;
 
+    // Whether each round of a step meets the joints in a shuffled order. In a
+    // fixed order the joint met last of several holding bodies rigidly together
+    // is met most exactly, which biases the set they make. Each call that
+    // turns the shuffle on starts its sequence anew, so that the same start
+    // steps the same way every time.
+    virtual void SetJointOrderShuffled(bool shuffled) = 0;
+
     // EPairFlag bits of two actors; they add to those of the actors' groups.
     virtual void SetActorPairFlags(IActor& first, IActor& second, std::uint32_t flags) = 0;
     virtual std::uint32_t GetActorPairFlags(IActor& first, IActor& second) const = 0;

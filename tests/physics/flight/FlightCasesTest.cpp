@@ -127,6 +127,23 @@ TEST_F(FlightCasesTest, HandsUpTurnsRisersAndBrakesFlyAsAStudentCanopy)
     EXPECT_NEAR(flown[0].m_HSpeed, flown[1].m_HSpeed, 0.1f);
 }
 
+// The lesson is flown hands off, and where the edition has no turns nothing can
+// correct a canopy that turns by itself: it would carry the jumper off the
+// line to the target (12.8 m over the lesson's 105 m when it turned 0.6 °/s).
+TEST_F(FlightCasesTest, HandsOffTheCanopyHoldsItsHeading)
+{
+    for (const float wind : {0.0f, 3.58f})
+    {
+        SCOPED_TRACE("head wind " + std::to_string(wind) + " m/s");
+        CCanopyFlight::CSetup setup;
+        setup.m_Height = 1000.0f;
+        setup.m_HeadWind = wind;
+        CCanopyFlight flight(setup);
+        ASSERT_TRUE(flight.Fly(60.0f));
+        EXPECT_LT(std::fabs(flight.Means(-55.0f).m_Turn * 55.0f), 3.0f) << "degrees turned in 55 s";
+    }
+}
+
 TEST_F(FlightCasesTest, EveryMenuCanopyAndWeightFliesSteadySoonAfterTheOpening)
 {
     const float weight = MenuDefault("ExitWeight");
@@ -218,22 +235,22 @@ TEST_F(FlightCasesTest, AFlareByTheKeysLandsFromABandOfHeightsForEveryMenuWeight
         {160, 280, 13, 1.00f, 3.00f, "Running Landing", 1.50f},
         {160, 260, 0, 2.75f, 7.00f, "Running Landing", 3.00f},
         {160, 260, 8, 1.75f, 7.00f, "StandUp Landing", 2.50f},
-        {160, 260, 13, 1.25f, 3.25f, "Running Landing", 1.50f},
+        {160, 260, 13, 1.25f, 3.25f, "Running Landing", 1.75f},
         {160, 240, 0, 3.00f, 6.50f, "Running Landing", 3.25f},
         {160, 240, 8, 2.00f, 6.50f, "StandUp Landing", 2.75f},
         {160, 240, 13, 1.25f, 3.25f, "Running Landing", 1.75f},
         {160, 200, 0, 3.25f, 6.00f, "Running Landing", 3.50f},
-        {160, 200, 8, 2.25f, 6.00f, "StandUp Landing", 3.00f},
+        {160, 200, 8, 2.50f, 6.00f, "StandUp Landing", 3.00f},
         {160, 200, 13, 1.75f, 3.75f, "StandUp Landing", 2.50f},
         {160, 190, 0, 3.25f, 6.00f, "Running Landing", 3.50f},
         {160, 190, 8, 2.50f, 6.00f, "StandUp Landing", 3.00f},
         {160, 190, 13, 1.75f, 3.75f, "StandUp Landing", 2.50f},
         {160, 170, 0, 3.50f, 5.75f, "Running Landing", 3.75f},
-        {160, 170, 8, 2.75f, 5.75f, "Running Landing", 2.75f},
+        {160, 170, 8, 2.75f, 5.75f, "StandUp Landing", 3.00f},
         {160, 170, 13, 2.00f, 4.00f, "StandUp Landing", 2.75f},
         {200, 400, 0, 2.50f, 8.00f, "Running Landing", 2.75f},
         {200, 400, 8, 1.00f, 20.00f, "Running Landing", 1.50f},
-        {200, 400, 13, 0.25f, 2.75f, "Running Landing", 1.25f},
+        {200, 400, 13, 0.25f, 3.00f, "Running Landing", 1.25f},
         {200, 280, 0, 3.00f, 6.50f, "Running Landing", 3.25f},
         {200, 280, 8, 2.00f, 6.50f, "StandUp Landing", 2.75f},
         {200, 280, 13, 1.50f, 3.50f, "StandUp Landing", 2.50f},
@@ -248,9 +265,9 @@ TEST_F(FlightCasesTest, AFlareByTheKeysLandsFromABandOfHeightsForEveryMenuWeight
         {200, 200, 13, 2.00f, 4.25f, "StandUp Landing", 2.75f},
         {200, 190, 0, 3.50f, 5.50f, "Running Landing", 4.00f},
         {200, 190, 8, 2.75f, 5.50f, "Running Landing", 3.00f},
-        {200, 190, 13, 2.25f, 4.50f, "StandUp Landing", 2.75f},
+        {200, 190, 13, 2.25f, 4.50f, "StandUp Landing", 3.00f},
         {200, 170, 0, 3.75f, 5.50f, "Running Landing", 4.00f},
-        {200, 170, 8, 3.00f, 5.50f, "StandUp Landing", 3.25f},
+        {200, 170, 8, 3.00f, 5.50f, "Running Landing", 3.00f},
         {200, 170, 13, 2.50f, 5.50f, "StandUp Landing", 3.00f},
     };
     const float pullTime = flare::KeyPullTime();

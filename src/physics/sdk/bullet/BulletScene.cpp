@@ -375,6 +375,15 @@ const CMaterialDesc& CBulletScene::GetMaterialDesc(std::uint16_t index) const
     return index < m_Materials.size() ? m_Materials[index] : m_Materials.front();
 }
 
+void CBulletScene::SetJointOrderShuffled(bool shuffled)
+{
+    int& mode = m_World->getSolverInfo().m_solverMode;
+    mode = shuffled ? mode | SOLVER_RANDMIZE_ORDER : mode & ~SOLVER_RANDMIZE_ORDER;
+    // Each shuffled run starts its sequence anew: the same start steps the same way.
+    if (shuffled)
+        m_Solver->setRandSeed(0);
+}
+
 void CBulletScene::SetGravity(const sds::CVector& gravity)
 {
     if (!IsFinite(gravity))

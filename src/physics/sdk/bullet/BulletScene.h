@@ -44,6 +44,7 @@ public:
     std::uint16_t GetMaterialCount() const override { return std::uint16_t(m_Materials.size()); }
     sds::CVector GetGravity() const override { return m_Gravity; }
     void SetGravity(const sds::CVector& gravity) override;
+    void SetJointOrderShuffled(bool shuffled) override;
     void SetActorPairFlags(IActor& first, IActor& second, std::uint32_t flags) override;
     std::uint32_t GetActorPairFlags(IActor& first, IActor& second) const override;
     void SetActorGroupPairFlags(std::uint16_t first, std::uint16_t second, std::uint32_t flags) override;
