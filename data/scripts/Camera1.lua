@@ -10,7 +10,12 @@
 --   Camera            the camera (GetPos, SetPos, LookAt, ...)
 --   Timing            m_Elapsed: seconds since the last frame
 --   JumperPos         where the jumper is (the finish of a trajectory on show)
---   TrajectoryStart, TrajectoryFinish, MousePosition, TargetPos
+--   TrajectoryStart, TrajectoryFinish   the corners of the box round the
+--                     trajectories on show; both the jumper while he flies
+--   MousePosition, TargetPos
+--
+-- With a trajectory on show the camera chases the middle of its box, further
+-- back by half the box's length, so that the whole of it is in view.
 
 local distance = 12    -- metres behind the jumper
 local height = 3       -- metres above him
@@ -24,6 +29,8 @@ local stillSpeed = 2   -- metres a second below which he stands still
 local stillTime = 0.5  -- seconds he must stand still
 local lowEnough = 15   -- metres above the target's height: on the ground, not in the aircraft
 
+local jumper           -- what is watched: the jumper, or the middle of the trajectories
+local extent = 0       -- half the length of the trajectories' box; 0 for the jumper
 local heading          -- horizontal direction the jumper moves in
 local lastJumperPos
 local position
@@ -32,6 +39,11 @@ local landed = false   -- seen from beside until the camera is chosen anew
 
 local function Flat(v)
     return CVector(v.x, 0, v.z)
+end
+
+local function Watch()
+    jumper = (TrajectoryStart + TrajectoryFinish) * 0.5
+    extent = (TrajectoryFinish - TrajectoryStart):length() * 0.5
 end
 
 -- The level direction `from` turned towards `to` about the vertical, by at
@@ -48,36 +60,38 @@ end
 local function Wanted()
     if landed then
         local side = CVector(-heading.z, 0, heading.x)
-        return JumperPos + side * aside + CVector(0, asideHeight, 0)
+        return jumper + side * (aside + extent) + CVector(0, asideHeight, 0)
     end
-    return JumperPos - heading * distance + CVector(0, height, 0)
+    return jumper - heading * (distance + extent) + CVector(0, height, 0)
 end
 
 function Initialize()
+    Watch()
     -- Chosen again near him (the landing does so at the touch-down), the
     -- camera stays on the side it was; otherwise, until he moves, "behind"
     -- means on the far side from the target.
-    local near = (JumperPos - Camera:GetPrevModeLastPos()):length() <= nearby
-    heading = Flat(JumperPos - Camera:GetPrevModeLastPos())
+    local near = (jumper - Camera:GetPrevModeLastPos()):length() <= nearby
+    heading = Flat(jumper - Camera:GetPrevModeLastPos())
     if not near or heading:length() < 0.01 then
-        heading = Flat(TargetPos - JumperPos)
+        heading = Flat(TargetPos - jumper)
     end
     if heading:length() < 0.01 then
         heading = CVector(0, 0, -1)
     end
     heading:normalize()
-    lastJumperPos = JumperPos
+    lastJumperPos = jumper
     still = 0
     -- Chosen again by the touch-down: beside him at once.
-    landed = near and JumperPos.y < TargetPos.y + lowEnough
+    landed = near and jumper.y < TargetPos.y + lowEnough
     position = Wanted()
     Camera:SetPos(position)
-    Camera:LookAt(JumperPos)
+    Camera:LookAt(jumper)
 end
 
 function Update()
+    Watch()
     local elapsed = Timing.m_Elapsed
-    local moved = Flat(JumperPos - lastJumperPos)
+    local moved = Flat(jumper - lastJumperPos)
     -- Small steps (a stumble) leave "behind" where it is, and it follows a
     -- turn no faster than a canopy turns: swung round at once (a bounce back
     -- on touching down), the camera would cut through him.
@@ -87,18 +101,18 @@ function Update()
         heading:normalize()
     end
     if elapsed > 0 then
-        local speed = (JumperPos - lastJumperPos):length() / elapsed
-        if speed < stillSpeed and JumperPos.y < TargetPos.y + lowEnough then
+        local speed = (jumper - lastJumperPos):length() / elapsed
+        if speed < stillSpeed and jumper.y < TargetPos.y + lowEnough then
             still = still + elapsed
         else
             still = 0
         end
         landed = landed or still >= stillTime
     end
-    lastJumperPos = JumperPos
+    lastJumperPos = jumper
 
     local share = math.min(1, catchUp * elapsed)
     position = position + (Wanted() - position) * share
     Camera:SetPos(position)
-    Camera:LookAt(JumperPos)
+    Camera:LookAt(jumper)
 end

@@ -1,5 +1,5 @@
 -- Camera 2: the landing view. The camera stands at the target at eye height
--- and watches the jumper come in.
+-- and watches the jumper come in, or the middle of the trajectories on show.
 --
 -- Globals set by the program before each call: Camera, Timing, JumperPos,
 -- TrajectoryStart, TrajectoryFinish, MousePosition, TargetPos.
@@ -9,7 +9,8 @@ local step = 2         -- metres aside, so the target itself stays in view
 
 local function Stand()
     Camera:SetPos(TargetPos + CVector(step, eyeHeight, step))
-    Camera:LookAt(JumperPos)
+    -- Both ends are the jumper while he flies.
+    Camera:LookAt((TrajectoryStart + TrajectoryFinish) * 0.5)
 end
 
 function Initialize()

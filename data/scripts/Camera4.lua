@@ -1,5 +1,7 @@
 -- Camera 4: orbits the jumper by mouse. Moving the mouse left and right goes
--- round him, up and down changes the height, the wheel the distance.
+-- round him, up and down changes the height, the wheel the distance. With a
+-- trajectory on show it orbits the middle of the trajectories' box, as much
+-- further out as the box is long.
 --
 -- Globals set by the program before each call: Camera, Timing, JumperPos,
 -- TrajectoryStart, TrajectoryFinish, MousePosition (x and y from 0 to 1
@@ -13,13 +15,16 @@ local lowest = math.rad(-10)
 local highest = math.rad(80)
 
 local function Orbit()
+    -- Both ends of the box are the jumper while he flies.
+    local middle = (TrajectoryStart + TrajectoryFinish) * 0.5
+    local extent = (TrajectoryFinish - TrajectoryStart):length()
     local angle = (MousePosition.x - 0.5) * 2 * math.pi
     local elevation = lowest + (1 - MousePosition.y) * (highest - lowest)
-    local distance = math.max(nearest, math.min(farthest, radius - MousePosition.z * wheelStep))
+    local distance = extent + math.max(nearest, math.min(farthest, radius - MousePosition.z * wheelStep))
     local flat = distance * math.cos(elevation)
     local offset = CVector(flat * math.sin(angle), distance * math.sin(elevation), flat * math.cos(angle))
-    Camera:SetPos(JumperPos + offset)
-    Camera:LookAt(JumperPos)
+    Camera:SetPos(middle + offset)
+    Camera:LookAt(middle)
 end
 
 function Initialize()

@@ -331,6 +331,32 @@ TEST_F(ScriptCameraTest, TrajectoryCameraLooksSquareAcrossTheWayFlown)
     EXPECT_FALSE(m_Log.HasContaining("Error"));
 }
 
+// In the jump player the jumper is the top corner of the trajectories' box,
+// high in the air: the chase, landing and orbit cameras watch the box's middle
+// instead, from far enough out for the whole of it.
+TEST_F(ScriptCameraTest, ThePlayersCamerasWatchTheTrajectoriesOnShow)
+{
+    const CVector start(-300, 0, -20), finish(400, 900, 30);
+    const CVector middle = (start + finish) * 0.5f;
+    for (const char* script : {"Camera1.lua", "Camera2.lua", "Camera4.lua"}) {
+        SCOPED_TRACE(script);
+        auto level = std::make_shared<CFakeLevelPositions>();
+        level->m_Trajectory = std::make_pair(start, finish);
+        level->m_Target = CVector(0, 0, 0);
+        m_Gfx.AddLevelPositions(level);
+        sds::CScriptCameraMotionController controller(std::string(SDS_SOURCE_DIR "/data/scripts/") + script, "dofile",
+                                                      &m_Gfx, &m_Events);
+        m_Camera.m_PrevModeLastPos = CVector(0, 20, 0);
+        controller.Initialize(&m_Camera);
+        for (int i = 0; i < 30; ++i)
+            controller.Update(&m_Camera, Frame(1.0f / 30.0f, 0));
+        EXPECT_VECTOR_NEAR(middle, m_Camera.m_LookAt.back(), 1e-3f);
+        if (std::string(script) != "Camera2.lua")
+            EXPECT_GT((m_Camera.GetPos() - middle).Length(), 0.5f * (finish - start).Length());
+    }
+    EXPECT_FALSE(m_Log.HasContaining("Error"));
+}
+
 // The chase camera through a touch-down: chosen again by the landing it
 // frames him from beside; the run out, a bounce back and standing still never
 // swing it through the jumper or below him, and he stays seen from beside.
