@@ -4,7 +4,8 @@
 # canopy at the first preset's position, 61 m over the drop zone, so the
 # landing comes within seconds of "--StartState GameMode". Checks: the landing
 # judge's verdict as the centre message with the jumper in view, the jump
-# player with the trajectory drawn across the picture, Esc to the jump log listing the jump with its landing
+# player with the trajectory drawn across the picture (its own camera, then the chase, landing-view and
+# orbit cameras), Esc to the jump log listing the jump with its landing
 # type, Done to the drop-zone menu, Back to the main menu and Exit with code 0;
 # the profile holds the jump with its landing type and trajectory file, the
 # preset's wind and canopy figures of a canopy. The verdict is bright text on
@@ -104,6 +105,12 @@ xdotool mousemove 1000 20
 # The jump player's camera flies along the path: retaken until it is in view.
 capture_showing "$artifacts/trajectory.png" 10 "" 0 shows_trajectory
 expect_trajectory "$artifacts/trajectory.png" "jump player"
+# The other scripted cameras keep the path in view too, not the sky above it.
+for camera in 7:chase 8:landing-view 0:orbit; do
+    xdotool key "${camera%%:*}"
+    capture_showing "$artifacts/trajectory-${camera#*:}.png" 10 "" 0 shows_trajectory
+    expect_trajectory "$artifacts/trajectory-${camera#*:}.png" "jump player's ${camera#*:} camera"
+done
 xdotool key Escape
 await "Displaying wndStatistics" 2 10 "jump log"
 # The jump player's scene moves behind the jump log: no still screen to wait for.
