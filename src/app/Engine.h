@@ -99,7 +99,6 @@ public:
     // when menu mode is next entered.
     void AddNotice(const std::string& text);
     std::vector<std::string> TakeNotices();
-    bool HasNotices() const { return !m_Notices.empty(); }
 
     // Seconds of frame time since the program started; keeps counting across restarts.
     static float s_GlobalTime;

@@ -515,11 +515,14 @@ void CGameModeState::ShowTrajectory(bool showJump, const std::string& message)
     bindings.PushMode("TrajectoryViewer");
     m_ViewerInput = true;
     if (!IsMenuModeCurrent()) {
-        // A notice of the landing (a jump not saved) is a box of the menus: the
-        // jump log stays under it, not the jump player, which takes the menus away.
-        const bool notices = m_Engine->HasNotices();
+        // A notice of the landing (a jump not saved) is a box over the jump log,
+        // where it can be closed: the jump player would take the menus from
+        // under it, and a box shown first would be under the log.
+        const std::vector<std::string> notices = m_Engine->TakeNotices();
         m_Engine->PushState(m_Engine->m_MenuModeState);
-        m_Engine->GetGuiEngine()->ShowStatistics(showJump && !notices, message);
+        m_Engine->GetGuiEngine()->ShowStatistics(showJump && notices.empty(), message);
+        for (const std::string& notice : notices)
+            m_Engine->AddNotice(notice);
     }
 }
 
@@ -532,8 +535,8 @@ void CGameModeState::RecordJump(const IJumper& jumper)
     m_Engine->AddNotice(RecordJump(*profile, jumper.GetTrajectory(), *m_DZ, jumper.GetLandingInfo()));
 }
 
-std::string CGameModeState::RecordJump(CProfile& profile, const ITrajectory& trajectory, const CDropZoneLevel& dropZone,
-                                const xml::CNodePtr& landingInfo)
+std::string CGameModeState::RecordJump(CProfile& profile, const ITrajectory& trajectory,
+                                       const CDropZoneLevel& dropZone, const xml::CNodePtr& landingInfo)
 {
     const std::uint32_t number = static_cast<std::uint32_t>(profile.GetJumps().size() + 1);
     const std::string dataFile = "Jump_" + std::to_string(number) + ".trajectory";

@@ -41,7 +41,7 @@ public:
     // which is taken at the next AddSample that advances time. A second
     // opening changes nothing.
     void StartCanopyRide();
-    // Failures are logged, never thrown.
+    // Failures are logged and give false, never thrown.
     bool Save(const std::string& fileName) const override;
     // Appends the file's samples; a file that cannot be read or is not a
     // trajectory, or a point that is not a place in a scene, a finite velocity

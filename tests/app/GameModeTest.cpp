@@ -385,11 +385,11 @@ TEST_F(GameModeTest, ALandingWhosePathIsNotWrittenIsToldOverTheJumpLog)
     const CProfile& profile = *m_Engine->GetProfileMgr().GetCurrentProfile();
     EXPECT_EQ(1u, profile.GetJumps().size());
     EXPECT_TRUE(m_World.Logged("Jump 1 is added to profile default"));
-    EXPECT_EQ((std::vector<std::string>{"ShowMessageBox The path of this jump could not be saved in " +
+    EXPECT_EQ((std::vector<std::string>{"ShowStatistics 0 1",
+                                        "ShowMessageBox The path of this jump could not be saved in " +
                                             profile.GetPath() +
                                             "Jump_1.trajectory: the jump log keeps its figures, but it cannot be "
-                                            "shown. The log says why.",
-                                        "ShowStatistics 0 1"}),
+                                            "shown. The log says why."}),
               std::vector<std::string>(MenuCalls().begin() + 1, MenuCalls().end()))
         << "after the menus' start";
     EXPECT_EQ(m_Engine->m_MenuModeState, m_Engine->GetCurrentState());

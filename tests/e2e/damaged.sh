@@ -9,6 +9,7 @@
 # pipeline the program draws with (overridden, no box); damaged presets and
 # equipment, a profile with a jump it cannot read and a presets save that was
 # cut off; a drop zone that cannot be read; a drop zone without terrain; a
+# jump whose path cannot be written (the box over the jump log); a
 # landing table without crash rows; in the force-field edition a damaged
 # template, a scene save that was cut off and a scene whose start is no
 # number; settings and bindings that cannot be used; a configuration that
@@ -168,6 +169,34 @@ expect_line "$log" "It has no \"Terrain\", so there is no ground to land on\." "
 expect_line "$log" "Home Field \(\.\./data/Skorvel/HomeField\.dz\) cannot be loaded\.$" "$what: the log names the drop zone"
 stop terrainless
 grep -q "CFreeFallState" "$artifacts/terrainless.log" && fail "$what: a jump was flown"
+
+# --- A jump whose path cannot be written ----------------------------------------
+# A folder stands where the path's file goes. The landing says so in a box over
+# the jump log (the jump player would take the menus from under it), and the
+# box's Close leaves the jump log.
+what="unwritable path"
+tree unwritable-path SkorvelPersonal
+mkdir -p ../profiles/default/Jump_1.trajectory
+start || fail "$what: no main menu"
+click_program_at 511 295 # Start a jump
+wait_for_log "Displaying wndDropZone" 10 || fail "$what: no drop-zone menu"
+sleep 1
+click_program_at 844 654 # Jump
+wait_for_log "Displaying wndHelp" 60 || fail "$what: no help before the jump"
+sleep 1
+click_program_at 815 634 # Close the help
+wait_for_log "Jump 1 is added to profile default" 120 || fail "$what: the jump was not recorded"
+shows_box 1 unwritable-path "$what"
+expect_line "$log" "Error: Could not save trajectory into \.\./profiles/default/Jump_1\.trajectory" "$what: the log"
+click_program_at 512 474 # Close
+sleep 1
+capture_still "$artifacts/unwritable-path-closed.png" 20 dark || fail "$what: the screen did not settle"
+[ "$(count_log "Displaying wndMessageBox")" -eq 1 ] || fail "$what: the box came back"
+grep "Displaying wnd" "$log" | tail -1 | grep -q "wndMessageBox" || fail "$what: another screen over the box"
+# The jump log's window, wide and high where the box's is not: its title bar and its panel.
+expect_colour "$artifacts/unwritable-path-closed.png" 400 107 53 63 69 "$what: the jump log's title bar"
+expect_colour "$artifacts/unwritable-path-closed.png" 300 620 20 27 56 "$what: the jump log's panel"
+stop unwritable-path
 
 # --- A landing table without crash rows ---------------------------------------
 what="landing table without crash rows"
