@@ -148,8 +148,8 @@ TEST_F(ScriptCameraOgreTest, CameraUpdateFromAScriptIsAScriptError)
 }
 
 // The four scripts the configuration names follow a jumper coming down toward
-// the target for 100 frames without a failure, each ending up facing him (the
-// trajectory camera faces the middle of the trajectory on show).
+// the target for 100 frames without a failure, each ending up facing him; with
+// a trajectory on show each faces the middle of its box.
 TEST_F(ScriptCameraOgreTest, ShippedScriptsFollowTheJumper)
 {
     const xml::CNodePtr scripts = m_App.m_Config->GetChild("Camera")->GetChild("Scripts");
@@ -176,9 +176,7 @@ TEST_F(ScriptCameraOgreTest, ShippedScriptsFollowTheJumper)
             ASSERT_FALSE(HasErrors()) << m_Log.m_Lines.back();
             const CVector position = Camera().GetPos();
             ASSERT_TRUE(IsFinite(position));
-            // What the scripts see of the jumper while a trajectory is on show is its finish.
-            const CVector seen = trajectory ? CVector(5, 0, -5) : jumper;
-            const CVector watched = number == 3 && trajectory ? CVector(-97.5f, 400, 147.5f) : seen;
+            const CVector watched = trajectory ? CVector(-97.5f, 400, 147.5f) : jumper;
             EXPECT_GT(Camera().GetDir().Dot(Normalised(watched - position)), 0.999f);
         }
     }
