@@ -5,7 +5,7 @@
 # damage, as a user would from a launcher that shows no standard error: it
 # must start, say what is wrong in a message box that is seen, set damaged
 # files aside as <name>.bad and keep what it cannot read as it was. Cases: a
-# video mode the screen cannot have; a saved choice that turns off the fixed
+# video mode the screen cannot have; no screen to open; a saved choice that turns off the fixed
 # pipeline the program draws with (overridden, no box); damaged presets and
 # equipment, a profile with a jump it cannot read and a presets save that was
 # cut off; a drop zone that cannot be read; a drop zone without terrain; a
@@ -104,6 +104,20 @@ for mode in "99999 x 99999" "0 x 0"; do
     cmp -s expected.cfg ../conf/graphics.cfg.bad || fail "$what: the file was not set aside as graphics.cfg.bad"
     [ ! -e ./*.dmp ] || fail "$what: a crash dump"
 done
+
+# --- No screen to open -------------------------------------------------------------
+# The render system's plugin cannot start: the program ends with its error,
+# not a crash of its own.
+what="no screen"
+tree no-screen SkorvelPersonal
+DISPLAY=:77 ./dravonkel --StartState MainMenu 2>stderr.txt &
+pid=$!
+wait_for_exit "$pid" 30
+expect_code 233 "$code" "$what: the end"
+expect_line "$log" "Error: Exception: Renderer Creation: .*open X display :77" "$what: the log"
+! grep -q "Program has crashed" "$log" || fail "$what: reported as a crash"
+[ ! -e ./*.dmp ] || fail "$what: a crash dump"
+cp "$log" "$artifacts/no-screen.log"
 
 # --- A saved choice the program cannot draw with --------------------------------
 what="fixed pipeline off"

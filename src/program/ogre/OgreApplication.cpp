@@ -96,7 +96,15 @@ COgreApplication::COgreApplication(const xml::CNodePtr& config, const xml::CNode
     } catch (const Ogre::Exception& e) {
         throw CRendererException("Renderer Creation: " + e.getFullDescription());
     }
-    xml::ForEachChild(*gfx, "Plugin", [this](const xml::CNodePtr& plugin) { m_Root->loadPlugin(Attribute(plugin, "Name")); });
+    // A render system that cannot start (no screen to open) throws from its
+    // plugin. Its exception is made into ours here: left to travel on, it
+    // would outlive the plugin's code, which goes with the root.
+    try {
+        xml::ForEachChild(*gfx, "Plugin",
+                          [this](const xml::CNodePtr& plugin) { m_Root->loadPlugin(Attribute(plugin, "Name")); });
+    } catch (const Ogre::Exception& e) {
+        throw CRendererException("Renderer Creation: " + e.getFullDescription());
+    }
 }
 
 COgreApplication::~COgreApplication()
