@@ -456,12 +456,12 @@ void CGameModeState::ShowSceneMessages()
         m_Engine->GetGuiEngine()->ShowMessageBox(*text);
 }
 
-void CGameModeState::ShowTrajectories(const std::vector<const CJumpRecord*>& jumps)
+std::string CGameModeState::ShowTrajectories(const std::vector<const CJumpRecord*>& jumps)
 {
     CTrajectoryViewerMod* viewer = CTrajectoryViewerMod::GetSingleton();
     const std::shared_ptr<CProfile>& profile = m_Engine->GetProfileMgr().GetCurrentProfile();
     if (!viewer || !profile)
-        return;
+        return "";
     viewer->Clear();
     std::string refusals;
     for (const CJumpRecord* jump : jumps) {
@@ -483,16 +483,15 @@ void CGameModeState::ShowTrajectories(const std::vector<const CJumpRecord*>& jum
         if (!points.empty())
             viewer->AddTrajectory(points);
     }
-    if (!refusals.empty()) {
+    if (!refusals.empty())
         ILogMgr::GetSingleton()->LogWarning(refusals.substr(0, refusals.size() - 1));
-        ShowCenterMessage(refusals.substr(0, refusals.size() - 1));
-    }
     // The jump player frames what is on show, from the exit to the landing:
     // the trajectory camera, chosen anew so that it starts from these paths.
     // Left as it was, the landing's chase camera looks at a corner of their box.
     ICamera* camera = IGfxMgr::GetSingleton()->GetCamera();
     if (camera && !viewer->IsEmpty())
         camera->SetMode(CameraEvents::camera_script3);
+    return refusals;
 }
 
 void CGameModeState::ShowCenterMessage(const std::string& text)

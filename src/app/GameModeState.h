@@ -107,7 +107,7 @@ public:
     // Also the jumper's end-of-jump display.
     void ShowTrajectory(bool showJump, const std::string& message) override;
     // The trajectory files of these jumps, read from the current profile's folder.
-    void ShowTrajectories(const std::vector<const CJumpRecord*>& jumps) override;
+    std::string ShowTrajectories(const std::vector<const CJumpRecord*>& jumps) override;
     // Also the jumper's end-of-jump display.
     void ShowCenterMessage(const std::string& text) override;
 

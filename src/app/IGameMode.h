@@ -57,8 +57,9 @@ public:
     virtual void ShowTrajectory(bool showJump, const std::string& message) = 0;
 
     // The trajectory viewer: shows the trajectories of these jumps, each in
-    // the next colour, in place of those shown before.
-    virtual void ShowTrajectories(const std::vector<const CJumpRecord*>& jumps) = 0;
+    // the next colour, in place of those shown before. Gives back a line for
+    // each that cannot be shown (empty when all are).
+    virtual std::string ShowTrajectories(const std::vector<const CJumpRecord*>& jumps) = 0;
     // The centre message of the head-up display, for its usual time.
     virtual void ShowCenterMessage(const std::string& text) = 0;
 

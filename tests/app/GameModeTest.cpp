@@ -505,8 +505,11 @@ TEST_F(GameModeTest, TheJumpLogReplaysSavedTrajectoriesAndShowsItsMessage)
         m_World.m_Gfx.CreateCamera();
     const sds::CMemCamera& camera = *m_World.m_Gfx.GetMemCamera();
     const std::size_t modes = camera.m_Modes.size();
-    game.ShowTrajectories({&saved, &lost});
+    const std::string refused = game.ShowTrajectories({&saved, &lost});
     ASSERT_EQ(1u, CTrajectoryViewerMod::GetSingleton()->GetShown().size()) << "a missing file shows nothing";
+    EXPECT_EQ("The trajectory file 'Jump_2.trajectory' of jump 2 is not shown: there is no such file in the profile's "
+              "folder.\n",
+              refused);
     // The trajectory camera, chosen anew, frames them.
     ASSERT_EQ(modes + 1, camera.m_Modes.size());
     EXPECT_EQ(sds::CameraEvents::camera_script3, camera.m_Modes.back());

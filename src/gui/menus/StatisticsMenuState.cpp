@@ -212,9 +212,10 @@ void CStatisticsMenuState::ShowJump(const std::string& message)
     const CJumpRecord* selected = FindSelectedJump();
     if (selected && selected != shown.front())
         shown.push_back(selected);
-    gameMode->ShowTrajectories(shown);
+    // What cannot be shown leads the message, which would cover it otherwise.
+    const std::string refused = gameMode->ShowTrajectories(shown);
     engine->PopState();
-    gameMode->ShowCenterMessage(message + m_TrajectoryMessage);
+    gameMode->ShowCenterMessage(refused + message + m_TrajectoryMessage);
 }
 
 void CStatisticsMenuState::OnRepeatJump(const CGUIEvent&)

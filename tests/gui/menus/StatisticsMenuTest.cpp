@@ -271,6 +271,14 @@ TEST_F(StatisticsTest, TheJumpPlayerShowsTheSelectedJumpBesideTheLatest)
     EXPECT_EQ(std::vector<std::uint32_t>({3, 1}), m_Game.m_Trajectories);
     EXPECT_EQ(HINT, m_Game.m_CenterMessage);
 
+    // A path that cannot be shown is told ahead of the hint, not covered by it.
+    OpenJumpLogInGame();
+    Select("Jump#1, Home Field, No wind");
+    m_Game.m_Refused = "The trajectory file Jump_1.trajectory is not shown: it cannot be opened.\n";
+    Click("wndStatistics/btnJumpPlayer");
+    EXPECT_EQ(m_Game.m_Refused + HINT, m_Game.m_CenterMessage);
+    m_Game.m_Refused.clear();
+
     // A title that is not listed (the list changed under it) shows the latest alone.
     OpenJumpLogInGame();
     m_Gui.SetItems(LIST, {"Jump#9, Nowhere"}, 0);

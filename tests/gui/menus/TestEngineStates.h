@@ -131,11 +131,12 @@ public:
         m_Calls.push_back("Restart");
         ++m_Restarts;
     }
-    void ShowTrajectories(const std::vector<const sds::CJumpRecord*>& jumps) override
+    std::string ShowTrajectories(const std::vector<const sds::CJumpRecord*>& jumps) override
     {
         m_Trajectories.clear();
         for (const sds::CJumpRecord* jump : jumps)
             m_Trajectories.push_back(jump->Number);
+        return m_Refused;
     }
     void ShowCenterMessage(const std::string& text) override { m_CenterMessage = text; }
 
@@ -177,4 +178,5 @@ public:
     // The numbers of the jumps whose trajectories are shown.
     std::vector<std::uint32_t> m_Trajectories;
     std::string m_CenterMessage;
+    std::string m_Refused; // what ShowTrajectories gives back
 };
