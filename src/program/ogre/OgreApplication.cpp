@@ -91,15 +91,11 @@ COgreApplication::COgreApplication(const xml::CNodePtr& config, const xml::CNode
     m_Settings = settings;
 
     const xml::CNodePtr gfx = m_Config->GetChild("Application")->GetChild("GfxCfg");
-    try {
-        m_Root = std::make_unique<Ogre::Root>("", Attribute(gfx, "Path"), "Ogre.log");
-    } catch (const Ogre::Exception& e) {
-        throw CRendererException("Renderer Creation: " + e.getFullDescription());
-    }
     // A render system that cannot start (no screen to open) throws from its
     // plugin. Its exception is made into ours here: left to travel on, it
     // would outlive the plugin's code, which goes with the root.
     try {
+        m_Root = std::make_unique<Ogre::Root>("", Attribute(gfx, "Path"), "Ogre.log");
         xml::ForEachChild(*gfx, "Plugin",
                           [this](const xml::CNodePtr& plugin) { m_Root->loadPlugin(Attribute(plugin, "Name")); });
     } catch (const Ogre::Exception& e) {
