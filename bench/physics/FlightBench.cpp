@@ -20,10 +20,10 @@
 // (the speeds the judge classified), every menu canopy size at the menu's
 // default exit weight and the smallest at the heaviest, the largest at the
 // lightest, hands up after an opening from free fall (the means of the last
-// 10 s of 40 s; settle_s is the time from the opening until the sink stays
-// within 10 % of that mean),
+// 10 s of 40 s; settle_25_s and settle_s are the times from the opening until
+// the sink stays within 25 % and 10 % of that mean),
 //
-//   size ft2=<ft²> lb=<lb> h_speed=<m/s> v_speed=<m/s> turn=<deg/s> settle_s=<s>
+//   size ft2=<ft²> lb=<lb> h_speed=<m/s> v_speed=<m/s> turn=<deg/s> settle_25_s=<s> settle_s=<s>
 //
 // then, for every menu exit weight under the menu's default canopy and every
 // menu canopy at the default and the heaviest weight, into head winds of 0, 8
@@ -460,8 +460,9 @@ void FlySize(float size, float weight)
     CCanopyFlight flight(setup, true);
     flight.Fly(40.0f);
     const CCanopyFlight::CMeans means = flight.Means(-10.0f);
-    std::printf("size ft2=%.0f lb=%.0f h_speed=%.2f v_speed=%.2f turn=%.1f settle_s=%.1f\n", size / 0.09290304f,
-                weight / 0.45359237f, means.m_HSpeed, means.m_VSpeed, means.m_Turn, flight.SettleTime(0.1f, 10.0f));
+    std::printf("size ft2=%.0f lb=%.0f h_speed=%.2f v_speed=%.2f turn=%.1f settle_25_s=%.1f settle_s=%.1f\n",
+                size / 0.09290304f, weight / 0.45359237f, means.m_HSpeed, means.m_VSpeed, means.m_Turn,
+                flight.SettleTime(0.25f, 10.0f), flight.SettleTime(0.1f, 10.0f));
 }
 
 // The shipped configuration's "Jumper" element.

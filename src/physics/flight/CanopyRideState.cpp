@@ -42,6 +42,17 @@ CCanopyRideState::CCanopyRideState(CPhyJumper* owner, const xml::CNodePtr& phyJu
     const float givenArea = info->GetAttribute<float>("Area", m_WingArea);
     if (std::isfinite(apparentMass) && apparentMass > 0.0f && std::isfinite(givenArea) && givenArea > 0.0f)
         m_ApparentMass = apparentMass * std::pow(m_WingArea / givenArea, 1.5f);
+    // Left to itself, a canopy swings through the exchange of speed and height
+    // from the deployment's fall to its glide for 10 s and more. Its pitching
+    // damped while it is new open, it settles within a few seconds; the
+    // damping is long gone by the flare, which needs the swing.
+    const auto nonNegative = [&info](const char* name) {
+        const float value = info->GetAttribute<float>(name, 0.0f);
+        return std::isfinite(value) && value > 0.0f ? value : 0.0f;
+    };
+    m_OpeningDamping.m_Rate = nonNegative("OpeningPitchDamping");
+    m_OpeningDamping.m_Hold = nonNegative("OpeningDampingHold");
+    m_OpeningDamping.m_Fade = nonNegative("OpeningDampingFade");
     BuildBody(phyJumper, orientation, position);
     BuildCells(phyJumper);
     if (pilotChute)
@@ -143,6 +154,7 @@ void CCanopyRideState::OnUpdate(const sds::CTiming& timing)
     for (const std::shared_ptr<CPhyCell>& cell : m_Cells)
         cell->ApplyForces(body);
     ResistHeave();
+    DampOpening(timing.m_Elapsed);
     if (m_PilotChute)
         m_PilotChute->Update(BodyStep(timing));
     CPhyMovingBody::Update(BodyStep(timing));
@@ -184,11 +196,63 @@ void CCanopyRideState::ResistHeave()
     body.AddForceAtLocalPos(up * (-along * apparentMass / (mass + apparentMass)), sds::CVector::ZERO, true);
 }
 
+void CCanopyRideState::DampOpening(float elapsed)
+{
+    if (!(elapsed > 0.0f) || !(m_OpeningDamping.m_Rate > 0.0f))
+        return;
+    m_SinceOpening += elapsed;
+    const float past = m_SinceOpening - m_OpeningDamping.m_Hold;
+    float rate = m_OpeningDamping.m_Rate;
+    if (past > 0.0f)
+        rate *= past < m_OpeningDamping.m_Fade ? 1.0f - past / m_OpeningDamping.m_Fade : 0.0f;
+    if (rate > 0.0f)
+        DampPitch(1.0f - std::exp(-rate * elapsed));
+}
+
+void CCanopyRideState::DampPitch(float share)
+{
+    // The body and its cells are one rigid piece, whose pitching lives in the
+    // cells' speeds as much as in the body's turning: both are damped alike.
+    sdk::IActor& body = *GetActor();
+    sds::CVector heading = body.GetGlobalOrientation() * sds::CVector::UNIT_X;
+    heading.y = 0.0f;
+    sds::CVector axis = sds::CVector::UNIT_Y.Cross(heading);
+    if (axis.Length() < 1e-3f)
+        return; // nose straight up or down: no pitch to tell from a turn
+    axis.Normalize();
+
+    const auto centreOf = [](const sdk::IActor& part) {
+        return part.GetGlobalPosition() + part.GetGlobalOrientation() * part.GetCMassLocalPosition();
+    };
+    std::vector<sdk::IActor*> parts = {&body};
+    for (const std::shared_ptr<CPhyCell>& cell : m_Cells)
+        if (sdk::IActor* actor = cell->GetActor())
+            parts.push_back(actor);
+    float mass = 0.0f;
+    sds::CVector centre = sds::CVector::ZERO;
+    for (const sdk::IActor* part : parts)
+    {
+        mass += part->GetMass();
+        centre = centre + centreOf(*part) * part->GetMass();
+    }
+    if (!(mass > 0.0f))
+        return;
+    centre = centre / mass;
+
+    const sds::CVector change = axis * (-share * body.GetAngularVelocity().Dot(axis));
+    for (sdk::IActor* part : parts)
+    {
+        part->SetLinearVelocity(part->GetLinearVelocity() + change.Cross(centreOf(*part) - centre));
+        part->SetAngularVelocity(part->GetAngularVelocity() + change);
+    }
+}
+
 void CCanopyRideState::Enter()
 {
     // The cells, each fixed to the body, met in one order every round pulled
     // the canopy round by itself (0.3 degrees a second hands up).
     GetActor()->GetScene().SetJointOrderShuffled(true);
+    m_SinceOpening = 0.0f;
     m_Sync.reset();
     if (m_PilotChute)
         m_PilotChute->Activate();
@@ -250,6 +314,7 @@ sds::CVector CCanopyRideState::GetGlideVelocity() const
 
 void CCanopyRideState::StartGliding()
 {
+    m_SinceOpening = m_OpeningDamping.m_Hold + m_OpeningDamping.m_Fade;
     sds::CVector velocity = GetCanopyOrientation() * GetGlideVelocity();
     if (CPhyMgr* world = CPhyMgr::GetSingleton())
         velocity = velocity + world->GetWindMgr().GetWind(GetActor()->GetGlobalPosition());

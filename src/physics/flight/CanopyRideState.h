@@ -65,7 +65,8 @@ public:
     // density at height 0 over the density where the body is. Without
     // "WingLoading", "InitialVelocity" as it is.
     sds::CVector GetGlideVelocity() const;
-    // Gives every part the glide turned as the canopy is, carried by the wind where the body is.
+    // Gives every part the glide turned as the canopy is, carried by the wind
+    // where the body is. Such a start has no opening to settle.
     void StartGliding();
 
     const std::vector<std::shared_ptr<CPhyCell>>& GetCells() const { return m_Cells; }
@@ -95,6 +96,12 @@ private:
     // Takes from the set's acceleration across the canopy's chord what the air
     // the canopy moves with it would.
     void ResistHeave();
+    // Damps the set's pitching while the canopy is new open: fully for the
+    // damping's hold, then less and less over its fade.
+    void DampOpening(float elapsed);
+    // Takes that share of the set's pitching (about the level axis across its
+    // heading) away, about the set's centre of mass; turns are left alone.
+    void DampPitch(float share);
     // The cells whose columns the data log gets.
     const CPhyCell& GetLoggedLeftCell() const;
     const CPhyCell& GetLoggedRightCell() const;
@@ -111,6 +118,14 @@ private:
     float m_GlideLoading = 0.0f; // kg/m²; 0: none given
     float m_WingArea = 0.0f;
     float m_ApparentMass = 0.0f; // kg at the air's density at height 0
+    // The damping of the set's pitching after an opening, from "CanopyInfo".
+    struct COpeningDamping
+    {
+        float m_Rate = 0.0f; // per second; 0: none
+        float m_Hold = 0.0f; // seconds at the full rate
+        float m_Fade = 0.0f; // seconds over which it then goes
+    } m_OpeningDamping;
+    float m_SinceOpening = 0.0f; // seconds of the ride after the opening
     float m_Pulls[CONTROL_COUNT][2] = {};
 };
 

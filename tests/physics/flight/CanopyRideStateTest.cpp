@@ -157,19 +157,35 @@ TEST_F(JumperTest, TheCanopyRideBodyKeepsOutOfTheScenesGravityAndCarriesItsCells
     EXPECT_TRUE(ride.GetPilotChute()->IsActive());
 }
 
-TEST_F(JumperTest, TheCanopySwingsForeAndAftFreelyAsAFlareNeeds)
+TEST_F(JumperTest, TheCanopySwingsForeAndAftFreelyAsAFlareNeedsSaveJustAfterAnOpening)
 {
     // The whole canopy set of the shipped data swinging at 1 rad/s about the
-    // axis across its flight: a tenth of a second later only the pendulum and
-    // the air have slowed it.
+    // axis across its flight. Started under canopy, or once the opening's
+    // seconds are over, a tenth of a second later only the pendulum and the air
+    // have slowed it; just after an opening the swing is all but gone.
+    const xml::CNodePtr info = State("CanopyRide")->GetChild("CanopyInfo");
+    const float opening =
+        info->GetAttribute("OpeningDampingHold")->GetValue<float>() + info->GetAttribute("OpeningDampingFade")->GetValue<float>();
+    ASSERT_GT(opening, 0.0f);
+    const CVector across(0, 0, 1);
+    const auto swing = [&](CPhyJumper& jumper) {
+        sdk::IActor& body = *jumper.GetCanopyRide().GetActor();
+        body.SetGlobalOrientation(sds::CQuaternion::IDENTITY);
+        body.SetGroupVelocity({10, 0, 0}, across);
+        Steps(6);
+        return body.GetAngularVelocity().Dot(across);
+    };
+
     physics::CPhyJumperDesc desc;
     desc.m_Position = {0, 500, 0};
-    CPhyJumper& jumper = Make(desc);
-    sdk::IActor& body = *jumper.GetCanopyRide().GetActor();
-    const CVector across(0, 0, 1);
-    body.SetGroupVelocity({10, 0, 0}, across);
-    Steps(6);
-    EXPECT_GT(body.GetAngularVelocity().Dot(across), 0.75f);
+    EXPECT_GT(swing(Make(desc)), 0.75f) << "started under canopy";
+
+    CPhyJumper& opened = MakeStartingIn("FreeFall");
+    opened.GetFreeFall().GetActor()->SetGlobalPosition({100, 1000, 0});
+    opened.SwitchToCanopyRideState();
+    EXPECT_LT(swing(opened), 0.1f) << "just opened";
+    Steps(int(std::ceil(opening * 60.0f)));
+    EXPECT_GT(swing(opened), 0.75f) << "the opening's seconds over";
 }
 
 TEST_F(JumperTest, TheAirTheCanopyMovesSlowsItsHeaveAndLeavesItsGlide)

@@ -170,18 +170,17 @@ TEST_F(FlightCasesTest, EveryMenuCanopyAndWeightFliesSteadySoonAfterTheOpening)
         ASSERT_TRUE(flight.Fly(40.0f));
 
         // Surging out of the deployment's fall: flying forward from 3 s after the
-        // opening on, climbing at most briefly and slowly as the surge ends (the
-        // largest canopies), the exchange of speed and height that follows dying
-        // out, upright at the end.
+        // opening on, never climbing, settled into the glide's sink within a few
+        // seconds, upright at the end.
         for (const CCanopyFlight::CSample& sample : flight.Samples())
             if (sample.m_Time >= flight.Opened() + 3.0f)
             {
                 ASSERT_GT(std::hypot(sample.m_Velocity.x, sample.m_Velocity.z), 3.0f) << sample.m_Time;
-                ASSERT_GT(-sample.m_Velocity.y, -0.5f) << sample.m_Time;
+                ASSERT_GT(-sample.m_Velocity.y, 0.5f) << sample.m_Time;
             }
         EXPECT_GT((flight.Body().GetOrientation() * CVector::UNIT_Y).y, 0.9f);
-        EXPECT_LE(flight.SettleTime(0.25f, 10.0f), 10.0f);
-        EXPECT_LE(flight.SettleTime(0.1f, 10.0f), 15.0f);
+        EXPECT_LE(flight.SettleTime(0.25f, 10.0f), 6.0f);
+        EXPECT_LE(flight.SettleTime(0.1f, 10.0f), 10.0f);
 
         const CCanopyFlight::CMeans means = flight.Means(-10.0f);
         EXPECT_LT(std::fabs(means.m_Turn), 2.0f);
