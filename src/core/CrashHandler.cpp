@@ -56,6 +56,7 @@ char g_DumpFileName[kPathBufferSize] = "Application.dmp";
 volatile std::uint32_t g_DumpType = 0;
 volatile bool g_Silent = false;
 volatile sig_atomic_t g_Handling = 0;
+volatile sig_atomic_t g_Signal = 0; // the one being handled
 bool g_Installed = false;
 
 // The crash box's command: its strings one after another, and the argv that
@@ -170,24 +171,46 @@ const char* SignalName(int signal)
     }
 }
 
-// What a message box would show: one line on standard error and one in the log.
-void Report(const char* text)
+// A line of the report on standard error.
+void Tell(const char* text)
 {
-    if (g_Silent)
-        return;
     CText line;
     line << g_ApplicationName << ": ";
     WriteText(STDERR_FILENO, line);
     WriteAll(STDERR_FILENO, text, std::strlen(text));
     WriteAll(STDERR_FILENO, "\n", 1);
+}
 
-    // The log is not safe to use from a signal handler: should it hang on a lock
-    // the crash interrupted, the alarm ends the process.
-    if (ILogMgr* log = ILogMgr::GetSingleton()) {
-        alarm(5);
-        log->LogError(text);
-        alarm(0);
-    }
+// Ends a log write that hangs on what the crash left behind, by the crash's
+// own signal.
+void EndHungLog(int)
+{
+    const int signal = g_Signal;
+    ::signal(signal, SIG_DFL);
+    sigset_t crash;
+    sigemptyset(&crash);
+    sigaddset(&crash, signal);
+    sigprocmask(SIG_UNBLOCK, &crash, nullptr);
+    raise(signal);
+    _exit(128 + signal);
+}
+
+// The report's lines in the log, which is not safe to use from a signal
+// handler: should it hang on a lock the crash interrupted, the alarm ends the
+// process.
+void Log(const char* first, const char* second)
+{
+    ILogMgr* log = ILogMgr::GetSingleton();
+    if (!log)
+        return;
+    struct sigaction action = {};
+    action.sa_handler = EndHungLog;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    alarm(5);
+    log->LogError(first);
+    log->LogError(second);
+    alarm(0);
 }
 
 bool CopyFile(int to, const char* path)
@@ -245,6 +268,7 @@ void CrashHandlerFilter(int signal, siginfo_t* info, void* /*context*/)
         return;
     }
     g_Handling = 1;
+    g_Signal = signal;
 
     // The dump is written before anything is reported: the report goes through
     // the log, which may fault or hang on what the crash left behind. There is
@@ -263,10 +287,13 @@ void CrashHandlerFilter(int signal, siginfo_t* info, void* /*context*/)
         else
             outcome << "Failed to save dump file to '" << g_DumpFileName << "' (error " << static_cast<long>(error) << ")";
     }
-    Report(kCrashQuestion);
-    Report(outcome.Get());
-    if (!g_Silent)
+    // The box comes up before the log is touched, which may hang.
+    if (!g_Silent) {
+        Tell(kCrashQuestion);
+        Tell(outcome.Get());
         StartCrashBox();
+        Log(kCrashQuestion, outcome.Get());
+    }
 
     // End by the same signal: the default action takes over once this returns
     // (a fault repeats, a raised signal is still pending).

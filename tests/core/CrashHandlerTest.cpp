@@ -48,6 +48,19 @@ public:
     void LogWarning(const std::string& text) override { LogMessage(text); }
 };
 
+// A log whose lock the crash left held: using it never returns.
+class CHangingLogMgr : public sds::ILogMgr
+{
+public:
+    void LogMessage(const std::string&) override
+    {
+        for (;;)
+            pause();
+    }
+    void LogError(const std::string& text) override { LogMessage(text); }
+    void LogWarning(const std::string& text) override { LogMessage(text); }
+};
+
 void Crash(const std::string& name, bool silent, const std::string& logFile)
 {
     CFileLogMgr log(logFile);
@@ -176,4 +189,23 @@ TEST_F(CrashHandler, DumpFileName)
     for (const auto& c : cases)
         EXPECT_EXIT(std::exit(CheckDumpFileName(c.first, c.second)), ::testing::ExitedWithCode(0), "")
             << c.first.size();
+}
+
+// The box does not wait for the log: a log write that hangs is ended by the
+// crash's own signal, the box already up.
+TEST_F(CrashHandler, ALogThatHangsNeitherKeepsTheBoxAwayNorTheProcessAlive)
+{
+    const std::string mark = m_Dir.File("box");
+    EXPECT_EXIT(
+        {
+            sds::SetCrashBoxCommand({"/bin/sh", "-c", "echo \"$1\" > \"$2\"", "box", "stopped", mark});
+            CHangingLogMgr log;
+            sds::InstallCrashHandler(m_Dir.File("hung"), false);
+            WriteThrough(0x10);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "Program has crashed");
+    for (int i = 0; i < 2000 && ReadFile(mark).empty(); ++i)
+        usleep(10000);
+    EXPECT_EQ("stopped\n", ReadFile(mark));
+    EXPECT_NE(std::string::npos, ReadFile(m_Dir.File("hung") + ".dmp").find("Fault address: 0x10\n"));
 }

@@ -110,11 +110,15 @@ done
 # not a crash of its own.
 what="no screen"
 tree no-screen SkorvelPersonal
-DISPLAY=:77 ./dravonkel --StartState MainMenu 2>stderr.txt &
+screenless=77 # a display no server holds
+while [ -e "/tmp/.X$screenless-lock" ] || [ -e "/tmp/.X11-unix/X$screenless" ]; do
+    screenless=$((screenless + 1))
+done
+DISPLAY=:$screenless ./dravonkel --StartState MainMenu 2>stderr.txt &
 pid=$!
 wait_for_exit "$pid" 30
 expect_code 233 "$code" "$what: the end"
-expect_line "$log" "Error: Exception: Renderer Creation: .*open X display :77" "$what: the log"
+expect_line "$log" "Error: Exception: Renderer Creation: .*open X display :$screenless" "$what: the log"
 ! grep -q "Program has crashed" "$log" || fail "$what: reported as a crash"
 [ ! -e ./*.dmp ] || fail "$what: a crash dump"
 cp "$log" "$artifacts/no-screen.log"
@@ -311,6 +315,9 @@ cp "$log" "$artifacts/recording.log"
 what="crash"
 tree crash SkorvelPersonal
 start || fail "$what: no main menu"
+# At the menu, not in the middle of its log lines: a crash that leaves the log
+# hung is the core tests' case.
+sleep 2
 kill -SEGV "$pid"
 wait_for_exit "$pid" 20
 expect_desktop_box "^Program stopped$" crash "$what"
