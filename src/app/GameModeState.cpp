@@ -503,8 +503,15 @@ void CGameModeState::ShowCenterMessage(const std::string& text)
 void CGameModeState::ShowTrajectory(bool showJump, const std::string& message)
 {
     CJumperMgr* jumpers = CJumperMgr::GetSingleton();
-    if (jumpers && !jumpers->GetJumpers().empty())
-        RecordJump(*jumpers->GetJumpers().front());
+    if (jumpers && !jumpers->GetJumpers().empty()) {
+        IJumper& jumper = *jumpers->GetJumpers().front();
+        // Ended in mid-flight, the jump stands where it ended: flown on, it
+        // would land and be judged under the jump log.
+        if (jumper.End())
+            if (CPhyEnabledMod* physics = CPhyEnabledMod::GetSingleton())
+                physics->Hold();
+        RecordJump(jumper);
+    }
     if (COverlaysMod* overlays = COverlaysMod::GetSingleton())
         overlays->SetHudMode(0);
     if (CHUDMessageMod* hud = CHUDMessageMod::GetSingleton())

@@ -37,6 +37,10 @@ public:
     virtual std::string GetAltimeterCaption() const = 0;
     // "Landing" ends the flight in a crash landing; other names are ignored.
     virtual void OnEvent(const std::string& name) = 0;
+    // The jump ends where it stands (the in-game menu's end): the jumper is
+    // done, takes no events and lands no more. True when it was still under
+    // way, false when it had landed or ended before.
+    virtual bool End() = 0;
     // "LandingInfo": the body's figures, the wind strength and the judge's record.
     virtual xml::CNodePtr GetLandingInfo() const = 0;
     // How far the left (right) hand pulls its control, 0 to 1.

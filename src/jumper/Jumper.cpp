@@ -282,14 +282,33 @@ std::string CJumper::GetAltimeterCaption() const
 
 void CJumper::OnEvent(const std::string& name)
 {
-    if (name == "Landing")
+    if (name == "Landing" && !IsDone())
         ChangeState(m_CrashLanding.get());
+}
+
+bool CJumper::End()
+{
+    if (!HasStates() || IsDone())
+        return false;
+    const JumperStates::CJumperState* state = GetCurrentState();
+    const bool landed = state == m_CrashLanding.get() || state == m_LandingNormal.get() ||
+                        state == m_PLFLanding.get() || state == m_Teleport.get();
+    ChangeState(m_Done.get());
+    return !landed;
+}
+
+bool CJumper::IsDone() const
+{
+    return HasStates() && GetCurrentState() == m_Done.get();
 }
 
 void CJumper::Land(ELanding landing)
 {
     if (m_States.empty())
         throw std::runtime_error("!m_States.empty() && \"No states are added\"");
+    // An ended jump stands where it ended, whatever its body still touches.
+    if (IsDone())
+        return;
     switch (landing) {
     case LANDING_CRASH:
         ChangeState(m_CrashLanding.get());

@@ -87,6 +87,7 @@ public:
     CGfxObjPtr GetHelperObj() const override { return m_EyesObj; }
     std::string GetAltimeterCaption() const override;
     void OnEvent(const std::string& name) override;
+    bool End() override;
     xml::CNodePtr GetLandingInfo() const override;
     float GetLeftTurnValue() const override;
     float GetRightTurnValue() const override;
@@ -95,7 +96,8 @@ public:
     int GetRightHandControl() const override;
 
     std::shared_ptr<physics::IPhyJumper> GetPhyJumper() const override { return m_PhyJumper; }
-    // The judge's verdict: into that landing state, unless it is current.
+    // The judge's verdict: into that landing state, unless it is current or
+    // the jump has ended.
     void Land(ELanding landing) override;
     CGfxObjPtr GetBodyObj() const { return m_BodyObj; }
     CAnimationBlender* GetAnimationBlender() { return &m_Blender; }
@@ -136,6 +138,7 @@ public:
     const std::shared_ptr<CJointAttached>& GetContainerPoint() const { return m_ContainerPoint; }
 
 private:
+    bool IsDone() const;
     void CreateAltimeters();
     void AddAltimeter(const xml::CNodePtr& altimeter);
     // A hidden cube on the bone of the "Attachment" of that name, turned by its "Orientation".

@@ -91,7 +91,8 @@ void CPhyEnabledMod::ReadCollisionSounds(const xml::CNodePtr& materials)
 void CPhyEnabledMod::Update(const CTiming& timing)
 {
     // The world's fixed steps of this frame: contacts, then the bodies.
-    m_PhyMgr->Update(timing);
+    if (!m_Held)
+        m_PhyMgr->Update(timing);
     if (m_DrawObjects) {
         // Forces the world does not report this frame stay hidden.
         for (auto& arrow : m_DebugArrows)
@@ -104,11 +105,13 @@ void CPhyEnabledMod::Update(const CTiming& timing)
 
 void CPhyEnabledMod::Restart()
 {
+    m_Held = false;
     ClearDebugObjects();
 }
 
 void CPhyEnabledMod::Reset()
 {
+    m_Held = false;
     ClearDebugObjects();
     m_Sounds.clear();
 }

@@ -43,8 +43,13 @@ public:
 
     // The world's steps of the frame, then the debug drawing.
     void Update(const CTiming& timing) override;
-    // Forgets the debug objects; the world and the sound table stay.
+    // Forgets the debug objects and lets the world go on; the world and the
+    // sound table stay.
     void Restart() override;
+    // The world stops where it stands, until the next jump or level: an ended
+    // jump stays where it ended.
+    void Hold() { m_Held = true; }
+    bool IsHeld() const { return m_Held; }
     // The level is going: forgets the debug objects, the collision sounds and
     // the graphic objects kept for the level; the world stays for the mod's life.
     void Reset();
@@ -76,6 +81,7 @@ private:
     // Bakes the terrain's collision; goes before the world it bakes into.
     std::shared_ptr<CObjGround> m_Ground;
     bool m_DrawObjects;
+    bool m_Held = false;
     std::map<CMaterialPair, std::shared_ptr<CPlayingSounds>> m_Sounds;
     std::map<const void*, CGfxObjPtr> m_DebugBoxes;
     std::map<const void*, CGfxObjPtr> m_DebugArrows;

@@ -17,6 +17,7 @@
 #include "mods/OverlaysMod.h"
 #include "mods/PhyEnabledMod.h"
 #include "physics/IPhyMgr.h"
+#include "physics/PhyMgr.h"
 #include "mods/TrajectoryViewerMod.h"
 #include "mods/FakeJumper.h"
 #include "scene/DropZoneLevel.h"
@@ -369,6 +370,38 @@ TEST_F(GameModeTest, LandedJumpIsRecordedOnce)
     // Leaving the level does not record the landed jump again.
     LeaveToMainMenu();
     EXPECT_EQ(1u, m_Engine->GetProfileMgr().GetCurrentProfile()->GetJumps().size());
+}
+
+// "End jump" in mid-flight: the jump stands where it ended while the jump log
+// and its player are on show, and the next jump flies again. A landed jump's
+// world goes on (its rag dolls settle).
+TEST_F(GameModeTest, AJumpEndedInFlightStandsStillUntilTheNextJump)
+{
+    for (const bool landed : {false, true}) {
+        SCOPED_TRACE(landed ? "landed" : "ended in flight");
+        Jump();
+        RunFade();
+        if (m_Engine->GetCurrentState() != m_Engine->m_GameModeState)
+            m_Engine->PopState(); // the first jump's help
+        CFakeJumper& jumper = *CFakeDZLoader::ms_Last->m_Jumper;
+        jumper.m_Ended = landed;
+        CGameModeState::GetSingleton()->ShowTrajectory(landed, "");
+        EXPECT_TRUE(jumper.m_Ended);
+        EXPECT_EQ(!landed, CPhyEnabledMod::GetSingleton()->IsHeld());
+        // The jump player over the level: the world steps only if the jump landed.
+        m_Engine->PopState();
+        ASSERT_EQ(m_Engine->m_GameModeState, m_Engine->GetCurrentState());
+        const std::uint64_t steps = physics::CPhyMgr::GetStepCount();
+        m_World.Frame(0.1f);
+        EXPECT_EQ(landed, physics::CPhyMgr::GetStepCount() > steps);
+
+        Event(100, true);
+        for (int i = 0; i < 10 && CFakeDZLoader::ms_Last->m_Calls.size() < 2; ++i)
+            m_World.Frame(0.1f);
+        EXPECT_FALSE(CPhyEnabledMod::GetSingleton()->IsHeld()) << "the next jump";
+        m_Engine->Stop();
+        m_Engine.reset();
+    }
 }
 
 // A box of the landing sits over the jump log, where it can be closed: the jump

@@ -6,7 +6,9 @@
 # judge's verdict as the centre message with the jumper in view, the jump
 # player with the trajectory drawn across the picture (its own camera, then the chase, landing-view and
 # orbit cameras), Esc to the jump log listing the jump with its landing
-# type, Done to the drop-zone menu, Back to the main menu and Exit with code 0;
+# type; Repeat jump, ended from the in-game menu in mid-flight, its player
+# left alone with no landing (ended-jump-player.png); Done to the drop-zone
+# menu, Back to the main menu and Exit with code 0;
 # the profile holds the jump with its landing type and trajectory file, the
 # preset's wind and canopy figures of a canopy. The verdict is bright text on
 # a dark band.
@@ -22,6 +24,7 @@ help_close="815 634"
 ingame_end_jump="512 360"
 statistics_done="822 643"
 statistics_player="233 643"
+statistics_repeat="431 643"
 dz_back="179 654"
 main_exit="511 525"
 # The info text of the jump log and its list of jumps.
@@ -117,6 +120,37 @@ await "Displaying wndStatistics" 2 10 "jump log"
 sleep 1
 import -window root "$artifacts/jump-log.png"
 pointer_to_corner || give_up "jump log: the program's pointer did not come to the corner"
+
+# A jump ended from the in-game menu in mid-flight stands where it ended: its
+# player shows the paths for as long as the user likes, with no landing, no
+# verdict and no jump log coming back of itself.
+click_at $statistics_repeat
+await "New input mode: CanopyRide" 2 30 "the repeated jump"
+# Past the count-down, which a key would cut short.
+sleep 6
+xdotool key Escape
+await "Displaying wndInGameMenu" 2 10 "Esc in the repeated jump"
+sleep 1
+pointer_to_corner || give_up "in-game menu: the program's pointer did not come to the corner"
+click_at $ingame_end_jump
+await "Jump 2 is added to profile" 1 15 "End jump"
+await "Displaying wndStatistics" 3 10 "the jump log after End jump"
+sleep 1
+pointer_to_corner || give_up "jump log: the program's pointer did not come to the corner"
+click_at $statistics_player
+await "Restored input mode: TrajectoryViewer" 3 10 "the ended jump's player"
+xdotool mousemove 1000 20
+# Longer than the rest of the flight from 61 m would take.
+sleep 25
+[ "$(count_log " is in ")" -eq 1 ] || fail "ended jump: it landed and was judged after its end"
+[ "$(count_log "Displaying wndStatistics")" -eq 3 ] || fail "ended jump: the jump log came back over its player"
+capture_showing "$artifacts/ended-jump-player.png" 10 "" 0 shows_trajectory
+expect_trajectory "$artifacts/ended-jump-player.png" "ended jump's player"
+xdotool key Escape
+await "Displaying wndStatistics" 4 10 "Esc in the ended jump's player"
+sleep 1
+pointer_to_corner || give_up "jump log: the program's pointer did not come to the corner"
+
 click_at $statistics_done
 await "Displaying wndDropZone" 2 15 "Done on the jump log"
 # Its windsock moves: no still screen either.
@@ -135,21 +169,26 @@ keep_run
 
 # The profile holds the jump with the judge's landing type and its trajectory.
 profile=../profiles/default/default.profile
+# The first jump's value of an "Info" with units.
+first_info() { # <name> <units>
+    tr -d '\n\t' < $profile | grep -o "<Info Name=\"$1\" *Units=\"$2\">[^<]*<" | head -1 | sed 's/.*>\([^<]*\)<$/\1/'
+}
 expect_line $profile "<Info Name=\"Landing type\">$type</Info>" "profile"
 expect_line $profile 'DataFile="Jump_1.trajectory"' "profile"
 [ -s ../profiles/default/Jump_1.trajectory ] || fail "profile: no trajectory file Jump_1.trajectory"
+expect_line $profile "Jump was not finished\." "profile: the ended jump"
 # The wind the jump was flown in, wherever the jumper came down: the first
 # preset's 8 mph (3.6 m/s), give or take its gusts.
-wind=$(tr -d '\n\t' < $profile | sed -n 's/.*<Info Name="Wind strength" *Units="Speed">\([^<]*\)<.*/\1/p')
+wind=$(first_info "Wind strength" Speed)
 awk -v w="${wind:-0}" 'BEGIN { exit !(w > 3.0 && w < 4.2) }' ||
     fail "profile: the jump's wind strength is '${wind}' m/s, not the preset's 3.6"
 # The canopy's figures count from its opening: the jumper started under it.
-ride=$(tr -d '\n\t' < $profile | sed -n 's/.*<Info Name="Canopy ride average horizontal speed" *Units="Speed">\([^<]*\)<.*/\1/p')
+ride=$(first_info "Canopy ride average horizontal speed" Speed)
 awk -v v="${ride:-99}" 'BEGIN { exit !(v > 2 && v < 15) }' ||
     fail "profile: an average horizontal canopy speed of '${ride}' m/s"
 # The ride time counts from the canopy's start too, not from the program's:
 # no longer than the flight watched here, give or take the polling.
-ride_time=$(tr -d '\n\t' < $profile | sed -n 's/.*<Info Name="Canopy ride time" *Units="Time">\([^<]*\)<.*/\1/p')
+ride_time=$(first_info "Canopy ride time" Time)
 awk -v t="${ride_time:-0}" -v f="$flown" 'BEGIN { exit !(t > 3 && t <= f + 2) }' ||
     fail "profile: a canopy ride time of '${ride_time}' s for a flight of about $flown s"
 [ -n "$verdict" ] || fail "landing: no verdict message in the log"

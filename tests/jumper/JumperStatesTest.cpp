@@ -138,6 +138,31 @@ TEST_F(JumperStatesTest, AJudgesVerdictSendsTheJumperToItsState)
     }
 }
 
+// The in-game menu's end: a jumper still under way is done at once and lands
+// no more, whatever the judge or its body says after; one that has landed is
+// done too, without showing its end again.
+TEST_F(JumperStatesTest, AnEndedJumpIsDoneAndLandsNoMore)
+{
+    for (const char* start : {"ExitPlane", "FreeFall", "CanopyRide"}) {
+        SCOPED_TRACE(start);
+        const std::unique_ptr<CJumper> jumper = MakeAt(start);
+        EXPECT_TRUE(jumper->End());
+        EXPECT_EQ(jumper->GetDoneState(), jumper->GetCurrentState());
+        jumper->Land(sds::IJudgedJumper::LANDING_CRASH);
+        jumper->OnEvent("Landing");
+        jumper->Update(m_Frame);
+        EXPECT_EQ(jumper->GetDoneState(), jumper->GetCurrentState());
+        EXPECT_FALSE(jumper->End()) << "ended once";
+    }
+    const std::unique_ptr<CJumper> landed = MakeAt("CanopyRide");
+    landed->Land(sds::IJudgedJumper::LANDING_NORMAL);
+    EXPECT_FALSE(landed->End());
+    EXPECT_EQ(landed->GetDoneState(), landed->GetCurrentState());
+    for (int i = 0; i < 5; ++i)
+        landed->Update(sds::CTiming{0.5f, 0.0f});
+    EXPECT_TRUE(m_JumpEnd.m_Shown.empty()) << "the jump's end is shown by whoever ended it";
+}
+
 TEST_F(JumperStatesTest, ATeleportEndsAtOnceWithTheJudgesMessageOnItsOwnLine)
 {
     const std::unique_ptr<CJumper> jumper = MakeAt("ExitPlane");

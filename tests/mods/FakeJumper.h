@@ -51,6 +51,12 @@ public:
     std::shared_ptr<sds::IContainer> GetContainer() const override { return nullptr; }
     sds::CGfxObjPtr GetHelperObj() const override { return nullptr; }
     void OnEvent(const std::string&) override {}
+    bool End() override
+    {
+        const bool underWay = !m_Ended;
+        m_Ended = true;
+        return underWay;
+    }
     void SetVisible(bool) override {}
     int GetLeftHandControl() const override { return m_LeftControl; }
     int GetRightHandControl() const override { return m_RightControl; }
@@ -64,6 +70,7 @@ public:
     }
 
     int m_Updates = 0;
+    bool m_Ended = false;
     std::function<void()> m_OnUpdate;
     std::vector<sds::CInternalEvent> m_Discrete;
     std::vector<sds::CInternalEvent> m_Analog;
