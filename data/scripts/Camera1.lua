@@ -14,8 +14,10 @@
 --                     trajectories on show; both the jumper while he flies
 --   MousePosition, TargetPos
 --
--- With a trajectory on show the camera chases the middle of its box, further
--- back by half the box's length, so that the whole of it is in view.
+-- With a trajectory on show the camera watches the middle of its box from
+-- across its longer level side, further back by half the box's length, so
+-- that the whole of it is in view: seen from behind, a straight path would
+-- be a line end on.
 
 local distance = 12    -- metres behind the jumper
 local height = 3       -- metres above him
@@ -74,6 +76,14 @@ function Initialize()
     heading = Flat(jumper - Camera:GetPrevModeLastPos())
     if not near or heading:length() < 0.01 then
         heading = Flat(TargetPos - jumper)
+    end
+    if extent > 0 then
+        local size = TrajectoryFinish - TrajectoryStart
+        if math.abs(size.x) >= math.abs(size.z) then
+            heading = CVector(0, 0, 1)
+        else
+            heading = CVector(1, 0, 0)
+        end
     end
     if heading:length() < 0.01 then
         heading = CVector(0, 0, -1)

@@ -351,8 +351,15 @@ TEST_F(ScriptCameraTest, ThePlayersCamerasWatchTheTrajectoriesOnShow)
         for (int i = 0; i < 30; ++i)
             controller.Update(&m_Camera, Frame(1.0f / 30.0f, 0));
         EXPECT_VECTOR_NEAR(middle, m_Camera.m_LookAt.back(), 1e-3f);
-        if (std::string(script) != "Camera2.lua")
-            EXPECT_GT((m_Camera.GetPos() - middle).Length(), 0.5f * (finish - start).Length());
+        const CVector away = m_Camera.GetPos() - middle;
+        if (std::string(script) != "Camera2.lua") {
+            EXPECT_GT(away.Length(), 0.5f * (finish - start).Length());
+        }
+        // The chase camera sees the path from its side, whatever it was before:
+        // from behind, a straight path is a line end on.
+        if (std::string(script) == "Camera1.lua") {
+            EXPECT_GT(std::fabs(away.z), 4.0f * std::fabs(away.x));
+        }
     }
     EXPECT_FALSE(m_Log.HasContaining("Error"));
 }
