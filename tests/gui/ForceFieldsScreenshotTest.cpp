@@ -103,4 +103,36 @@ TEST(ForceFieldsScreenshot, ShowsTheScenesWithTheirScoresAndTheCreateDialog)
     EXPECT_FALSE(screen.m_Windows.Get("wndForceField").isVisible()) << "the scene screen was left";
 }
 
+// Help asked for while writing a force function opens on the scripts' tab,
+// which explains force functions in this edition.
+TEST(ForceFieldsScreenshot, TheEditDialogsHelpExplainsForceFunctions)
+{
+    CMenuScreen screen(ForceFieldConfig());
+    screen.WithGameMode();
+    screen.Open();
+    const xml::CNodePtr scene = xml::LoadXmlFile(kData + "Thermals.ForceFields")->GetChild("scene");
+    const xml::CNodePtr field = scene->GetChild("Preset")->GetChild("Wind")->GetChild("Region");
+    ASSERT_TRUE(GuiStates::GoToEditForceField(*screen.m_GuiEngine, field));
+    screen.m_Events.FireFrame(0.05f);
+    screen.m_Window.Render();
+    const CPixels dialog = screen.m_Window.Capture();
+
+    screen.m_Events.FireGUIEvent(CGUIEvent("wndEditForceField/btnHelp"));
+    screen.m_Events.FireFrame(0.05f);
+    screen.m_Window.Render();
+    const CPixels help = screen.m_Window.Capture();
+    screen.m_Window.Save(CMenuScreen::Artifacts("forcefields") + "/help-from-dialog.png");
+
+    ASSERT_TRUE(screen.m_Windows.Get("wndHelp").isEffectiveVisible());
+    auto& tabs = static_cast<CEGUI::TabControl&>(screen.m_Windows.Get("wndHelp/tcSections"));
+    const CEGUI::Window* shown = tabs.getTabContentsAtIndex(tabs.getSelectedTabIndex());
+    EXPECT_EQ("tabScripting", shown->getName());
+    EXPECT_EQ("Scripts", shown->getText());
+    const std::string text = screen.m_Gui->GetText("wndHelp/mleScripting");
+    for (const char* word : {"CalculateForce", "Update", "FieldCenter", "Radius1"})
+        EXPECT_NE(std::string::npos, text.find(word)) << word;
+    const CEGUI::Rectf frame = screen.m_Windows.Get("wndHelp/mleScripting").getUnclippedInnerRect().get();
+    EXPECT_GT(Changed(dialog, help, frame), 0.05) << "the help's text is drawn";
+}
+
 } // namespace

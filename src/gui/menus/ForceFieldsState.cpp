@@ -283,11 +283,17 @@ std::string CForceFieldsState::FileNameOf(const std::string& fullName)
     return name;
 }
 
-std::string CForceFieldsState::RefuseNewScene(const std::string& fileName, const std::string& path) const
+std::string CForceFieldsState::RefuseNewScene(const std::string& fullName, const std::string& fileName,
+                                              const std::string& path) const
 {
+    // The editor's jumps write that file under that full name: the list would
+    // keep one of the two scenes named alike and hide the other.
     if (fileName == DovuvUvozeVozediza::LAST_EDIT_NAME)
         return std::string("\"") + DovuvUvozeVozediza::LAST_EDIT_NAME +
                "\" keeps the scene last started from the editor. Please choose another name.";
+    if (fullName == DovuvUvozeVozediza::LAST_EDIT_FULL_NAME)
+        return std::string("\"") + DovuvUvozeVozediza::LAST_EDIT_FULL_NAME +
+               "\" is the name of the scene last started from the editor. Please choose another name.";
     boost::system::error_code error;
     if (boost::filesystem::exists(path, error))
         return "Another scene is stored in the file \"" + fileName +
@@ -317,7 +323,7 @@ void CForceFieldsState::OnCreate(const CGUIEvent&)
 
         const std::string fileName = FileNameOf(fullName);
         const std::string path = folder + fileName + extension;
-        const std::string refusal = RefuseNewScene(fileName, path);
+        const std::string refusal = RefuseNewScene(fullName, fileName, path);
         if (!refusal.empty()) {
             ShowMessageBox(*m_Owner, refusal);
             return;

@@ -60,8 +60,9 @@ private:
     // Builds the jump into the selected scene's working tree and starts the
     // game mode, in the editor when `editing`.
     void StartScene(bool editing);
-    // Why a scene cannot be written to that file; empty when it can.
-    std::string RefuseNewScene(const std::string& fileName, const std::string& path) const;
+    // Why a scene of that full name cannot be written to that file; empty when it can.
+    std::string RefuseNewScene(const std::string& fullName, const std::string& fileName,
+                               const std::string& path) const;
 
     const CDZMenuDesc m_Desc;
     CJumpSettingsLists m_Lists;

@@ -381,6 +381,7 @@ TEST_F(ForceFieldScreensTest, NewSceneNamesThatWouldLoseDataAreRefused)
     } cases[] = {
         {"  \t ", "Type a name for the new scene first."},
         {"LastEdit", "\"LastEdit\" keeps the scene last started from the editor. Please choose another name."},
+        {" Last Edit", "\"Last Edit\" is the name of the scene last started from the editor. Please choose another name."},
         {"a?b", "Another scene is stored in the file \"a_b\". Please choose another name.\nFull path:\n\""},
     };
     for (const auto& refused : cases) {
