@@ -89,6 +89,10 @@ public:
         sds::SetConfigString(m_App.m_Config, "Profiles->>Path", m_Profiles.Path() + "/");
         sds::SetConfigString(m_App.m_Config, "Scene->Fading->>In", "0");
         sds::SetConfigString(m_App.m_Config, "Scene->Fading->>Out", "0");
+        // The frames are of simulated time: every collision mesh queued is
+        // baked in its frame, however busy the machine, so that a jump meets
+        // the same ground on every run.
+        sds::SetConfigString(m_App.m_Config, "Scene->>TimeLimitForBakingMeshes", "60");
         m_Events = std::make_unique<CTestEventMgr>();
         if (makeSound)
             m_Sound = makeSound(m_App.m_Config->GetChild("SoundSystem"));
