@@ -12,6 +12,7 @@
 #include "forcefields/ForceFieldScene.h"
 #include "graphics/ICamera.h"
 #include "graphics/IGfxMgr.h"
+#include "gui/menus/ForceFieldsState.h"
 #include "gui/menus/GuiEngine.h"
 #include "gui/menus/GuiStates.h"
 #include "gui/menus/InGameMenuState.h"
@@ -152,8 +153,10 @@ void CEditorMenuState::OnStartSimulationNoSaving(const CGUIEvent&)
     // The menu mode, then the editor: the game mode resumes and flies the edited scene.
     engine->PopState();
     engine->PopState();
-    if (IGameMode* gameMode = engine->GetGameMode())
+    if (IGameMode* gameMode = engine->GetGameMode()) {
+        RefreshSceneRows(*gameMode, engine->GetCurrentProfile());
         gameMode->Restart();
+    }
 }
 
 void CEditorMenuState::OnMainMenu(const CGUIEvent&)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include <boost/filesystem.hpp>
 
@@ -150,12 +151,19 @@ void CForceFieldsState::OnDropZoneSelected(const CGUIEvent&)
 void CForceFieldsState::AddDropZoneInfo(const xml::CNodePtr& preset) const
 {
     const std::string name = Gui().GetSelectedItem(kDropZones);
-    AddRow(preset, "Drop zone name", "", name);
-
     IGameMode* gameMode = GetGameMode();
-    if (!gameMode)
+    if (!gameMode) {
+        AddRow(preset, "Drop zone name", "", name);
         throw CException("DZ '" + name + "' can not be loaded ");
+    }
     const xml::CNodePtr tree = IGameMode::FindDropZone(gameMode->GetDropZones(), name)->GetWorkingTree();
+    AddSceneRows(preset, name, tree, CEngine::GetSingleton()->GetCurrentProfile());
+}
+
+void AddSceneRows(const xml::CNodePtr& preset, const std::string& name, const xml::CNodePtr& tree,
+                  const CProfile& profile)
+{
+    AddRow(preset, "Drop zone name", "", name);
     AddRow(preset, "Drop zone elevation", "Distance", ToString(GetConfigFloat(tree, "scene->GroundLevel->>Value", 0.0f)));
 
     int fields = 0;
@@ -166,17 +174,12 @@ void CForceFieldsState::AddDropZoneInfo(const xml::CNodePtr& preset) const
         xml::ForEachChild(*wind, "Region", [&fields](const xml::CNodePtr&) { ++fields; });
     }
     AddRow(preset, "Number of force fields", "", ToString(fields));
-    AddScoreInfo(preset);
-}
 
-void CForceFieldsState::AddScoreInfo(const xml::CNodePtr& preset) const
-{
-    const std::string name = Gui().GetSelectedItem(kDropZones);
     int count = 0;
     float maximum = 0.0f;
     float sum = 0.0f;
     float time = 0.0f;
-    for (const CJumpRecord& jump : CEngine::GetSingleton()->GetCurrentProfile().GetJumps()) {
+    for (const CJumpRecord& jump : profile.GetJumps()) {
         if (jump.Location != name)
             continue;
         ++count;
@@ -195,6 +198,29 @@ void CForceFieldsState::AddScoreInfo(const xml::CNodePtr& preset) const
     AddRow(preset, "Your maximum score", "", ToString(maximum));
     AddRow(preset, "Your average score", "", ToString(count > 0 ? sum / count : 0.0f));
     AddRow(preset, "Your accumulated time", "Time", ToString(time));
+}
+
+void RefreshSceneRows(IGameMode& gameMode, const CProfile& profile)
+{
+    const std::shared_ptr<CDropZoneLevel> zone = gameMode.GetCurrentDropZone();
+    const xml::CNodePtr tree = zone ? zone->GetWorkingTree() : xml::CNodePtr();
+    if (!tree || !tree->HasChild("scene") || !tree->GetChild("scene")->HasChild("Preset"))
+        return;
+    const xml::CNodePtr preset = tree->GetChild("scene")->GetChild("Preset");
+    std::map<std::string, xml::CNodePtr> rows;
+    xml::ForEachChild(*preset, "Info", [&rows](const xml::CNodePtr& row) {
+        if (row->HasAttribute("Name"))
+            rows[row->GetAttribute("Name")->GetValue()] = row;
+    });
+    if (rows.count("Number of force fields") == 0 || rows.count("Drop zone name") == 0)
+        return; // not a jump into a force-field scene
+    const xml::CNodePtr fresh(new xml::CNode("Preset", false));
+    AddSceneRows(fresh, rows["Drop zone name"]->GetValue(), tree, profile);
+    xml::ForEachChild(*fresh, "Info", [&rows](const xml::CNodePtr& row) {
+        const auto found = rows.find(row->GetAttribute("Name")->GetValue());
+        if (found != rows.end())
+            found->second->SetValue(row->GetValue());
+    });
 }
 
 xml::CNodePtr CForceFieldsState::BuildPreset()

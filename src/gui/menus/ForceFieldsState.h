@@ -11,7 +11,22 @@
 #include "gui/menus/JumpSettingsLists.h"
 
 namespace sds {
+
+class CProfile;
+class IGameMode;
+
 namespace GuiStates {
+
+// The rows of a jump into the force-field scene `name` whose working tree is
+// `tree`: name, elevation, number of force fields, then the profile's jumps
+// there: their number, best and average score (a jump without a score counts
+// as 0) and the time under canopy.
+void AddSceneRows(const xml::CNodePtr& preset, const std::string& name, const xml::CNodePtr& tree,
+                  const CProfile& profile);
+// A jump flown again (repeated, or from the editor) flies its scene as it is
+// now: the scene's rows in the current drop zone's "Preset" are counted anew.
+// A jump into no force-field scene is left as it is.
+void RefreshSceneRows(IGameMode& gameMode, const CProfile& profile);
 
 // The force-field edition's screen that starts a jump ("wndForceField"): the
 // force-field scenes with their elevation, number of fields and the user's
@@ -38,13 +53,9 @@ public:
     // An empty selection selects the scene selected before.
     void OnDropZoneSelected(const CGUIEvent& event);
 
-    // The rows of the selected scene: name, elevation, number of force
-    // fields, then those of AddScoreInfo. An unknown scene throws sds::CException.
+    // The rows of the selected scene (AddSceneRows) with the current
+    // profile's jumps. An unknown scene throws sds::CException.
     void AddDropZoneInfo(const xml::CNodePtr& preset) const;
-    // The current profile's jumps on the selected scene: their number, best
-    // and average score (a jump without a score counts as 0) and the time
-    // under canopy.
-    void AddScoreInfo(const xml::CNodePtr& preset) const;
     // The jump's "Preset": the scene's rows, then the chosen configuration.
     xml::CNodePtr BuildPreset();
 

@@ -13,6 +13,7 @@
 #include "core/Helpers.h"
 #include "core/services/IApplication.h"
 #include "gui/IGUI.h"
+#include "gui/menus/ForceFieldsState.h"
 #include "gui/menus/GuiEngine.h"
 #include "gui/menus/GuiStates.h"
 #include "gui/menus/InfoLines.h"
@@ -222,8 +223,10 @@ void CStatisticsMenuState::OnRepeatJump(const CGUIEvent&)
 {
     CEngine* engine = CEngine::GetSingleton();
     engine->PopState();
-    if (IGameMode* gameMode = engine->GetGameMode())
+    if (IGameMode* gameMode = engine->GetGameMode()) {
+        RefreshSceneRows(*gameMode, engine->GetCurrentProfile());
         gameMode->Restart();
+    }
 }
 
 void CStatisticsMenuState::OnDone(const CGUIEvent&)

@@ -18,6 +18,7 @@
 #include "gui/menus/EditForceField.h"
 #include "gui/menus/EditorScreens.h"
 #include "gui/menus/ForceFieldsState.h"
+#include "gui/menus/PresetRows.h"
 #include "ScreensFixture.h"
 
 using namespace sds;
@@ -249,6 +250,49 @@ TEST_F(ForceFieldScreensTest, JumpWritesThePresetIntoTheSceneAndStartsTheGame)
         << "the scene's own preset joins the jump's";
     EXPECT_EQ("-150,200,0", preset->GetChild("Jumper")->GetAttribute("Position")->GetValue());
     EXPECT_EQ("1,2,3", GetConfigString(preset, "Camera->>Pos", "")) << "the scene's camera, in a preset without one";
+}
+
+// Repeated, or flown from the editor, a jump flies its scene as it is then:
+// the fields the editor left and the jumps made meanwhile are counted anew,
+// in the rows' own places; a jump into no force-field scene is left alone.
+TEST_F(ForceFieldScreensTest, AJumpFlownAgainCountsItsSceneAnew)
+{
+    AddJump("Ridge", "10", "30.5");
+    EnterWith({kRidge, kCalm});
+    Select("Ridge");
+    Click("wndForceField/btnJump");
+    const xml::CNodePtr preset = WorkingScene("Ridge")->GetChild("Preset");
+    const auto rows = [&preset] {
+        std::vector<std::string> names;
+        xml::ForEachChild(*preset, "Info", [&](const xml::CNodePtr& row) {
+            names.push_back(row->GetAttribute("Name")->GetValue() + "=" + row->GetValue());
+        });
+        return names;
+    };
+    const std::vector<std::string> before = rows();
+    ASSERT_EQ("1", Row(preset, "Number of jumps"));
+
+    const xml::CNodePtr wind = preset->GetChild("Wind");
+    wind->RemoveChild(wind->GetChild("Region"));
+    AddJump("Ridge", "70", "40");
+    GuiStates::RefreshSceneRows(m_Game, m_Engine.Profile());
+    EXPECT_EQ("1", Row(preset, "Number of force fields"));
+    EXPECT_EQ("2", Row(preset, "Number of jumps"));
+    EXPECT_EQ("70", Row(preset, "Your maximum score"));
+    EXPECT_EQ("40", Row(preset, "Your average score"));
+    EXPECT_EQ("70.5", Row(preset, "Your accumulated time"));
+    const std::vector<std::string> after = rows();
+    ASSERT_EQ(before.size(), after.size());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(before[i].substr(0, before[i].find('=')), after[i].substr(0, after[i].find('='))) << i;
+
+    // A drop zone's jump has no such rows to count.
+    const xml::CNodePtr plain(new xml::CNode("Preset", false));
+    GuiStates::AddRow(plain, "Altitude", "Distance", "900");
+    GuiStates::RemoveChildren(*WorkingScene("Ridge"), "Preset");
+    WorkingScene("Ridge")->AddChild(plain);
+    GuiStates::RefreshSceneRows(m_Game, m_Engine.Profile());
+    EXPECT_EQ(1, std::distance(plain->GetChildrenBegin("Info"), plain->GetChildrenEnd("Info")));
 }
 
 TEST_F(ForceFieldScreensTest, ASceneThatFailsToLoadBringsTheScreenBackWithTheReason)

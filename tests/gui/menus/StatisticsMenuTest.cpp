@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/JumpRecord.h"
+#include "core/XmlFile.h"
 #include "gui/menus/DZMenuState.h"
 #include "gui/menus/InGameMenuState.h"
 #include "gui/menus/MainMenuState.h"
@@ -243,10 +244,22 @@ TEST_F(StatisticsTest, DoneLeavesTheJumpForTheDropZonesOrTheMainMenu)
 TEST_F(StatisticsTest, RepeatGoesBackToTheJumpAndRestartsIt)
 {
     AddJump(1, "Home Field", "No wind");
+    // A force-field scene's rows count the jump just made for the next.
+    m_Game.m_Current = m_Game.Add(xml::LoadXmlFromMemory(
+        "<scene FullName=\"Home Field\"><Preset><Info Name=\"Drop zone name\">Home Field</Info>"
+        "<Info Name=\"Number of force fields\">0</Info><Info Name=\"Number of jumps\">0</Info></Preset></scene>",
+        "scene.ForceFields"));
     OpenJumpLogInGame();
     Click("wndStatistics/btnRepeatJump");
     EXPECT_EQ(&m_Game, m_Engine.GetCurrentState());
     EXPECT_EQ(1, m_Game.m_Restarts);
+    const xml::CNodePtr preset = m_Game.m_Current->GetWorkingTree()->GetChild("scene")->GetChild("Preset");
+    std::string jumps;
+    xml::ForEachChild(*preset, "Info", [&jumps](const xml::CNodePtr& row) {
+        if (row->GetAttribute("Name")->GetValue() == "Number of jumps")
+            jumps = row->GetValue();
+    });
+    EXPECT_EQ("1", jumps);
 }
 
 TEST_F(StatisticsTest, AfterALandingTheTrajectoryIsShownWithTheMessage)
