@@ -113,14 +113,9 @@ TEST(ForceFieldsScreenshot, TheEditDialogsHelpExplainsForceFunctions)
     const xml::CNodePtr scene = xml::LoadXmlFile(kData + "Thermals.ForceFields")->GetChild("scene");
     const xml::CNodePtr field = scene->GetChild("Preset")->GetChild("Wind")->GetChild("Region");
     ASSERT_TRUE(GuiStates::GoToEditForceField(*screen.m_GuiEngine, field));
-    screen.m_Events.FireFrame(0.05f);
-    screen.m_Window.Render();
-    const CPixels dialog = screen.m_Window.Capture();
-
+    const CPixels dialog = screen.Draw();
     screen.m_Events.FireGUIEvent(CGUIEvent("wndEditForceField/btnHelp"));
-    screen.m_Events.FireFrame(0.05f);
-    screen.m_Window.Render();
-    const CPixels help = screen.m_Window.Capture();
+    const CPixels help = screen.Draw();
     screen.m_Window.Save(CMenuScreen::Artifacts("forcefields") + "/help-from-dialog.png");
 
     ASSERT_TRUE(screen.m_Windows.Get("wndHelp").isEffectiveVisible());

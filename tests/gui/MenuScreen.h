@@ -50,6 +50,14 @@ public:
         m_Windows.SetRoot(CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow());
     }
 
+    // One frame of the menus, drawn: what it shows.
+    CPixels Draw()
+    {
+        m_Events.FireFrame(0.05f);
+        m_Window.Render();
+        return m_Window.Capture();
+    }
+
     // The folder of the pictures of an area, made if need be.
     static std::string Artifacts(const std::string& area)
     {
