@@ -44,6 +44,15 @@ float GetRandomUnit()
     return std::min(value, std::nextafter(1.0f, 0.0f));
 }
 
+void SeedRandom(std::uint32_t seed)
+{
+    g_RandomState = seed % kModulus;
+    // 0 is a fixed point of the generator.
+    if (g_RandomState == 0)
+        g_RandomState = 1;
+    g_RandomSeeded = true;
+}
+
 std::string MakeUniqueName(const std::string& prefix)
 {
     ++g_UniqueNameCounter;

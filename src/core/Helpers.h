@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@ namespace sds {
 // Uniform float in [0,1) from the minimal-standard generator (48271 mod 2^31-1),
 // seeded once from the calendar time.
 float GetRandomUnit();
+// Seeds it anew: the same numbers follow each time (for runs that must repeat).
+void SeedRandom(std::uint32_t seed);
 
 // prefix + "_" + a process-wide counter (the first name of a run ends in "_1").
 std::string MakeUniqueName(const std::string& prefix);

@@ -94,6 +94,15 @@ TEST(Helpers, SplitAndNames)
         ASSERT_GE(r, 0.0f);
         ASSERT_LT(r, 1.0f);
     }
+    // Seeded anew, the same draws follow; 0, the generator's fixed point, is no seed.
+    for (const std::uint32_t seed : {7u, 0u}) {
+        sds::SeedRandom(seed);
+        const float a = sds::GetRandomUnit(), b = sds::GetRandomUnit();
+        sds::SeedRandom(seed);
+        EXPECT_EQ(a, sds::GetRandomUnit());
+        EXPECT_EQ(b, sds::GetRandomUnit());
+        EXPECT_NE(a, b);
+    }
     EXPECT_EQ("1", sds::ToString(true));
     EXPECT_EQ("0.1", sds::ToString(0.1f));
 }

@@ -18,6 +18,7 @@
 #include "app/EventNames.h"
 #include "app/GameModeState.h"
 #include "core/ConfigPath.h"
+#include "core/Helpers.h"
 #include "core/UnitConverter.h"
 #include "core/services/ILevelResourceLoader.h"
 #include "jumper/Jumper.h"
@@ -93,6 +94,10 @@ public:
         // baked in its frame, however busy the machine, so that a jump meets
         // the same ground on every run.
         sds::SetConfigString(m_App.m_Config, "Scene->>TimeLimitForBakingMeshes", "60");
+        // The windsocks' flutter and the trees' places are drawn at random:
+        // the same draws every run, as the solver's shuffle of the joints meets
+        // the windsocks' as well as the canopy's.
+        sds::SeedRandom(1);
         m_Events = std::make_unique<CTestEventMgr>();
         if (makeSound)
             m_Sound = makeSound(m_App.m_Config->GetChild("SoundSystem"));
