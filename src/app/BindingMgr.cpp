@@ -154,6 +154,12 @@ void CBindingMgr::ReadBindings(CInputMode& mode, const xml::CNodePtr& modeNode)
                       [&](const xml::CNodePtr& b) { ReadAnalog(mode, *b); });
 }
 
+void CBindingMgr::UnknownKey(const CInputMode& mode, const xml::CNode& binding, const std::string& key)
+{
+    Warn("Unknown binding key: " + key);
+    m_UnknownKeys.push_back("\"" + binding.GetAttribute("Name")->GetValue() + "\" in mode " + mode.m_Name + ": " + key);
+}
+
 void CBindingMgr::ReadDiscrete(CInputMode& mode, const xml::CNode& node)
 {
     CDiscreteBinding binding;
@@ -170,7 +176,7 @@ void CBindingMgr::ReadDiscrete(CInputMode& mode, const xml::CNode& node)
                 continue;
             const CBindingKey key = ParseKey(token);
             if (key.Type == KEY_NONE)
-                Warn("Unknown binding key: " + token);
+                UnknownKey(mode, node, token);
             else
                 binding.m_Keys.push_back(key);
         }
@@ -202,7 +208,7 @@ void CBindingMgr::ReadAnalog(CInputMode& mode, const xml::CNode& node)
             }
             const CAnalogEvent axis = ParseAxis(token);
             if (axis.Type == AXIS_NONE)
-                Warn("Unknown binding key: " + token);
+                UnknownKey(mode, node, token);
             else
                 binding.m_Axis = axis;
         }

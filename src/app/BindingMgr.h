@@ -49,6 +49,10 @@ public:
     void OnDiscreteInput(const CDiscreteEvent& event);
     void OnAnalogInput(const CAnalogEvent& event);
 
+    // The keys the bindings name that no device has, left out of their
+    // bindings, one line each: "<binding>" in mode <mode>: <key>.
+    const std::vector<std::string>& GetUnknownKeys() const { return m_UnknownKeys; }
+
 private:
     struct CDiscreteBinding
     {
@@ -87,6 +91,8 @@ private:
     };
 
     void Load(const xml::CNodePtr& bindings);
+    // Warns of a key of a binding that no device has, and keeps it for GetUnknownKeys.
+    void UnknownKey(const CInputMode& mode, const xml::CNode& binding, const std::string& key);
     void ReadBindings(CInputMode& mode, const xml::CNodePtr& modeNode);
     void ReadDiscrete(CInputMode& mode, const xml::CNode& binding);
     void ReadAnalog(CInputMode& mode, const xml::CNode& binding);
@@ -112,6 +118,7 @@ private:
     std::deque<CInputMode*> m_Stack;
     boost::signals2::scoped_connection m_DiscreteConnection;
     boost::signals2::scoped_connection m_AnalogConnection;
+    std::vector<std::string> m_UnknownKeys;
 };
 
 } // namespace sds

@@ -78,6 +78,14 @@ CEngine::CEngine(float minFrameTime, IApplication* application, const CGuiEngine
                               }));
     else
         m_BindingMgr = std::make_unique<CBindingMgr>(bindings);
+    // A key no device has is left out of its binding, which then does nothing
+    // or fires on the rest of its keys alone.
+    if (!m_BindingMgr->GetUnknownKeys().empty()) {
+        std::string text = "These keys of the input bindings are unknown and left out of their bindings:";
+        for (const std::string& key : m_BindingMgr->GetUnknownKeys())
+            text += "\n" + key;
+        AddNotice(text);
+    }
 
     m_BgMusic = CreateMenuMusic();
 

@@ -297,6 +297,10 @@ TEST_F(Bindings, ConfigurationFaultsAreWarnedAndSkipped)
                   "Warning: Repeated mode skipped: FreeFall",
               }),
               Warnings());
+    // Kept for the user's box: which binding of which mode lost which key.
+    EXPECT_EQ((std::vector<std::string>{"\"pause\" in mode Global: Ctlr", "\"pause\" in mode Global: Ctlr",
+                                        "\"camera_yaw\" in mode Global: m0q"}),
+              m_Bindings->GetUnknownKeys());
 
     // The unknown key is dropped from its chord; the unknown event fires code 0.
     Press("P");

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineWorld.h"
+#include "app/BindingMgr.h"
 #include "app/MenuModeState.h"
 #include "app/ProfileMgr.h"
 #include "app/SplashScreensState.h"
@@ -419,4 +420,21 @@ TEST_F(EngineTest, ADamagedProfileIsToldInAMessageBoxWhenTheMenusComeUp)
                                [](const std::string& call) { return call.find("ShowMessageBox") == 0; }));
     std::ifstream in(file);
     EXPECT_EQ("<Profile Name=\"default\"><Jump", std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+// A key the bindings name that no device has is left out of its binding, which
+// then does nothing or fires on its other keys alone: the user is told which.
+TEST_F(EngineTest, UnknownKeysOfTheBindingsAreToldWhenTheMenusComeUp)
+{
+    const std::string file = m_World.m_Profiles.File("bindings.xml");
+    std::ofstream(file) << "<InputBindings><Mode Name=\"Global\"><Discrete>"
+                           "<Binding Name=\"restart\" Seq=\"Ctrl, Rr\"/></Discrete><Analog/></Mode></InputBindings>";
+    CBindingMgr::ChosenBindings(m_World.m_App.m_Config)->GetAttribute("File")->SetValue(file);
+
+    const auto engine = m_World.MakeEngine("SplashScreens");
+    engine->ChangeState(engine->m_MenuModeState);
+    const std::vector<std::string>& calls = CEngineWorld::Menus(*engine).m_Calls;
+    EXPECT_EQ(1, std::count(calls.begin(), calls.end(),
+                            "ShowMessageBox These keys of the input bindings are unknown and left out of their "
+                            "bindings:\n\"restart\" in mode Global: Rr"));
 }
