@@ -152,10 +152,8 @@ void CForceFieldsState::AddDropZoneInfo(const xml::CNodePtr& preset) const
 {
     const std::string name = Gui().GetSelectedItem(kDropZones);
     IGameMode* gameMode = GetGameMode();
-    if (!gameMode) {
-        AddRow(preset, "Drop zone name", "", name);
+    if (!gameMode)
         throw CException("DZ '" + name + "' can not be loaded ");
-    }
     const xml::CNodePtr tree = IGameMode::FindDropZone(gameMode->GetDropZones(), name)->GetWorkingTree();
     AddSceneRows(preset, name, tree, CEngine::GetSingleton()->GetCurrentProfile());
 }

@@ -224,27 +224,27 @@ void CCanopyRideState::DampPitch(float share)
     const auto centreOf = [](const sdk::IActor& part) {
         return part.GetGlobalPosition() + part.GetGlobalOrientation() * part.GetCMassLocalPosition();
     };
-    std::vector<sdk::IActor*> parts = {&body};
-    for (const std::shared_ptr<CPhyCell>& cell : m_Cells)
-        if (sdk::IActor* actor = cell->GetActor())
-            parts.push_back(actor);
+    const auto forEachPart = [&](const auto& visit) {
+        visit(body);
+        for (const std::shared_ptr<CPhyCell>& cell : m_Cells)
+            if (sdk::IActor* actor = cell->GetActor())
+                visit(*actor);
+    };
     float mass = 0.0f;
     sds::CVector centre = sds::CVector::ZERO;
-    for (const sdk::IActor* part : parts)
-    {
-        mass += part->GetMass();
-        centre = centre + centreOf(*part) * part->GetMass();
-    }
+    forEachPart([&](const sdk::IActor& part) {
+        mass += part.GetMass();
+        centre = centre + centreOf(part) * part.GetMass();
+    });
     if (!(mass > 0.0f))
         return;
     centre = centre / mass;
 
     const sds::CVector change = axis * (-share * body.GetAngularVelocity().Dot(axis));
-    for (sdk::IActor* part : parts)
-    {
-        part->SetLinearVelocity(part->GetLinearVelocity() + change.Cross(centreOf(*part) - centre));
-        part->SetAngularVelocity(part->GetAngularVelocity() + change);
-    }
+    forEachPart([&](sdk::IActor& part) {
+        part.SetLinearVelocity(part.GetLinearVelocity() + change.Cross(centreOf(part) - centre));
+        part.SetAngularVelocity(part.GetAngularVelocity() + change);
+    });
 }
 
 void CCanopyRideState::Enter()
