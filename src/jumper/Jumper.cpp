@@ -29,10 +29,10 @@
 #include "jumper/PullingMainState.h"
 #include "jumper/ReachingMainState.h"
 #include "jumper/TeleportState.h"
+#include "physics/ICanopyRideState.h"
 #include "physics/IPhyJumper.h"
 #include "physics/IWindMgr.h"
 #include "physics/PhyMgr.h"
-#include "physics/flight/ICanopyRideState.h"
 
 namespace sds {
 

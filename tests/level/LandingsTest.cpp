@@ -11,11 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "OgreJumpWorld.h"
+#include "physics/ILandingState.h"
 #include "physics/IPhyJumper.h"
 #include "physics/IWindMgr.h"
 #include "physics/PhyMgr.h"
 #include "physics/PhyRagDoll.h"
-#include "physics/flight/ILandingState.h"
 #include "scene/HomeFieldGround.h"
 #include "support/OgreTestEnvironment.h"
 #include "support/Pictures.h"
