@@ -171,7 +171,7 @@ void CBindingMgr::ReadDiscrete(CInputMode& mode, const xml::CNode& node)
     for (const std::string& alternative : SplitAtAnyOf(node.GetAttribute("Seq")->GetValue(), ";")) {
         binding.m_Keys.clear();
         for (const std::string& part : SplitAtAnyOf(alternative, ",")) {
-            const std::string token = TrimBlanks(part);
+            const std::string token = Trim(part);
             if (token.empty())
                 continue;
             const CBindingKey key = ParseKey(token);
@@ -198,7 +198,7 @@ void CBindingMgr::ReadAnalog(CInputMode& mode, const xml::CNode& node)
         binding.m_Axis = CAnalogEvent();
         binding.m_Axis.Type = AXIS_NONE;
         for (const std::string& part : SplitAtAnyOf(alternative, ",")) {
-            const std::string token = TrimBlanks(part);
+            const std::string token = Trim(part);
             if (token.empty())
                 continue;
             const CBindingKey key = ParseKey(token);

@@ -127,4 +127,13 @@ std::string ToLower(std::string text)
     return text;
 }
 
+std::string Trim(const std::string& text)
+{
+    const char* const blanks = " \t\r\n";
+    const std::string::size_type first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
 } // namespace sds

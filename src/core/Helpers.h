@@ -37,4 +37,7 @@ std::string ToString(const char* value);
 // Lower-case copy of an ASCII text.
 std::string ToLower(std::string text);
 
+// Space, tab, carriage return and line feed removed from both ends.
+std::string Trim(const std::string& text);
+
 } // namespace sds

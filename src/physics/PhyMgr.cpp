@@ -51,14 +51,6 @@ std::uint64_t NextSerial()
     return next++;
 }
 
-std::string Trim(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 sdk::CMaterialDesc ReadMaterial(const xml::CNodePtr& node)
 {
     sdk::CMaterialDesc desc;
@@ -140,7 +132,7 @@ void CPhyMgr::CreateScene(const xml::CNodePtr& materials)
     {
         const std::uint16_t index = GetMaterialIndex(it->second->GetAttribute("Type")->GetValue());
         for (const std::string& name : sds::SplitString(it->second->GetAttribute("Materials")->GetValue(), ","))
-            m_GfxMaterials[Trim(name)] = index;
+            m_GfxMaterials[sds::Trim(name)] = index;
     }
 }
 
