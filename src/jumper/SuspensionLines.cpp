@@ -18,8 +18,10 @@ unsigned ReadCount(const xml::CNodePtr& element, const std::string& name)
     return static_cast<unsigned>(count);
 }
 
+// Updates the elements where they stand: the lines' lists do not change while
+// they are walked.
 template <class TUpdate>
-void UpdateAll(const std::vector<std::shared_ptr<TUpdate>>& all, const CTiming& timing)
+void UpdateEachInPlace(const std::vector<std::shared_ptr<TUpdate>>& all, const CTiming& timing)
 {
     for (const auto& one : all)
         one->Update(timing);
@@ -195,7 +197,7 @@ void CSuspensionLines::Update(const CTiming& timing)
         rest->Update(timing);
     for (const auto& moving : m_MovingRiserPoints)
         moving->Update(timing);
-    UpdateAll(m_RiserSegments, timing);
+    UpdateEachInPlace(m_RiserSegments, timing);
     m_Risers[LEFT_REAR]->UpdateTransform();
     m_Risers[RIGHT_REAR]->UpdateTransform();
     m_LeftToggleRiserPoint->Update(timing);
@@ -215,24 +217,24 @@ void CSuspensionLines::PlaceLines()
         return;
     m_LinesPlaced = true;
     const CTiming& timing = m_Timing;
-    UpdateAll(m_LG1, timing);
-    UpdateAll(m_RG1, timing);
-    UpdateAll(m_LG2, timing);
-    UpdateAll(m_RG2, timing);
+    UpdateEachInPlace(m_LG1, timing);
+    UpdateEachInPlace(m_RG1, timing);
+    UpdateEachInPlace(m_LG2, timing);
+    UpdateEachInPlace(m_RG2, timing);
     if (m_FullUpdate) {
         for (const CJointPoints* row : {&m_LA, &m_LB, &m_LC, &m_LD, &m_LU, &m_RA, &m_RB, &m_RC, &m_RD, &m_RU})
-            UpdateAll(*row, timing);
+            UpdateEachInPlace(*row, timing);
         for (const CMergePoints* cascades : {&m_LAB, &m_RAB, &m_LCD, &m_RCD})
-            UpdateAll(*cascades, timing);
+            UpdateEachInPlace(*cascades, timing);
         m_LeftControl->Update(timing);
         m_RightControl->Update(timing);
-        UpdateAll(m_UpperSegments, timing);
+        UpdateEachInPlace(m_UpperSegments, timing);
     }
     for (const ERiser riser : {LEFT_FRONT, RIGHT_FRONT, LEFT_REAR, RIGHT_REAR})
-        UpdateAll(m_Fans[riser], timing);
+        UpdateEachInPlace(m_Fans[riser], timing);
     m_LeftTogglePoint->Update(timing);
     m_RightTogglePoint->Update(timing);
-    UpdateAll(m_LowerSegments, timing);
+    UpdateEachInPlace(m_LowerSegments, timing);
     m_DataCollection[0]->Update(timing);
     m_DataCollection[1]->Update(timing);
 }
