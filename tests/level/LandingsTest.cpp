@@ -233,7 +233,7 @@ TEST_F(LandingsTest, ALandingLeavesTheJumperInViewBesideHisCanopy)
             m_World.Jump();
         else
             m_World.Restart();
-        for (int frame = 0; frame < 60 * 60 && m_World.Jumper()->GetPos().y > target.y + 4.5f; ++frame)
+        for (int frame = 0; frame < 60 * 60 && m_World.Jumper()->GetPos().y > target.y + 3.8f; ++frame)
             m_World.Frame();
         m_World.Key("A", true); // one key flares both hands
         for (int frame = 0; frame < 60 * 10 && !m_World.TouchedDown(); ++frame)

@@ -123,8 +123,8 @@ void CLiftForce::Apply(sdk::IActor& actor, float scale)
     const float cambered = m_AngleOfAttack + m_Camber;
     const float steady = m_Coefficient.GetValue(cambered);
     const float dt = world ? world->GetMaxTimeStep() : 0.0f;
-    m_LastCoefficient = m_Unsteady.Step(steady, m_AttachedSlope * (cambered - m_ZeroLiftAngle), speed, dt);
-    float lift = 0.5f * m_Rho * m_Sw * m_LastCoefficient * speed * speed;
+    const float coefficient = m_Unsteady.Step(steady, m_AttachedSlope * (cambered - m_ZeroLiftAngle), speed, dt);
+    float lift = 0.5f * m_Rho * m_Sw * coefficient * speed * speed;
     if (lift > m_MaxLift)
         lift = m_MaxLift;
     // Lift stands across the air the cell meets (in the plane of its chord and
@@ -146,8 +146,8 @@ void CLiftForce::Apply(sdk::IActor& actor, float scale)
     const float pressureArea = 0.5f * m_Rho * speed * speed * m_BaseSw;
     if (m_SpanEfficiency > 0.0f && m_AspectRatio > 0.0f && pressureArea > 0.0f)
     {
-        const float coefficient = lift / pressureArea;
-        const float induced = pressureArea * coefficient * coefficient / (PI * m_SpanEfficiency * m_AspectRatio);
+        const float lifting = lift / pressureArea;
+        const float induced = pressureArea * lifting * lifting / (PI * m_SpanEfficiency * m_AspectRatio);
         m_InducedDrag = flow * (-induced * scale);
         actor.AddForceAtLocalPos(m_InducedDrag, m_Position, true);
     }

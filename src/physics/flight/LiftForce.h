@@ -12,8 +12,8 @@ namespace physics {
 // looked up by the angle of attack, across the air the cell meets, at most
 // "MaxLift". The trim tilts the chord forward and so lowers the angle of
 // attack; the camber (the toggle's tail pulled down) reads the curve further
-// up. The cell sets the trim (risers), the camber and the area Sw (toggle)
-// between steps; the lift knows nothing of inputs. With "SpanEfficiency" the
+// up. The cell sets the trim (risers) and the camber (toggle) between steps;
+// the lift knows nothing of inputs. With "SpanEfficiency" the
 // lift brings its induced drag, and with "SeparationLag" it follows quick
 // changes as a real wing's does (CUnsteadyLift).
 class CLiftForce : public CLocalForceAtLocalPos, public CWindAffected
@@ -55,9 +55,8 @@ public:
     const sds::CVector& GetWorldUp() const { return m_WorldUp; }
     const sds::CVector& GetChordNormal() const { return m_ChordNormal; }
     const sds::CVector& GetWorldPosition() const { return m_WorldPosition; }
-    // The drag the lift brings with it (world), and the coefficient the lift used.
+    // The drag the lift brings with it (world), last step.
     const sds::CVector& GetInducedDrag() const { return m_InducedDrag; }
-    float GetCoefficient() const { return m_LastCoefficient; }
     sds::CBezierFunc& GetCoefficientCurve() { return m_Coefficient; }
     const sds::CBezierFunc& GetCoefficientCurve() const { return m_Coefficient; }
 
@@ -76,7 +75,6 @@ private:
     float m_ZeroLiftAngle = 0.0f;
     float m_AttachedSlope = 0.0f;
     CUnsteadyLift m_Unsteady;
-    float m_LastCoefficient = 0.0f;
     sds::CVector m_InducedDrag;
     sds::CVector m_UpDirection;
     sds::CVector m_WorldPosition;
