@@ -129,10 +129,13 @@ inline const std::vector<CHostileScript>& HostileScripts()
          "a[{}] = 14 collectgarbage() local k = next(a) a[k] = nil k = nil collectgarbage() "
          "local x = a[string.rep('b', 262144)]",
          CHostileScript::IN_FORCE, "weak tables (__mode) are not allowed", false},
+        // Lua looks the weak mode up at every collection: a mode given later
+        // would count. Its keys are shorter here, to keep within a frame; the
+        // fuzz corpus has the crash at full length.
         {"a weak mode given to a metatable in use",
-         "local mt = {} local a = setmetatable({}, mt) mt.__mode = 'kv' a[string.rep('a', 262144)] = 25 "
-         "a[string.rep('b', 262144)] = {} a[{}] = 14 collectgarbage() local k = next(a) a[k] = nil k = nil "
-         "collectgarbage() local x = a[string.rep('b', 262144)] "
+         "local mt = {} local a = setmetatable({}, mt) mt.__mode = 'kv' a[string.rep('a', 1024)] = 25 "
+         "a[string.rep('b', 1024)] = {} a[{}] = 14 collectgarbage() local k = next(a) a[k] = nil k = nil "
+         "collectgarbage() local x = a[string.rep('b', 1024)] "
          "error(next(a) and 'the table stayed strong' or 'the table became weak')",
          CHostileScript::AT_LOAD, "the table stayed strong", false},
         {"a finalizer on the metatable of bound values",
