@@ -3,7 +3,7 @@
 // whole query (three vectors set and the force asked for, in one protected
 // call with a frame's budget), each with the limits and without them (no
 // instruction hook, no budget). Prints last the ratio of each pair's
-// processor times, medians of the repetitions.
+// processor times, medians of the repetitions (9 by default, interleaved).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -98,7 +98,20 @@ private:
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // Repeated, the repetitions of all six interleaved at random: a machine
+    // whose load changes over the run weighs on both sides of each ratio.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=9";
+    std::string interleaved = "--benchmark_enable_random_interleaving=true";
+    bool given = false;
+    for (int i = 1; i < argc; ++i)
+        given = given || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
+    if (!given) {
+        args.push_back(&repetitions[0]);
+        args.push_back(&interleaved[0]);
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     CKeepingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::pair<const char*, const char*> pairs[] = {

@@ -83,6 +83,14 @@ void ScoreLanding(const std::string& text)
 
 int FuzzScripts(const std::uint8_t* data, std::size_t size)
 {
+#ifdef SDS_LIBFUZZER
+    // The force field's XML is read once an input: its timing line, too.
+    static const bool quietXml = [] {
+        xml::MessageHandler = [](const std::string&) {};
+        return true;
+    }();
+    (void)quietXml;
+#endif
     std::unique_ptr<CQuietLog> quiet;
     if (!ILogMgr::GetSingleton())
         quiet = std::make_unique<CQuietLog>();

@@ -5,6 +5,8 @@ extern "C" {
 }
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <thread>
 
@@ -111,6 +113,15 @@ TEST_F(ScriptMgrTest, BoundTypes)
     EXPECT_EQ("true", Eval("math.abs(CQuaternion(0.8, 0, 0.8, 0):getYaw() - 90) < 1e-3"));
     m_Script.SetGlobalVector("Pos", sds::CVector(1.5f, 2.0f, -3.0f));
     EXPECT_EQ("1.5,2,-3", Eval("Pos"));
+
+    // luabind builds its objects in a userdata's contents: they have malloc's alignment.
+    lua_State* state = m_Script.GetState();
+    for (const char* value : {"Pos", "CVector.ZERO", "CQuaternion.IDENTITY", "CTiming()"}) {
+        m_Script.RunScript(std::string("value_ = ") + value);
+        lua_getglobal(state, "value_");
+        EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(lua_touserdata(state, -1)) % alignof(std::max_align_t)) << value;
+        lua_pop(state, 1);
+    }
 }
 
 TEST_F(ScriptMgrTest, FailuresNameTheScriptAndLogLuasMessage)

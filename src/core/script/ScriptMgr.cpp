@@ -49,10 +49,16 @@ constexpr int kHookInterval = 1000;
 constexpr std::uint64_t kCallCost = 100;
 constexpr int kHookMask = LUA_MASKCALL | LUA_MASKCOUNT;
 // Calls between two readings of the clock: a script may spend its time in
-// library functions, whose work no instruction counts.
+// library functions, whose work no instruction counts. And counts between two
+// readings: a few microseconds of Lua, against a limit of milliseconds.
 constexpr unsigned kCallsPerClockReading = 16;
+constexpr unsigned kCountsPerClockReading = 4;
 // What a text takes beyond its characters.
 constexpr std::size_t kStringHeader = 64;
+// Lua 5.2 puts a userdata's contents 40 bytes into its block, and luabind
+// builds objects there that need the 16-byte alignment of malloc's blocks:
+// each block Lua gets starts 8 bytes past one.
+constexpr std::size_t kBlockOffset = 8;
 
 const char* const kTraceback = "\nstack traceback:";
 
@@ -357,6 +363,7 @@ CScriptMgr::CScriptMgr(const std::string& loadingMethod, std::shared_ptr<CScript
       m_SharedRefused(false),
       m_InstructionCount(0),
       m_CallEvents(0),
+      m_CountEvents(0),
       m_Stopping(false),
       m_StopReason(STOP_NONE),
       m_ProtectedDepth(0),
@@ -408,8 +415,9 @@ void* CScriptMgr::Allocate(void* owner, void* block, std::size_t oldSize, std::s
     CScriptMgr& self = *static_cast<CScriptMgr*>(owner);
     // Without a block Lua passes the kind of object in oldSize.
     const std::size_t held = block ? oldSize : 0;
+    char* const allocated = block ? static_cast<char*>(block) - kBlockOffset : nullptr;
     if (newSize == 0) {
-        std::free(block);
+        std::free(allocated);
         self.m_MemoryInUse -= held;
         if (self.m_Shared)
             self.m_Shared->m_InUse -= held;
@@ -432,20 +440,20 @@ void* CScriptMgr::Allocate(void* owner, void* block, std::size_t oldSize, std::s
             return nullptr;
         }
     }
-    void* moved = std::realloc(block, newSize);
-    if (moved) {
-        self.m_MemoryInUse = self.m_MemoryInUse - held + newSize;
-        if (self.m_Shared)
-            self.m_Shared->m_InUse = self.m_Shared->m_InUse - held + newSize;
-    }
-    return moved;
+    char* const moved = static_cast<char*>(std::realloc(allocated, newSize + kBlockOffset));
+    if (!moved)
+        return nullptr;
+    self.m_MemoryInUse = self.m_MemoryInUse - held + newSize;
+    if (self.m_Shared)
+        self.m_Shared->m_InUse = self.m_Shared->m_InUse - held + newSize;
+    return moved + kBlockOffset;
 }
 
 // Counts the work of every call that the program makes into Lua and stops the
 // call once it has run too long. Instructions are counted in steps of
 // kHookInterval; a function call counts as kCallCost instructions, so loops of
 // calls or coroutines, whose short bodies the instruction count can miss, are
-// bounded too. The time is read at every count and every few calls. A call
+// bounded too. The time is read every few counts and calls. A call
 // of the program starts the count and the clock again: Protect does so, and
 // here a call event with no caller on the main thread (luabind's own calls).
 void CScriptMgr::InstructionHook(lua_State* state, lua_Debug* record)
@@ -476,7 +484,7 @@ void CScriptMgr::InstructionHook(lua_State* state, lua_Debug* record)
         work = static_cast<std::uint64_t>(lua_gethookcount(state));
         if (!self.m_Stopping && lua_gethookcount(state) != kHookInterval)
             lua_sethook(state, &CScriptMgr::InstructionHook, kHookMask, kHookInterval);
-        readClock = true;
+        readClock = ++self.m_CountEvents % kCountsPerClockReading == 0;
     } else {
         return;
     }

@@ -211,6 +211,7 @@ private:
     bool m_SharedRefused;
     std::uint64_t m_InstructionCount;
     unsigned m_CallEvents;
+    unsigned m_CountEvents;
     bool m_Stopping;
     EStop m_StopReason;
     int m_ProtectedDepth;
