@@ -3,12 +3,12 @@
 // whole query (three vectors set and the force asked for, in one protected
 // call with a frame's budget), each with the limits and without them (no
 // instruction hook, no budget). Prints last the ratio of each pair's
-// processor times, medians of the repetitions (9 by default, interleaved).
+// processor times, from batches of both run in turn (PairedRatio).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,59 +68,68 @@ void BM_WindQuery(benchmark::State& state)
 }
 BENCHMARK(BM_WindQuery)->Arg(1)->Arg(0);
 
-// Keeps each run's processor time per iteration by its name.
-class CKeepingReporter : public benchmark::ConsoleReporter
+// The limits' cost as a ratio of processor times, limited over unlimited:
+// batches of calls into a limited and an unlimited state in turn (the order
+// swapped every round), so that a machine whose load changes weighs on both
+// sides alike. The count of Lua's instruction hook is a store at every
+// instruction, and what it costs depends on where the state lies in memory
+// against its stack (by up to a third here): the rounds go round several
+// pairs of states, made one after the other. The median of the rounds' ratios.
+template <class Call>
+double PairedRatio(Call&& call, int batch, int pairs = 8, int rounds = 96)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_Times[run.run_name.str()].push_back(run.GetAdjustedCPUTime());
+    std::vector<std::unique_ptr<sds::CScriptMgr>> limited;
+    std::vector<std::unique_ptr<sds::CScriptMgr>> unlimited;
+    for (int pair = 0; pair < pairs; ++pair) {
+        limited.push_back(std::make_unique<sds::CScriptMgr>("dofile"));
+        Prepare(*limited.back(), true);
+        unlimited.push_back(std::make_unique<sds::CScriptMgr>("dofile"));
+        Prepare(*unlimited.back(), false);
     }
-
-    // The median of the runs named so, 0 without any.
-    double Median(const std::string& name)
-    {
-        std::vector<double>& times = m_Times[name];
-        if (times.empty())
-            return 0.0;
-        std::sort(times.begin(), times.end());
-        return times[times.size() / 2];
+    const auto time = [&call, batch](sds::CScriptMgr& script) {
+        const auto start = sds::CScriptBudget::ThreadTime();
+        for (int i = 0; i < batch; ++i)
+            call(script);
+        return static_cast<double>((sds::CScriptBudget::ThreadTime() - start).count());
+    };
+    std::vector<double> ratios;
+    for (int round = 0; round < rounds; ++round) {
+        sds::CScriptMgr& withLimits = *limited[round % pairs];
+        sds::CScriptMgr& without = *unlimited[round % pairs];
+        double limitedTime = 0.0;
+        double unlimitedTime = 0.0;
+        if (round / pairs % 2 == 0) {
+            limitedTime = time(withLimits);
+            unlimitedTime = time(without);
+        } else {
+            unlimitedTime = time(without);
+            limitedTime = time(withLimits);
+        }
+        if (unlimitedTime > 0.0)
+            ratios.push_back(limitedTime / unlimitedTime);
     }
-
-private:
-    std::map<std::string, std::vector<double>> m_Times;
-};
+    std::sort(ratios.begin(), ratios.end());
+    return ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Repeated, the repetitions of all six interleaved at random: a machine
-    // whose load changes over the run weighs on both sides of each ratio.
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=9";
-    std::string interleaved = "--benchmark_enable_random_interleaving=true";
-    bool given = false;
-    for (int i = 1; i < argc; ++i)
-        given = given || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
-    if (!given) {
-        args.push_back(&repetitions[0]);
-        args.push_back(&interleaved[0]);
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    CKeepingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const std::pair<const char*, const char*> pairs[] = {
-        {"loop", "BM_LuaLoopMillion"}, {"call", "BM_CalculateForce"}, {"wind", "BM_WindQuery"}};
-    for (const auto& pair : pairs) {
-        const double limited = reporter.Median(std::string(pair.second) + "/1");
-        const double unlimited = reporter.Median(std::string(pair.second) + "/0");
-        if (limited > 0.0 && unlimited > 0.0)
-            std::printf("script_limit_ratio_%s=%.3f\n", pair.first, limited / unlimited);
-    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+
+    const sds::CVector pos(10.0f, 2.0f, -3.0f);
+    const auto loop = [](sds::CScriptMgr& script) { script.CallFunction("Loop"); };
+    const auto call = [](sds::CScriptMgr& script) {
+        benchmark::DoNotOptimize(luabind::call_function<sds::CVector>(script.GetState(), "CalculateForce"));
+    };
+    const auto wind = [&pos](sds::CScriptMgr& script) {
+        benchmark::DoNotOptimize(script.CallVectorFunction(
+            "CalculateForce", {{"Pos", pos}, {"Velocity", sds::CVector::ZERO}, {"Acceleration", sds::CVector::ZERO}}));
+    };
+    std::printf("script_limit_ratio_loop=%.3f\n", PairedRatio(loop, 1));
+    std::printf("script_limit_ratio_call=%.3f\n", PairedRatio(call, 2000));
+    std::printf("script_limit_ratio_wind=%.3f\n", PairedRatio(wind, 1000));
     return 0;
 }
