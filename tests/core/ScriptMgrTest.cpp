@@ -314,6 +314,8 @@ TEST_F(ScriptMgrTest, UserTextsRunInASandbox)
     EXPECT_EQ("7", eval("load('return x', 'chunk', 'b', {x = 7})()"));
     EXPECT_EQ("9", eval("(function() local parts = {'return ', '4 ', '+ 5'} local i = 0 "
                         "return load(function() i = i + 1 return parts[i] end)() end)()"));
+    EXPECT_EQ("42", eval("(function() local parts = {'return ', 4, 2} local i = 0 "
+                         "return load(function() i = i + 1 return parts[i] end)() end)()"));
     EXPECT_EQ("nil", eval("string.dump"));
     EXPECT_EQ("nil [string \"x\"]: a precompiled (binary) chunk is not accepted, only source text",
               eval("table.concat({tostring(load('\\27Lua', 'x'))}, ' ') .. ' ' .. select(2, load('\\27Lua', 'x'))"));

@@ -203,7 +203,8 @@ int CheckedLoad(lua_State* state)
             }
             if (!lua_isstring(state, -1))
                 return luaL_error(state, "reader function must return a string");
-            const std::size_t piece = lua_rawlen(state, -1);
+            std::size_t piece = 0;
+            lua_tolstring(state, -1, &piece);
             if (piece == 0) {
                 lua_pop(state, 1);
                 break;
@@ -238,10 +239,9 @@ const char kScriptsMetatable = 0;
 
 // The events Lua and its libraries look up in a metatable, less "__gc" and
 // "__mode", which the sandbox refuses.
-const char* const kEvents[] = {"__index", "__newindex", "__len",  "__eq",     "__add",        "__sub",
-                               "__mul",   "__div",      "__mod",  "__pow",    "__unm",        "__lt",
-                               "__le",    "__concat",   "__call", "__tostring", "__metatable", "__pairs",
-                               "__ipairs"};
+const char* const kEvents[] = {"__index", "__newindex", "__len", "__eq", "__add", "__sub", "__mul",
+                               "__div", "__mod", "__pow", "__unm", "__lt", "__le", "__concat", "__call",
+                               "__tostring", "__metatable", "__pairs", "__ipairs"};
 
 // setmetatable, sealed: the table gets a copy of the metatable's events, which
 // no script can reach, so no finalizer or weak mode can be added to it later.
