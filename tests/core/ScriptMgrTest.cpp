@@ -15,6 +15,7 @@ extern "C" {
 
 #include "core/script/ScriptBudget.h"
 #include "core/script/ScriptMgr.h"
+#include "core/script/SourceCheck.h"
 #include "support/CapturingLogMgr.h"
 #include "support/FakeConsole.h"
 #include "support/TempDir.h"
@@ -212,6 +213,43 @@ TEST_F(ScriptMgrTest, LoadingMethods)
     } catch (const std::runtime_error& e) {
         EXPECT_EQ("Could not RunScript: dofile(\"" + dir.File("missing.lua") + "\");\n", std::string(e.what()));
     }
+}
+
+// The check before Lua compiles a text reads its tokens as Lua's lexer does:
+// a generic "for" of four expressions is refused wherever the code has one,
+// and nowhere else, whatever strings, comments and brackets stand around it.
+TEST(SourceCheck, RefusesWhatTheCompilerCannotTakeAndNothingElse)
+{
+    const std::string refused = "a generic 'for' takes at most 3 expressions after 'in'";
+    const std::pair<const char*, const char*> cases[] = {
+        {"for k in a, b, c, d do local function f() end end", ":1: "},
+        {"x = 1\n\nfor k, v in next, t, nil, nil do end", ":3: "},
+        {"for k in f(a, b, c, d), g(function(x, y, z) end), h do end", ""},
+        {"for k in a, b, (c), {d, e} do end", ":1: "},
+        {"for k in (function() for i in a, b, c do end end)(), 1, 2, 3 do end", ":1: "},
+        {"for k in next, t do for i in a, b, c, d do end end", ":1: "},
+        {"for i = 1, 10, 2 do local function f() end end", ""},
+        {"x = 'for k in a, b, c, d do' y = \"for k in a, b, c, d do\"", ""},
+        {"--[[ for k in a, b, c, d do ]] -- for k in a, b, c, d do", ""},
+        {"x = [==[ for k in a, b, c, d do ]] ]=] ]==] y = 1", ""},
+        {"x = '--[[' for k in a, b, c, d do end", ":1: "},
+        {"x = \"\\\"\" for k in a, b, c, d do end", ":1: "},
+        {"x = 'a\\z\n  b' for k in a, b, c, d do end", ":2: "},
+        {"x = 0x1p-4 + 1e-5 for k in a, b, c, d do end", ":1: "},
+        {"t = {[1] = 2, [3] = {4, 5}} for k in pairs(t) do end", ""},
+        {"for k in a, b, c do end for j in a, b, c do end", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string text = c.first;
+        const std::string fault = sds::sandbox::CheckSource(text.data(), text.size(), "=chunk");
+        if (*c.second)
+            EXPECT_EQ(std::string("chunk") + c.second + refused, fault) << text;
+        else
+            EXPECT_EQ("", fault) << text;
+    }
+    const std::string binary = "\x1bLua";
+    EXPECT_EQ("chunk: a precompiled (binary) chunk is not accepted, only source text",
+              sds::sandbox::CheckSource(binary.data(), binary.size(), "=chunk"));
 }
 
 // The program reads script files as text, as Lua's loader would; a
