@@ -62,11 +62,14 @@ void RunCamera(const std::string& text)
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << text;
     }
-    CMemCamera camera;
-    CScriptCameraMotionController controller(file, "dofile", nullptr, nullptr);
-    controller.Initialize(&camera);
-    for (int frame = 0; frame < 2; ++frame)
-        controller.Update(&camera, {0.02f, 0.02f * frame});
+    {
+        CMemCamera camera;
+        CScriptCameraMotionController controller(file, "dofile", nullptr, nullptr);
+        controller.Initialize(&camera);
+        for (int frame = 0; frame < 2; ++frame)
+            controller.Update(&camera, {0.02f, 0.02f * frame});
+    }
+    unlink(file.c_str());
 }
 
 void ScoreLanding(const std::string& text)
