@@ -16,6 +16,7 @@
 #include "core/ConfigPath.h"
 #include "core/ILogMgr.h"
 #include "core/IResourceMgr.h"
+#include "core/XmlFile.h"
 #include "core/services/EventCodes.h"
 #include "core/services/IApplication.h"
 #include "core/services/IEventMgr.h"
@@ -563,9 +564,12 @@ std::string CGameModeState::RecordJump(CProfile& profile, const ITrajectory& tra
                              trajectory.GetFinishPos(), jumpInfo);
     ILogMgr* log = ILogMgr::GetSingleton();
     bool pathSaved = false;
+    std::string pathFailure;
     try {
         pathSaved = trajectory.Save(profile.GetPath() + dataFile);
+        pathFailure = xml::GetSaveFailure();
     } catch (const std::exception& e) {
+        pathFailure = e.what();
         log->LogError("Could not save the trajectory of jump " + std::to_string(number) + " into " +
                       profile.GetPath() + dataFile + ": " + e.what());
     }
@@ -573,12 +577,13 @@ std::string CGameModeState::RecordJump(CProfile& profile, const ITrajectory& tra
     if (!profile.AddJump(record)) {
         log->LogError("Jump " + std::to_string(number) + " could not be written to profile " + profile.GetName() +
                       "; it is kept until the program ends");
-        return "This jump could not be saved in " + profile.GetFile() +
+        return "This jump could not be saved in " + profile.GetFile() + xml::Bracketed(xml::GetSaveFailure()) +
                ". It is kept until the program ends; the log says why.";
     }
     log->LogMessage("Jump " + std::to_string(number) + " is added to profile " + profile.GetName());
     if (!pathSaved)
         return "The path of this jump could not be saved in " + profile.GetPath() + dataFile +
+               xml::Bracketed(pathFailure) +
                ": the jump log keeps its figures, but it cannot be shown. The log says why.";
     return "";
 }

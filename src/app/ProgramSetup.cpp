@@ -72,7 +72,7 @@ bool SaveSettings(const std::string& path, const xml::CNodePtr& settings)
         boost::filesystem::create_directories(folder, ignored);
     if (xml::SaveXmlFile(path, settings))
         return true;
-    const std::string message = "The settings could not be written to " + path;
+    const std::string message = "The settings could not be written to " + path + xml::Bracketed(xml::GetSaveFailure());
     std::cerr << message << std::endl;
     ILogMgr::GetSingleton()->LogError(message);
     return false;

@@ -83,7 +83,7 @@ bool CTrajectory::Save(const std::string& fileName) const
     }
     if (xml::SaveXmlFile(fileName, root))
         return true;
-    ILogMgr::GetSingleton()->LogError("Could not save trajectory into " + fileName);
+    ILogMgr::GetSingleton()->LogError("Could not save trajectory into " + fileName + xml::Bracketed(xml::GetSaveFailure()));
     return false;
 }
 

@@ -250,7 +250,9 @@ TEST(XmlWrite, SaveReadsBackAndNeverLeavesAHalfFile)
     EXPECT_FALSE(boost::filesystem::exists(path + ".tmp"));
 
     EXPECT_FALSE(xml::SaveXmlFile(dir.File("no/such/folder/p.xml"), root));
-    EXPECT_EQ("Could not open file for writing: " + dir.File("no/such/folder/p.xml"), capture.m_Messages.back());
+    EXPECT_EQ("Could not open file for writing: " + dir.File("no/such/folder/p.xml") + " (No such file or directory)",
+              capture.m_Messages.back());
+    EXPECT_EQ("No such file or directory", xml::GetSaveFailure());
 }
 
 TEST(XmlWrite, AHeaderCommentIsReadAndWrittenBack)

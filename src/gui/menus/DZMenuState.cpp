@@ -9,6 +9,7 @@
 #include "core/Helpers.h"
 #include "core/ILogMgr.h"
 #include "core/UnitConverter.h"
+#include "core/XmlFile.h"
 #include "core/services/IApplication.h"
 #include "gui/IGUI.h"
 #include "gui/menus/GuiEngine.h"
@@ -212,6 +213,7 @@ void CDZMenuState::SavePresetsFile()
     if (m_Presets.Save())
         return;
     const std::string failure = "The presets could not be saved in " + m_Presets.GetPath() +
+                                xml::Bracketed(xml::GetSaveFailure()) +
                                 ". Your changes are kept until the program ends.";
     ILogMgr::GetSingleton()->LogError(failure);
     ShowMessageBox(*m_Owner, failure);
