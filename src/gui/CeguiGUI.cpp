@@ -93,6 +93,16 @@ void ReplaceListItems(CEGUI::Listbox& list, const std::vector<std::string>& text
     list.fireEvent(CEGUI::Listbox::EventListContentsChanged, args, CEGUI::Listbox::EventNamespace);
 }
 
+// The same for a list that starts with nothing selected, as one made anew.
+template <class MakeItem>
+void ReplaceListItemsUnselected(CEGUI::Listbox& list, const std::vector<std::string>& texts, const MakeItem& makeItem)
+{
+    ReplaceListItems(list, texts, makeItem);
+    for (CEGUI::ListboxItem* item : CListboxItems::Of(list))
+        item->setSelected(false);
+    CListboxItems::LastSelected(list) = nullptr;
+}
+
 void LogToLibrary(const CEGUI::String& message)
 {
     if (CEGUI::Logger* logger = CEGUI::Logger::getSingletonPtr())
@@ -353,11 +363,11 @@ void CCeguiGUI::SetItems(const std::string& window, const std::vector<std::strin
         list->ensureItemIsVisible(index);
         list->setItemSelectState(index, true);
     } else if (CEGUI::Combobox* combo = As<CEGUI::Combobox>(widget, ComboboxKind)) {
-        combo->resetList();
-        if (items.empty())
+        if (items.empty()) {
+            combo->resetList();
             return;
-        for (const std::string& text : items)
-            combo->addItem(makeItem(text));
+        }
+        ReplaceListItemsUnselected(*combo->getDropList(), items, makeItem);
         combo->setText(ToCegui(items[index]));
     } else {
         LogKindError(window, "' does not support adding items");
@@ -369,12 +379,11 @@ void CCeguiGUI::SetRows(const std::string& window, const std::vector<std::string
     CEGUI::Listbox* list = As<CEGUI::Listbox>(m_Windows.Get(window), ListboxKind);
     if (!list)
         return LogKindError(window, "' does not support adding items");
-    list->resetList();
-    for (const std::string& row : rows) {
+    ReplaceListItemsUnselected(*list, rows, [](const std::string& row) {
         CEGUI::ListboxTextItem* item = new CEGUI::ListboxTextItem(ToCegui(row), 0, nullptr, false, true);
         item->setTextParsingEnabled(false);
-        list->addItem(item);
-    }
+        return item;
+    });
 }
 
 std::string CCeguiGUI::GetSelectedRow(const std::string& window) const
