@@ -209,11 +209,11 @@ void CGameModeState::Enter()
 
         const xml::CNodePtr configs = Config()->GetChild("Application")->GetChild("Configs");
         IResourceMgr* resources = IResourceMgr::GetSingleton();
-        const xml::CNodePtr physics =
-            resources->LoadXml(configs->GetAttribute("PhyConf")->GetValue())->GetChild("Physics");
-        const xml::CNodePtr materials =
-            resources->LoadXml(configs->GetAttribute("Materials")->GetValue())->GetChild("Materials");
-        m_Mods.push_back(std::make_shared<CPhyEnabledMod>(physics, materials));
+        // The files' trees are kept while the world is made: a value it refuses is named with its file.
+        const xml::CNodePtr physicsFile = resources->LoadXml(configs->GetAttribute("PhyConf")->GetValue());
+        const xml::CNodePtr materialsFile = resources->LoadXml(configs->GetAttribute("Materials")->GetValue());
+        m_Mods.push_back(
+            std::make_shared<CPhyEnabledMod>(physicsFile->GetChild("Physics"), materialsFile->GetChild("Materials")));
 
         const xml::CNodePtr& tree = m_DZ->GetWorkingTree();
         if (m_Editing)

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/BoundingBox.h"
+#include "core/DataFile.h"
 #include "core/ILogMgr.h"
 #include "core/IResourceMgr.h"
 #include "core/XmlException.h"
@@ -136,7 +137,7 @@ void CEngineLoader::Load(const LoadingProgressCallback& progress)
     progress("Loading music", 0.9f);
     if (m_Scene->HasChildById("Stream", "BgMusic", "Name,Id")) {
         const xml::CNodePtr stream = m_Scene->GetChildById("Stream", "BgMusic", "Name,Id");
-        const std::string file = stream->GetAttribute("File")->GetValue();
+        const std::string file = SceneDataFile(*stream, "File", stream->GetAttribute("File")->GetValue());
         const bool loop = stream->GetAttribute("Loop")->GetValue<bool>();
         m_BgMusic = ISndMgr::GetSingleton()->CreateSound(file);
         m_BgMusic->Play(loop);

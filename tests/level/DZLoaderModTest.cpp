@@ -139,6 +139,15 @@ TEST_F(DZLoaderModTest, AFailingStageLeavesNothingAndTheNextLoadWorks)
         {"a simulated object of a missing file",
          [](DZLoaderModTest& t) { t.Scene()->GetChild("SimObj")->GetAttribute("File")->SetValue("../data/physics/None.phs"); },
          {"Resource unloaded: Engine", "Resource unloaded: Physics", "Resource unloaded: DZGfx"}},
+        // Files users share must not reach a device or leave the data folder.
+        {"a target on a device",
+         [](DZLoaderModTest& t) { t.Scene()->GetChild("Target")->GetAttribute("File")->SetValue("/dev/zero"); },
+         {"Resource unloaded: Engine", "Resource unloaded: Physics", "Resource unloaded: DZGfx"}},
+        {"a windsock out of the data folder",
+         [](DZLoaderModTest& t) {
+             t.Scene()->GetChild("WindSock")->GetAttribute("File")->SetValue("../data/../../../../../../dev/zero");
+         },
+         {"Resource unloaded: Engine", "Resource unloaded: Physics", "Resource unloaded: DZGfx"}},
         {"a jumper of an unknown input type",
          [](DZLoaderModTest& t) {
              t.Scene()->GetChild("Preset")->GetChildById("Info", "Input type", "Name,Id")->SetValue("Expert");

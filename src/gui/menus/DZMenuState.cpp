@@ -180,7 +180,7 @@ xml::CNodePtr CDZMenuState::BuildPresetInfo()
         const IGameMode::CDropZones& dropZones = gameMode->GetDropZones();
         const auto found = dropZones.find(dropZone);
         if (found != dropZones.end())
-            elevation = GetConfigFloat(found->second->GetWorkingTree(), "scene->GroundLevel->>Value", 0.0f);
+            elevation = found->second->GetGroundLevel();
     }
 
     xml::CNodePtr preset(new xml::CNode("Preset", false));
