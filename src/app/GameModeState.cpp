@@ -273,8 +273,11 @@ void CGameModeState::Exit()
     // The next jump starts from the drop zone as it was loaded.
     if (m_DZ)
         m_DZ->ResetWorkingTree();
-    // The level's objects left holes all over the heap: their pages go back to the system.
-    malloc_trim(0);
+    // The level's objects left holes all over the heap: their pages go back to
+    // the system, unless the program is ending, which hands back everything
+    // sooner (a second and more of a busy machine).
+    if (!m_Engine->IsQuitRequested())
+        malloc_trim(0);
     m_Engine->GetBindingMgr().PopMode();
 }
 

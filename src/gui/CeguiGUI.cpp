@@ -5,6 +5,7 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include "core/Exception.h"
 #include "core/ILogMgr.h"
 #include "core/services/IEventMgr.h"
 #include "gui/CeguiText.h"
@@ -775,6 +776,10 @@ void CCeguiGUI::FireGUIEvent(const CEGUI::Window& window)
     std::string failure;
     try {
         sds::IEventMgr::GetSingleton()->FireGUIEvent(event);
+        return;
+    } catch (const sds::CQuitRequest& e) {
+        // The program ends on its next frame; nothing is left to tell.
+        sds::ILogMgr::GetSingleton()->LogMessage("Handling '" + event.Window + "' stopped: " + e.what());
         return;
     } catch (const std::exception& e) {
         failure = e.what();

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "LevelWorld.h"
+#include <csignal>
+
+#include "app/QuitSignals.h"
 #include "core/ConfigPath.h"
+#include "core/Exception.h"
 #include "jumper/ObjGround.h"
 #include "mods/FakeJumper.h"
 
@@ -193,5 +197,28 @@ TEST_F(DZLoaderModTest, AFailingStageLeavesNothingAndTheNextLoadWorks)
         ASSERT_NO_THROW(LoadLevel());
         EXPECT_EQ(1u, Jumpers().size());
         m_Level.reset();
+    }
+}
+
+// SIGTERM or SIGINT during a load stops it at its next step: nothing of the
+// level stays, nothing is recorded, and the failure is not one to tell.
+TEST_F(DZLoaderModTest, ARequestToEndStopsTheLoadAtItsNextStep)
+{
+    for (const std::string stepAt : {"Creating physical scene", "Loading target"}) {
+        SCOPED_TRACE(stepAt);
+        SetScene(TestField);
+        m_Log.m_Lines.clear();
+        const CQuitSignals signals;
+        m_Bar.m_OnStep = [&stepAt](const std::string& message) {
+            if (message == stepAt)
+                std::raise(SIGTERM);
+        };
+        EXPECT_THROW(LoadLevel(), CQuitRequest);
+        m_Bar.m_OnStep = nullptr;
+        EXPECT_FALSE(m_Log.Has("Drop zone is loaded"));
+        EXPECT_TRUE(m_Host.m_Recorded.empty());
+        EXPECT_EQ(nullptr, CEngineLoader::GetSingleton());
+        EXPECT_EQ(nullptr, CJumperMgr::GetSingleton());
+        EXPECT_TRUE(CObjGround::GetRegistry().empty());
     }
 }
