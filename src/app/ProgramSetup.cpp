@@ -11,6 +11,7 @@
 #include "core/Exception.h"
 #include "core/ILogMgr.h"
 #include "core/IResourceMgr.h"
+#include "core/UserSettings.h"
 #include "core/XmlFile.h"
 
 namespace sds {
@@ -60,6 +61,18 @@ xml::CNodePtr LoadSettings(const std::string& path, std::string& notice)
             "The program starts with its default settings.");
     }
     return settings ? settings : xml::CNodePtr(new xml::CNode("Settings", false));
+}
+
+std::string DescribeUnusableSettings(const std::string& path, const xml::CNodePtr& settings,
+                                     const xml::CNodePtr& config)
+{
+    const std::vector<std::string> lines = FindUnusableUserSettings(settings, config);
+    if (lines.empty())
+        return std::string();
+    std::string text = "The file " + path + " has values that cannot be used:";
+    for (const std::string& line : lines)
+        text += "\n" + line + ".";
+    return text + "\nThe file keeps them until you save the settings.";
 }
 
 bool SaveSettings(const std::string& path, const xml::CNodePtr& settings)

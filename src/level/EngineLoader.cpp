@@ -7,6 +7,7 @@
 #include "core/DataFile.h"
 #include "core/ILogMgr.h"
 #include "core/IResourceMgr.h"
+#include "core/UserSettings.h"
 #include "core/XmlException.h"
 #include "core/services/EventCodes.h"
 #include "core/services/IApplication.h"
@@ -274,10 +275,8 @@ void CEngineLoader::CreateForceVisualization(const xml::CNodePtr& visualization)
                                    ->GetAttribute("MaxParticles")
                                    ->GetValue<float>();
     // The settings screen writes the share; a user who never opened it sees the full cloud.
-    const xml::CNodePtr settings = IApplication::GetSingleton()->GetSettings();
-    float share = 1.0f;
-    if (settings && settings->HasChild("ForceFields"))
-        share = settings->GetChild("ForceFields")->GetAttribute<float>("ForceVisualization", 1.0f);
+    const float share =
+        ReadUserSetting(IApplication::GetSingleton()->GetSettings(), UserSettings::ForceVisualization, 1.0f);
 
     const xml::CNodePtr box = m_Scene->GetChildById("BoundingBox", "Boundaries", "Name,Id");
     CBoundingBox area;
