@@ -27,6 +27,7 @@
 #include "gui/menus/GuiEngine.h"
 #include "gui/menus/SettingsMenuState.h"
 #include "level/DZLoaderMod.h"
+#include "program/RunTreeLock.h"
 
 namespace sds {
 
@@ -39,6 +40,9 @@ const char* const PROGRAM_CAN_NOT_CONTINUE =
 namespace {
 
 const char* const CRASH_BOX_CAPTION = "Program stopped";
+const char* const RUNNING_CAPTION = "Already running";
+// A second program on a run tree ends at once with this code.
+const int ALREADY_RUNNING_EXIT_CODE = 3;
 
 std::string Absolute(const std::string& path)
 {
@@ -208,6 +212,19 @@ int Run(int argc, const char* const* argv, const CProgramServices& services, boo
     silent = options.Has("Silent");
     SetCrashDumpType(options.GetString("DumpType"));
     SetCrashHandlerSilent(silent);
+
+    // Before anything is written, the log included.
+    const CRunTreeLock runTree;
+    if (!runTree.IsHeld()) {
+        boost::system::error_code error;
+        const boost::filesystem::path tree = boost::filesystem::canonical("..", error);
+        const std::string text = "The program is already running on " + (error ? Absolute("..") : tree.string()) +
+                                 ".\nOnly one at a time can use its profiles and settings; this one ends.";
+        std::cerr << RUNNING_CAPTION << ": " << text << std::endl;
+        if (!silent && services.ShowMessageBox)
+            services.ShowMessageBox(RUNNING_CAPTION, text);
+        return ALREADY_RUNNING_EXIT_CODE;
+    }
 
     log = services.CreateLogMgr(options.GetString("LogFile"));
     log->LogMessage("Version: " + GetVersionString());
