@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <sstream>
 
@@ -119,6 +121,15 @@ std::string ToString(bool value) { return value ? "1" : "0"; }
 std::string ToString(int value) { return StreamText(value); }
 std::string ToString(unsigned int value) { return StreamText(value); }
 std::string ToString(const char* value) { return value ? std::string(value) : std::string(); }
+
+std::string DescribeFileError(int error)
+{
+    if (error == ENOSPC || error == EDQUOT)
+        return "the disk is full";
+    if (error == 0)
+        return "it could not be written";
+    return std::strerror(error);
+}
 
 std::string ToLower(std::string text)
 {

@@ -153,7 +153,7 @@ void AddSceneRows(const xml::CNodePtr& preset, const std::string& name, const xm
                   const CProfile& profile)
 {
     AddRow(preset, "Drop zone name", "", name);
-    AddRow(preset, "Drop zone elevation", "Distance", ToString(GetConfigFloat(tree, "scene->GroundLevel->>Value", 0.0f)));
+    AddRow(preset, "Drop zone elevation", "Distance", ToString(CDropZoneLevel::ReadGroundLevel(tree)));
 
     int fields = 0;
     const xml::CNodePtr scene = tree->GetChild("scene");
