@@ -154,6 +154,7 @@ void CCeguiGUI::Load(const xml::CNodePtr& guiNode, const CSettingsListFactory& c
     mouse.hide();
 
     m_TimePulseConnection = sds::IEventMgr::GetSingleton()->ConnectFrameEvent(
+        sds::IEventMgr::EFrameSubscriber::GuiTimePulse,
         [this](const sds::CFrameEvent& event) { InjectTimePulse(event); });
 }
 
