@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Installs every Debian package needed to build, run headless and test.
 # Does nothing when everything is already present; uses sudo when not root.
-#   --fuzz  also the clang toolchain for the libFuzzer targets (tools/fuzz.sh)
+#   --fuzz    also the clang toolchain for the libFuzzer targets (tools/fuzz.sh)
+#   --format  also clang-format, for the lines one writes (docs/conventions.md)
 set -euo pipefail
 
 fuzz=0
+format=0
 for arg in "$@"; do
   case "$arg" in
     --fuzz) fuzz=1 ;;
+    --format) format=1 ;;
     *) echo "Unknown option: $arg" >&2; exit 2 ;;
   esac
 done
@@ -25,6 +28,9 @@ packages=(
 if [ "$fuzz" -eq 1 ]; then
   # clang with -fsanitize=fuzzer,address; llvm-14 brings the symbolizer for readable reports.
   packages+=(clang-14 libclang-rt-14-dev llvm-14)
+fi
+if [ "$format" -eq 1 ]; then
+  packages+=(clang-format)
 fi
 
 missing=()

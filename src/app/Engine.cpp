@@ -214,7 +214,8 @@ void CEngine::OnUpdate(const CTiming&)
 void CEngine::OnStart()
 {
     IEventMgr* events = IEventMgr::GetSingleton();
-    m_FrameConnection = events->ConnectFrameEvent([this](const CFrameEvent& event) { OnFrame(event); });
+    m_FrameConnection = events->ConnectFrameEvent(IEventMgr::EFrameSubscriber::Engine,
+                                                  [this](const CFrameEvent& event) { OnFrame(event); });
     m_ScreenShotConnection =
         events->ConnectEvent(EventCodes::ScreenShot, [this](const CInternalEvent& event) { TakeScreenShot(event); });
     m_KeyConnection = events->ConnectDiscreteEvent([this](const CDiscreteEvent&) { m_InputSeen = true; });

@@ -69,9 +69,9 @@ IEventMgr::CConnection CEventMgr::ConnectAnalogInternalEvent(const CInternalHand
     return m_AnalogInternalEvent.connect(handler);
 }
 
-IEventMgr::CConnection CEventMgr::ConnectFrameEvent(const CFrameHandler& handler)
+IEventMgr::CConnection CEventMgr::ConnectFrameEvent(EFrameSubscriber subscriber, const CFrameHandler& handler)
 {
-    return m_FrameEvent.connect(handler);
+    return m_FrameEvent.connect(static_cast<int>(subscriber), handler);
 }
 
 IEventMgr::CConnection CEventMgr::ConnectGUIEvent(const CGUIEvent& key, const CGUIHandler& handler)

@@ -11,7 +11,8 @@
 namespace sds {
 
 // The event hub over boost signals2: every Fire runs its handlers at once, in
-// the order they were connected. A subscriber pauses a handler without losing
+// the order they were connected (the frame event's in the order of its
+// subscribers, IEventMgr::EFrameSubscriber). A subscriber pauses a handler without losing
 // its place with a boost::signals2::shared_connection_block on its connection.
 // The device queries are left to the frame listener, which owns the devices.
 class CEventMgr : public IEventMgr
@@ -24,7 +25,7 @@ public:
 
     CConnection ConnectInternalEvent(const CInternalHandler& handler) override;
     CConnection ConnectAnalogInternalEvent(const CInternalHandler& handler) override;
-    CConnection ConnectFrameEvent(const CFrameHandler& handler) override;
+    CConnection ConnectFrameEvent(EFrameSubscriber subscriber, const CFrameHandler& handler) override;
     CConnection ConnectGUIEvent(const CGUIEvent& key, const CGUIHandler& handler) override;
     CConnection ConnectEvent(std::int32_t code, const CInternalHandler& handler) override;
     CConnection ConnectAnalogEvent(const CAnalogHandler& handler) override;

@@ -178,7 +178,8 @@ CSelfTester::CSelfTester(const CRecording& recording, const CClock& clock)
 {
     m_Analog.m_Events = recording.m_Analog;
     m_Discrete.m_Events = recording.m_Discrete;
-    m_FrameConnection = IEventMgr::GetSingleton()->ConnectFrameEvent([this](const CFrameEvent& e) { OnFrame(e); });
+    m_FrameConnection = IEventMgr::GetSingleton()->ConnectFrameEvent(IEventMgr::EFrameSubscriber::SelfTester,
+                                                                     [this](const CFrameEvent& e) { OnFrame(e); });
     ILogMgr::GetSingleton()->LogMessage("CSelfTester: Playing events");
     m_Start = m_Clock();
 }

@@ -175,8 +175,8 @@ unsigned RunTests(const CApplicationFactory& createApplication)
         const std::shared_ptr<IApplication> application = createApplication(config, settings, &restart);
         if (!application)
             throw std::runtime_error("Application could not be created");
-        boost::signals2::scoped_connection frames =
-            IEventMgr::GetSingleton()->ConnectFrameEvent([&runner](const CFrameEvent& e) { runner.OnFrame(e); });
+        boost::signals2::scoped_connection frames = IEventMgr::GetSingleton()->ConnectFrameEvent(
+            IEventMgr::EFrameSubscriber::TestRunner, [&runner](const CFrameEvent& e) { runner.OnFrame(e); });
         application->Run();
     }
     const unsigned failed = runner.LogResults();

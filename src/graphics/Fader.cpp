@@ -44,7 +44,8 @@ void CFader::StartFade(float outTime, float inTime, const CCallback& callback)
     IEventMgr* events = IEventMgr::GetSingleton();
     SDS_ASSERT(events && "The fader needs the event manager");
     // Replacing the connection ends the step of a fade still running.
-    m_FrameConnection = events->ConnectFrameEvent([this](const CFrameEvent& event) { Step(event); });
+    m_FrameConnection = events->ConnectFrameEvent(IEventMgr::EFrameSubscriber::Fader,
+                                                  [this](const CFrameEvent& event) { Step(event); });
     if (outTime <= 0.0f)
         RunCallback();
 }

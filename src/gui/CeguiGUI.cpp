@@ -9,22 +9,15 @@
 #include "core/ILogMgr.h"
 #include "core/services/IEventMgr.h"
 #include "gui/CeguiText.h"
+#include "gui/CeguiWidgets.h"
 #include "gui/DecimalSpinner.h"
 #include "gui/StdRegexMatcher.h"
 
 namespace wrappers {
 
-namespace {
+using namespace widgets;
 
-// The window kinds, told by a text in the window's type name. The slash keeps
-// a multi-line edit box from counting as a single-line one.
-const char* const ListboxKind = "Listbox";
-const char* const ComboboxKind = "Combobox";
-const char* const CheckboxKind = "Checkbox";
-const char* const ScrollbarKind = "Scrollbar";
-const char* const SpinnerKind = "Spinner";
-const char* const EditboxKind = "/Editbox";
-const char* const MultiLineEditboxKind = "MultiLineEditbox";
+namespace {
 
 const char* const FrameWindowType = "Dravonkel/FrameWindow";
 
@@ -34,75 +27,6 @@ const size_t DefaultMaxTextLength = 1024;
 
 // Mouse buttons come as key codes from this base on.
 const std::int32_t MouseButtonBase = sds::MOUSE_BUTTON_KEY_BASE;
-
-std::string& Clipboard()
-{
-    static std::string text;
-    return text;
-}
-
-bool IsKind(const CEGUI::Window& window, const char* kind)
-{
-    return FromCegui(window.getType()).find(kind) != std::string::npos;
-}
-
-// The window as T when its type name says it is of that kind.
-template <class T>
-T* As(CEGUI::Window& window, const char* kind)
-{
-    return IsKind(window, kind) ? dynamic_cast<T*>(&window) : nullptr;
-}
-
-// A list box lays itself out again, measuring every item's text, after each
-// item it is given or loses: a list of thousands filled item by item took
-// seconds. Its items are put in place here and the list laid out once.
-class CListboxItems : public CEGUI::Listbox
-{
-public:
-    typedef LBItemList Items;
-
-    static Items& Of(CEGUI::Listbox& list) { return list.*(&CListboxItems::d_listItems); }
-    static CEGUI::ListboxItem*& LastSelected(CEGUI::Listbox& list) { return list.*(&CListboxItems::d_lastSelected); }
-};
-
-// The list's texts become the items; item objects kept where they can be.
-template <class MakeItem>
-void ReplaceListItems(CEGUI::Listbox& list, const std::vector<std::string>& texts, const MakeItem& makeItem)
-{
-    CListboxItems::Items& kept = CListboxItems::Of(list);
-    const size_t count = kept.size();
-    for (size_t i = 0; i < std::min(count, texts.size()); ++i)
-        kept[i]->setText(ToCegui(texts[i]));
-    for (size_t i = texts.size(); i < count; ++i) {
-        CEGUI::ListboxItem* item = kept[i];
-        item->setOwnerWindow(nullptr);
-        if (CListboxItems::LastSelected(list) == item)
-            CListboxItems::LastSelected(list) = nullptr;
-        if (item->isAutoDeleted())
-            delete item;
-    }
-    if (texts.size() < count)
-        kept.resize(texts.size());
-    kept.reserve(texts.size());
-    for (size_t i = count; i < texts.size(); ++i) {
-        CEGUI::ListboxItem* item = makeItem(texts[i]);
-        item->setOwnerWindow(&list);
-        kept.push_back(item);
-    }
-    list.handleUpdatedItemData();
-    CEGUI::WindowEventArgs args(&list);
-    list.fireEvent(CEGUI::Listbox::EventListContentsChanged, args, CEGUI::Listbox::EventNamespace);
-}
-
-// The same for a list that starts with nothing selected, as one made anew.
-template <class MakeItem>
-void ReplaceListItemsUnselected(CEGUI::Listbox& list, const std::vector<std::string>& texts, const MakeItem& makeItem)
-{
-    ReplaceListItems(list, texts, makeItem);
-    for (CEGUI::ListboxItem* item : CListboxItems::Of(list))
-        item->setSelected(false);
-    CListboxItems::LastSelected(list) = nullptr;
-}
 
 void LogToLibrary(const CEGUI::String& message)
 {
@@ -114,11 +38,6 @@ void LogToLibrary(const CEGUI::String& message)
 {
     LogToLibrary(e.getMessage());
     throw std::runtime_error("Window does not exist: " + window + ". " + FromCegui(e.getMessage()));
-}
-
-CEGUI::GUIContext& Context()
-{
-    return CEGUI::System::getSingleton().getDefaultGUIContext();
 }
 
 CEGUI::MouseButton MapMouseButton(std::int32_t key)
@@ -235,6 +154,7 @@ void CCeguiGUI::Load(const xml::CNodePtr& guiNode, const CSettingsListFactory& c
     mouse.hide();
 
     m_TimePulseConnection = sds::IEventMgr::GetSingleton()->ConnectFrameEvent(
+        sds::IEventMgr::EFrameSubscriber::GuiTimePulse,
         [this](const sds::CFrameEvent& event) { InjectTimePulse(event); });
 }
 
@@ -340,107 +260,6 @@ void CCeguiGUI::SetText(const std::string& window, const std::string& text)
 bool CCeguiGUI::IsWindowPresent(const std::string& window) const
 {
     return m_Windows.Find(window) != nullptr;
-}
-
-void CCeguiGUI::SetItems(const std::string& window, const std::vector<std::string>& items, unsigned selected)
-{
-    CEGUI::Window& widget = GetTested(window);
-    auto makeItem = [this](const std::string& text) {
-        CEGUI::ListboxTextItem* item = new CEGUI::ListboxTextItem(ToCegui(text), 0, nullptr, false, true);
-        item->setSelectionBrushImage(m_SelectionBrush);
-        // Names come from files the user edits: "[" must not be read as markup.
-        item->setTextParsingEnabled(false);
-        return item;
-    };
-    const size_t index = selected < items.size() ? selected : 0;
-
-    if (CEGUI::Listbox* list = As<CEGUI::Listbox>(widget, ListboxKind)) {
-        if (items.empty()) {
-            list->resetList();
-            return;
-        }
-        ReplaceListItems(*list, items, makeItem);
-        // Selecting runs the screens' handlers, which may rebuild the list.
-        list->ensureItemIsVisible(index);
-        list->setItemSelectState(index, true);
-    } else if (CEGUI::Combobox* combo = As<CEGUI::Combobox>(widget, ComboboxKind)) {
-        if (items.empty()) {
-            combo->resetList();
-            return;
-        }
-        ReplaceListItemsUnselected(*combo->getDropList(), items, makeItem);
-        combo->setText(ToCegui(items[index]));
-    } else {
-        LogKindError(window, "' does not support adding items");
-    }
-}
-
-void CCeguiGUI::SetRows(const std::string& window, const std::vector<std::string>& rows)
-{
-    CEGUI::Listbox* list = As<CEGUI::Listbox>(m_Windows.Get(window), ListboxKind);
-    if (!list)
-        return LogKindError(window, "' does not support adding items");
-    ReplaceListItemsUnselected(*list, rows, [](const std::string& row) {
-        CEGUI::ListboxTextItem* item = new CEGUI::ListboxTextItem(ToCegui(row), 0, nullptr, false, true);
-        item->setTextParsingEnabled(false);
-        return item;
-    });
-}
-
-std::string CCeguiGUI::GetSelectedRow(const std::string& window) const
-{
-    const CEGUI::Listbox* list = As<CEGUI::Listbox>(m_Windows.Get(window), ListboxKind);
-    const CEGUI::ListboxItem* item = list ? list->getFirstSelectedItem() : nullptr;
-    return item ? FromCegui(item->getText()) : std::string();
-}
-
-void CCeguiGUI::ClearItems(const std::string& window)
-{
-    CEGUI::Window& widget = GetTested(window);
-    if (CEGUI::Listbox* list = As<CEGUI::Listbox>(widget, ListboxKind))
-        list->resetList();
-    else if (CEGUI::Combobox* combo = As<CEGUI::Combobox>(widget, ComboboxKind))
-        combo->resetList();
-    else
-        LogKindError(window, "' does not support clearing items");
-}
-
-std::string CCeguiGUI::GetSelectedItem(const std::string& window) const
-{
-    CEGUI::Window& widget = GetTested(window);
-    if (CEGUI::Listbox* list = As<CEGUI::Listbox>(widget, ListboxKind)) {
-        const CEGUI::ListboxItem* item = list->getFirstSelectedItem();
-        return item ? FromCegui(item->getText()) : std::string();
-    }
-    if (CEGUI::Combobox* combo = As<CEGUI::Combobox>(widget, ComboboxKind))
-        return FromCegui(combo->getText());
-    LogKindError(window, "' does not support getting selected items");
-    return std::string();
-}
-
-void CCeguiGUI::SelectItem(const std::string& window, const std::string& text)
-{
-    CEGUI::Window& widget = GetTested(window);
-    const CEGUI::String wanted = ToCegui(text);
-    if (CEGUI::Listbox* list = As<CEGUI::Listbox>(widget, ListboxKind)) {
-        for (size_t i = 0; i < list->getItemCount(); ++i) {
-            CEGUI::ListboxItem* item = list->getListboxItemFromIndex(i);
-            if (item->getText() == wanted) {
-                // Selecting runs the screens' handlers, which may rebuild the list.
-                list->ensureItemIsVisible(item);
-                list->setItemSelectState(item, true);
-                return;
-            }
-        }
-    } else if (CEGUI::Combobox* combo = As<CEGUI::Combobox>(widget, ComboboxKind)) {
-        for (size_t i = 0; i < combo->getItemCount(); ++i)
-            if (combo->getListboxItemFromIndex(i)->getText() == wanted) {
-                combo->setText(wanted);
-                return;
-            }
-    } else {
-        LogKindError(window, "' does not support getting selected items");
-    }
 }
 
 bool CCeguiGUI::IsChecked(const std::string& window) const
@@ -556,37 +375,6 @@ void CCeguiGUI::SelectTab(const std::string& tabControl, const std::string& tab)
     }
 }
 
-void CCeguiGUI::CopyToClipboard()
-{
-    CEGUI::Window* focused = GetFocusedWindow();
-    if (!focused)
-        return;
-    size_t start = 0, length = 0;
-    if (CEGUI::Editbox* box = As<CEGUI::Editbox>(*focused, EditboxKind)) {
-        start = box->getSelectionStartIndex();
-        length = box->getSelectionLength();
-    } else if (CEGUI::MultiLineEditbox* multiLine = As<CEGUI::MultiLineEditbox>(*focused, MultiLineEditboxKind)) {
-        start = multiLine->getSelectionStartIndex();
-        length = multiLine->getSelectionLength();
-    } else {
-        return;
-    }
-    if (length == 0)
-        return;
-    CopyTextToClipboard(FromCegui(focused->getText().substr(start, length)));
-}
-
-void CCeguiGUI::PasteFromClipboard()
-{
-    CEGUI::Window* focused = GetFocusedWindow();
-    if (!focused)
-        return;
-    if (IsKind(*focused, EditboxKind))
-        InjectClipboardText(' ');
-    else if (IsKind(*focused, MultiLineEditboxKind))
-        InjectClipboardText('\n');
-}
-
 void CCeguiGUI::SetProperty(const std::string& window, const std::string& name, const std::string& value)
 {
     // "Tooltip" is the older name of the tooltip's text.
@@ -596,17 +384,6 @@ void CCeguiGUI::SetProperty(const std::string& window, const std::string& name, 
     } catch (const CEGUI::UnknownObjectException& e) {
         ThrowMissingWindow(window, e);
     }
-}
-
-void CCeguiGUI::CopyTextToClipboard(const std::string& text)
-{
-    if (!text.empty())
-        Clipboard() = text;
-}
-
-std::string CCeguiGUI::GetClipboardText()
-{
-    return Clipboard();
 }
 
 void CCeguiGUI::InjectKey(const sds::CDiscreteEvent& event)
@@ -812,24 +589,6 @@ CEGUI::Window& CCeguiGUI::GetTested(const std::string& window) const
 void CCeguiGUI::LogKindError(const std::string& window, const char* text) const
 {
     sds::ILogMgr::GetSingleton()->LogError("'" + window + text);
-}
-
-void CCeguiGUI::InjectClipboardText(unsigned newLineReplacement)
-{
-    CEGUI::GUIContext& context = Context();
-    for (CEGUI::utf32 codePoint : ToCegui(GetClipboardText())) {
-        if (codePoint == '\n' && newLineReplacement == '\n')
-            context.injectKeyDown(CEGUI::Key::Return); // a line break in a multi-line box
-        else
-            context.injectChar(codePoint == '\n' ? newLineReplacement : codePoint);
-    }
-}
-
-CEGUI::Window* CCeguiGUI::GetFocusedWindow() const
-{
-    CEGUI::Window* root = m_Windows.GetRoot();
-    CEGUI::Window* focused = root ? root->getActiveChild() : nullptr;
-    return focused == root ? nullptr : focused;
 }
 
 } // namespace wrappers

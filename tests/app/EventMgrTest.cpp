@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <boost/signals2/shared_connection_block.hpp>
 
 #include "AppFixture.h"
@@ -100,7 +103,8 @@ TEST_F(EventMgr, RawAndFrameEventsReachTheirLists)
     float frameTime = 0.0f;
     auto d = m_Events->ConnectDiscreteEvent([&](const CDiscreteEvent& e) { discrete += e.Key; });
     auto a = m_Events->ConnectAnalogEvent([&](const CAnalogEvent& e) { analog += e.Source + 1; });
-    auto f = m_Events->ConnectFrameEvent([&](const CFrameEvent& e) { frameTime += e.TimeSinceLastFrame; });
+    auto f = m_Events->ConnectFrameEvent(sds::IEventMgr::EFrameSubscriber::Engine,
+                                         [&](const CFrameEvent& e) { frameTime += e.TimeSinceLastFrame; });
 
     CDiscreteEvent key;
     key.Key = 57;
@@ -112,6 +116,25 @@ TEST_F(EventMgr, RawAndFrameEventsReachTheirLists)
     EXPECT_EQ(57, discrete);
     EXPECT_EQ(1, analog);
     EXPECT_EQ(0.25f, frameTime);
+}
+
+// The frame's subscribers run in their stated order, whenever they connect.
+TEST_F(EventMgr, FrameSubscribersRunInTheirOrderNotInTheOrderTheyConnected)
+{
+    typedef IEventMgr::EFrameSubscriber E;
+    std::string order;
+    std::vector<IEventMgr::CConnection> connections;
+    for (const auto& subscriber :
+         {std::make_pair(E::Fader, 'F'), std::make_pair(E::Engine, 'E'), std::make_pair(E::SelfTester, 'S'),
+          std::make_pair(E::TestRunner, 'T'), std::make_pair(E::GuiTimePulse, 'G')}) {
+        const char name = subscriber.second;
+        connections.push_back(
+            m_Events->ConnectFrameEvent(subscriber.first, [&order, name](const CFrameEvent&) { order += name; }));
+    }
+    m_Events->FireFrameEvent(CFrameEvent());
+    EXPECT_EQ("GTSEF", order);
+    for (IEventMgr::CConnection& connection : connections)
+        connection.disconnect();
 }
 
 TEST_F(EventMgr, BlockedAndDisconnectedHandlersAreSkipped)

@@ -75,8 +75,28 @@ wait_for_log() { # <text> <seconds>
     wait_for_log_count "$1" 1 "$2"
 }
 
-# Waits until the log holds the line <count> times; gives up (the script's
-# give_up) as wait_for_log_count does.
+# A step the rest builds on failed: the program is ended, its log kept as
+# $failed_log where the script names one, and what else the script keeps of
+# a failed run (its keep_failed, where it has one), and the test ends.
+# $failed_artifacts names the script's files among the artifacts.
+give_up() { # <what>
+    fail "$1"
+    if [ -n "${pid:-}" ]; then
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    fi
+    if [ -n "${failed_log:-}" ] && [ -e $log ]; then
+        cp $log "$artifacts/$failed_log"
+    fi
+    if declare -F keep_failed >/dev/null; then
+        keep_failed
+    fi
+    echo "$failures checks failed; pictures and logs in $artifacts${failed_artifacts:+ ($failed_artifacts)}" >&2
+    exit 1
+}
+
+# Waits until the log holds the line <count> times; gives up as
+# wait_for_log_count does.
 await() { # <text> <count> <seconds> <what>
     wait_for_log_count "$1" "$2" "$3" || give_up "$4: no '$1' in the log"
 }
@@ -98,6 +118,66 @@ key_until() { # <key> <text> <seconds>
         done
         pause=$((pause + 10))
     done
+}
+
+# Where the buttons are that the scripts click, on the 1024 x 768 screen (the
+# windows are centred). Pass a place unquoted: click_at $main_exit.
+# The main menu.
+main_start="511 295"
+main_settings="512 387"
+main_help="511 433"
+main_tutorials="511 479"
+main_exit="511 525"
+# A message box over the menus (a notice, a file that cannot be used), and the
+# tutorial's over its jump.
+box_close="512 474"
+tutorial_box_close="512 470"
+# The help shown before a first jump; the settings screen's Back in its place.
+help_close="815 634"
+settings_back="815 634"
+# The drop-zone menu, and the force-field edition's scene screen in its place.
+dz_jump="844 654"
+dz_back="179 654"
+dz_jump_settings="250 182"
+ff_jump="844 634"
+ff_edit="712 634"
+ff_back="174 639"
+ff_scene_name="398 584"
+ff_create="647 585"
+# The force-field editor's dialogs and menu.
+create_dialog_create="720 555"
+edit_dialog_ok="855 665"
+editor_save_and_jump="512 373"
+# The menu over a jump.
+ingame_end_jump="512 360"
+ingame_main_menu="512 464"
+# The jump log (statistics) over a landed jump.
+statistics_done="822 643"
+statistics_player="233 643"
+statistics_repeat="431 643"
+# The tutorials.
+tutorials_main_menu="344 564"
+tutorial_start="680 564"
+# The settings screen: its tabs, the music bar's track right of its thumb,
+# the unit box and the first row of its opened list, the video tab's Apply.
+tab_video="240 158"
+tab_mouse="300 158"
+tab_general="370 158"
+music_track_right="700 212"
+unit_box="500 211"
+unit_metric="450 243"
+apply_video="771 574"
+# The help's tabs along its top (at y 158) past the first, Keyboard, which is shown at once.
+help_tabs="mouse:268 camera-scripts:366 about:462"
+
+# A window is logged before its first frame is drawn, and a click or key
+# given before that frame is lost. No line tells of the frame, and a scene
+# moving behind the window (a windsock, the jump player, particles) keeps the
+# screen from ever being still: the scripts give it a second. In a recorded
+# session the pause is also the playback's, which fires the events by the
+# clock: a slower playback has that second to reach the same window.
+let_window_draw() {
+    sleep 1
 }
 
 click_at() { # <x> <y>
@@ -335,6 +415,37 @@ program_pointer_to() { # <x> <y>
     pointer_seen_for="${pid:-}"
     xdotool mousemove "$1" "$2"
     sleep 0.3
+}
+
+# The help shown before a first jump closed, then the count-down: the jump
+# waits at the door or at the scene's start. The count-down ("Ready", "Set",
+# "Go!", about 3 s) logs no end and a key in it is lost, so most of it is let
+# pass; the keys that follow are given again until their state comes anyway.
+close_help_for_jump() { # <seconds for the help> <seconds for the jump's start>
+    wait_for_log "Displaying wndHelp" "$1" || { fail "no help before the first jump"; return 1; }
+    let_window_draw
+    click_program_at $help_close
+    wait_for_log "Restored input mode: ExitPlane" "$2" || { fail "the jump did not start"; return 1; }
+    sleep 4
+}
+
+# The end of a recorded session: the program's exit within 20 s, its log as
+# record.log and the recording kept; $recording_seconds says how long it took
+# from $recording_start, which a playback may take again.
+end_recording() { # <recording> <its name among the artifacts>
+    wait_for_exit $pid 20
+    expect_code 0 $code "record"
+    recording_seconds=$((SECONDS - recording_start))
+    cp $log "$artifacts/record.log"
+    cp "$1" "$artifacts/$2" 2>/dev/null || fail "record: no recording written"
+}
+
+# The end of the recording's playback: it takes as long as the recorded
+# session, and a slow machine took its time then too. Its log as replay.log.
+end_playback() {
+    wait_for_exit $pid $((recording_seconds + 60))
+    expect_code 0 $code "replay"
+    cp $log "$artifacts/replay.log"
 }
 
 # A run tree of the shipped configuration: a fresh conf/ (no settings, no

@@ -165,11 +165,11 @@ tree unreadable SkorvelPersonal Skorvel
 printf '<scene FullName="Home Field">\n<Terrain' >../data/Skorvel/HomeField.dz
 cp ../conf/presets.xml presets-before.xml
 start || fail "$what: no main menu"
-click_program_at 511 295 # Start a jump
+click_program_at $main_start # Start a jump
 shows_box 1 unreadable-drop-zone "$what: the list"
 expect_line "$log" "Warning: '\.\./data/Skorvel/HomeField\.dz' cannot be read and is skipped: line [0-9]+, char [0-9]+: " "$what: the log"
-click_program_at 512 474 # Close
-click_program_at 844 654 # Jump
+click_program_at $box_close # Close
+click_program_at $dz_jump # Jump
 shows_box 2 no-drop-zone "$what: Jump"
 [ "$(grep -c "Entering game mode\|Drop zone is loaded" "$log")" -eq 0 ] || fail "$what: a level was loaded"
 stop unreadable
@@ -181,10 +181,10 @@ tree terrainless SkorvelPersonal Skorvel
 sed -i '/<Terrain /,/<\/Terrain>/d' ../data/Skorvel/HomeField.dz
 grep -q "<Terrain" ../data/Skorvel/HomeField.dz && fail "$what: the terrain is still in the file"
 start || fail "$what: no main menu"
-click_program_at 511 295 # Start a jump
+click_program_at $main_start # Start a jump
 wait_for_log "Displaying wndDropZone" 10 || fail "$what: no drop-zone menu"
-sleep 1
-click_program_at 844 654 # Jump
+let_window_draw
+click_program_at $dz_jump # Jump
 shows_box 1 terrainless-drop-zone "$what"
 expect_line "$log" "It has no \"Terrain\", so there is no ground to land on\." "$what: the log"
 expect_line "$log" "Home Field \(\.\./data/Skorvel/HomeField\.dz\) cannot be loaded\.$" "$what: the log names the drop zone"
@@ -199,17 +199,18 @@ what="unwritable path"
 tree unwritable-path SkorvelPersonal
 mkdir -p ../profiles/default/Jump_1.trajectory
 start || fail "$what: no main menu"
-click_program_at 511 295 # Start a jump
+click_program_at $main_start # Start a jump
 wait_for_log "Displaying wndDropZone" 10 || fail "$what: no drop-zone menu"
-sleep 1
-click_program_at 844 654 # Jump
+let_window_draw
+click_program_at $dz_jump # Jump
 wait_for_log "Displaying wndHelp" 60 || fail "$what: no help before the jump"
-sleep 1
-click_program_at 815 634 # Close the help
+let_window_draw
+click_program_at $help_close # Close the help
 wait_for_log "Jump 1 is added to profile default" 120 || fail "$what: the jump was not recorded"
 shows_box 1 unwritable-path "$what"
 expect_line "$log" "Error: Could not save trajectory into \.\./profiles/default/Jump_1\.trajectory" "$what: the log"
-click_program_at 512 474 # Close
+click_program_at $box_close # Close
+# The click is taken in a later frame; until then the box stands still on the screen.
 sleep 1
 capture_still "$artifacts/unwritable-path-closed.png" 20 dark || fail "$what: the screen did not settle"
 [ "$(count_log "Displaying wndMessageBox")" -eq 1 ] || fail "$what: the box came back"
@@ -224,10 +225,10 @@ what="landing table without crash rows"
 tree crashless SkorvelPersonal
 sed -i '/<Crash /,/<\/Crash>/d' ../conf/collision.conf
 start || fail "$what: no main menu"
-click_program_at 511 295 # Start a jump
+click_program_at $main_start # Start a jump
 wait_for_log "Displaying wndDropZone" 10 || fail "$what: no drop-zone menu"
-sleep 1
-click_program_at 844 654 # Jump
+let_window_draw
+click_program_at $dz_jump # Jump
 shows_box 1 crashless-table "$what"
 expect_line "$log" "^The landing table \.\./conf/collision\.conf has no \"Crash\" row" "$what: the log"
 ! grep -qE "\.cpp \(line [0-9]+\)" "$log" || fail "$what: a source file of the program in the log's message"
@@ -246,11 +247,11 @@ start || fail "$what: no main menu"
 shows_box 1 template-set-aside "$what: the template"
 expect_line "$log" "Warning: The file \.\./data/DovuvUvozeVozediza/templates/Broken\.template cannot be used \(" "$what: the template's log"
 expect_line "$log" "Removed \.\./data/DovuvUvozeVozediza/Crosswind\.ForceFields\.tmp, left by a save that was cut off" "$what: the scene save cut off"
-click_program_at 512 474 # Close
-click_program_at 511 295 # Start
+click_program_at $box_close # Close
+click_program_at $main_start # Start
 wait_for_log "Displaying wndForceField" 10 || fail "$what: no force-field screen"
-sleep 1
-click_program_at 844 634 # Jump
+let_window_draw
+click_program_at $ff_jump # Jump
 shows_box 2 scene-without-start "$what: the scene"
 expect_line "$log" "Warning: The scene \"Aaa no start\" \(.*Aaa\.ForceFields\) cannot be flown: scene/Preset/Jumper \"Position\" is 'nan,nan,nan'" "$what: the scene's log"
 stop forcefields
@@ -335,10 +336,10 @@ jump_refused() {
     tree "$name" SkorvelPersonal Skorvel
     sed -i "$script" "$file"
     start || fail "$what: no main menu"
-    click_program_at 511 295 # Start a jump
+    click_program_at $main_start # Start a jump
     wait_for_log "Displaying wndDropZone" 10 || fail "$what: no drop-zone menu"
-    sleep 1
-    click_program_at 844 654 # Jump
+    let_window_draw
+    click_program_at $dz_jump # Jump
     shows_box 1 "$name" "$what"
     expect_line "$log" "$first" "$what: the file first"
     expect_line "$log" "$reason" "$what: the reason"
@@ -371,10 +372,10 @@ while IFS='|' read -r name script reason; do
     tree "$name" DovuvUvozeVozediza DovuvUvozeVozediza
     sed -i "$script" ../conf/ffcontacts.conf
     start || fail "$what: no main menu"
-    click_program_at 511 295 # Start
+    click_program_at $main_start # Start
     wait_for_log "Displaying wndForceField" 10 || fail "$what: no force-field screen"
-    sleep 1
-    click_program_at 844 634 # Jump
+    let_window_draw
+    click_program_at $ff_jump # Jump
     shows_box 1 "$name" "$what"
     expect_line "$log" "failed: The file \.\./conf/ffcontacts\.conf cannot be used \($reason" "$what: the file first"
     expect_line "$log" "^so .* cannot be loaded\.$" "$what: what could not be done"
@@ -415,10 +416,10 @@ echo '<Profile Name="default" Path="x"><Jump Number="1" Location="Home Field" Da
 start || fail "$what: no main menu"
 shows_box 1 far-finish "a profile jump that ends nowhere"
 expect_line "$log" "jump 1: FinishPos '1e39,0,0' cannot be read; kept as it is" "a profile jump that ends nowhere: the log"
-click_program_at 512 474 # Close
-click_program_at 511 295 # Start a jump
+click_program_at $box_close # Close
+click_program_at $main_start # Start a jump
 wait_for_log "Displaying wndDropZone" 10 || fail "$what: no drop-zone menu"
-sleep 1
+let_window_draw
 shows_box 2 preset-values "$what: the box"
 expect_line "$log" "Warning: The preset \"On target, 8mph wind\" in \.\./conf/presets\.xml has values that cannot be used:$" "$what: the log"
 expect_line "$log" "^Info \"Wind strength\" is '1e39'; .* is used instead\.$" "$what: the wind"

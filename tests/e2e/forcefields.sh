@@ -123,15 +123,15 @@ recording_start=$SECONDS
 pid=$!
 steps() {
     wait_for_log "Entering Menu mode" 30 || { fail "no main menu"; return; }
-    sleep 1
-    click_program_at 511 295 # Start a jump
+    let_window_draw
+    click_program_at $main_start # Start a jump
     wait_for_log "Displaying wndForceField" 10 || { fail "Start did not lead to the force-fields screen"; return; }
-    sleep 1
+    let_window_draw
 
     # --- A new scene in the editor ---------------------------------------------
-    click_program_at 398 584 # the new scene's name
+    click_program_at $ff_scene_name # the new scene's name
     xdotool type --delay 60 "E2E field"
-    click_program_at 647 585 # Create
+    click_program_at $ff_create # Create
     wait_for_log "Entering editor" 30 || { fail "Create did not open the editor"; return; }
     [ -s "$scenes/E2E_field.ForceFields" ] || fail "Create wrote no scene file"
     # The force visualisation's particles keep the picture moving: a moment for the first frames.
@@ -139,6 +139,7 @@ steps() {
     # A click on the field's centre selects it: its handles show, and the
     # console's lines say what it is and what to do.
     click_program_at "$(scene_x 0)" "$(scene_y 100)"
+    # Taken in a later frame, and the particles keep the screen moving: no still picture to wait for.
     sleep 1
     import -window root "$artifacts/editor.png"
 
@@ -150,37 +151,33 @@ steps() {
     drag_program "$(scene_x 100)" "$(scene_y 30)" "$(scene_x -150)" "$(scene_y 100)"
     click_program_at "$(scene_x -150)" "$(scene_y 100)" 3
     wait_for_log "Displaying wndCreateForceField" 10 || { fail "a right click did not open the create dialog"; return; }
-    sleep 1
+    let_window_draw
     import -window root "$artifacts/create-dialog.png"
-    click_program_at 720 555 # Create
+    click_program_at $create_dialog_create # Create
     wait_for_log "Displaying wndEditForceField" 10 || { fail "Create did not open the edit dialog"; return; }
-    sleep 1
-    click_program_at 855 665 # OK
+    let_window_draw
+    click_program_at $edit_dialog_ok # OK
     # The drags must come in the editor's frames, not in the dialog's last ones.
     wait_for_log "Restored input mode: Editor" 20 || { fail "OK did not close the edit dialog"; return; }
-    sleep 1
+    let_window_draw
     # The new field by its centre out of the fall line, the target from
     # (150, 0) under the start: the jumper's body leaves 2 m to the left of the
     # start marker and falls straight down, so the target goes to x = -152.
     drag_program "$(scene_x -150)" "$(scene_y 100)" "$(scene_x 80)" "$(scene_y 150)"
     drag_program "$(scene_x 150)" "$(scene_y 0)" "$(scene_x -152)" "$(scene_y 0)"
+    # As after the click above: the drop is drawn in a later frame.
     sleep 1
     import -window root "$artifacts/dragged.png"
 
     # --- Save and jump ------------------------------------------------------------
     xdotool key Escape
     wait_for_log "Displaying wndEditorMenu" 10 || { fail "Escape did not open the editor menu"; return; }
-    sleep 1
-    click_program_at 512 373 # Save and jump
+    let_window_draw
+    click_program_at $editor_save_and_jump # Save and jump
     wait_for_log "Exiting editor" 20 || { fail "Save and jump did not leave the editor"; return; }
-    wait_for_log "Displaying wndHelp" 30 || { fail "no help before the first jump"; return; }
-    sleep 1
-    click_program_at 815 634 # Close
-    # The count-down, then the jumper waits at the scene's start: out, let
-    # go and the pull at once, each key given again until its state comes.
-    # The canopy opens well above the ground.
-    wait_for_log "Restored input mode: ExitPlane" 20 || { fail "the jump did not start"; return; }
-    sleep 4
+    # Out, let go and the pull at once, each key given again until its state
+    # comes. The canopy opens well above the ground.
+    close_help_for_jump 30 20 || return
     key_until space "HangingOutOfPlaneState" 20 || { fail "no exit"; return; }
     key_until space "CFreeFallState" 20 || { fail "no free fall"; return; }
     key_until space "CDeploymentState" 20 || { fail "no pull"; return; }
@@ -211,23 +208,19 @@ steps() {
     sleep 36
     click_program_at 512 600 3
     wait_for_log_count "Displaying wndStatistics" 2 10 || { fail "the right button did not bring the jump log"; return; }
-    sleep 1
-    click_program_at 820 644 # Change DZ
+    let_window_draw
+    click_program_at $statistics_done # Change DZ
     wait_for_log_count "Displaying wndForceField" 2 20 || { fail "Change DZ did not lead to the force-fields screen"; return; }
-    sleep 1
+    let_window_draw
     import -window root "$artifacts/statistics.png"
-    click_program_at 174 639 # Back
-    sleep 1
+    click_program_at $ff_back # Back
+    let_window_draw
     # Checked before Exit: after it the program may be gone at once.
     kill -0 $pid 2>/dev/null || { fail "the program ended early"; return; }
-    click_program_at 511 525 # Exit
+    click_program_at $main_exit # Exit
 }
 steps
-wait_for_exit $pid 20
-expect_code 0 $code "record"
-recording_seconds=$((SECONDS - recording_start))
-cp $log "$artifacts/record.log"
-cp ../session.xml "$artifacts/session.xml" 2>/dev/null || fail "record: no recording written"
+end_recording ../session.xml session.xml
 mkdir -p "$artifacts/record-profile" "$artifacts/record-scenes"
 cp -r ../profiles/default/. "$artifacts/record-profile/" 2>/dev/null
 cp "$scenes"/*.ForceFields "$artifacts/record-scenes/" 2>/dev/null
@@ -238,10 +231,7 @@ make_run_tree "$run" "$work/replay" DovuvUvozeVozediza DovuvUvozeVozediza
 cd "$work/replay/bin"
 ./dravonkel --StartState MainMenu --PlayEvents ../../record/session.xml --DisableInputs 2>stderr.txt &
 pid=$!
-# The playback takes as long as the recorded session; a slow machine took its time then too.
-wait_for_exit $pid $((recording_seconds + 60))
-expect_code 0 $code "replay"
-cp $log "$artifacts/replay.log"
+end_playback
 mkdir -p "$artifacts/replay-profile" "$artifacts/replay-scenes"
 cp -r ../profiles/default/. "$artifacts/replay-profile/" 2>/dev/null
 cp "$scenes"/*.ForceFields "$artifacts/replay-scenes/" 2>/dev/null

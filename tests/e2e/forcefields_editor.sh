@@ -20,11 +20,11 @@ open_editor() { # <picture>
     ./dravonkel --StartState MainMenu 2>stderr.txt &
     pid=$!
     if wait_for_log "Entering Menu mode" 30; then
-        sleep 1
-        click_program_at 511 295 # Start
+        let_window_draw
+        click_program_at $main_start # Start
         if wait_for_log "Displaying wndForceField" 10; then
-            sleep 1
-            click_program_at 712 634 # Edit
+            let_window_draw
+            click_program_at $ff_edit # Edit
             if wait_for_log "The editor's view starts at" 30; then
                 # The sky, the particles and the markers' sizes settle in the first frames.
                 sleep 3

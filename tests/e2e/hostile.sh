@@ -41,13 +41,7 @@ cd "$work/bin"
 ./dravonkel --StartState GameMode 2>stderr.txt &
 pid=$!
 steps() {
-    wait_for_log "Displaying wndHelp" 60 || { fail "no help before the first jump"; return; }
-    sleep 1
-    click_program_at 815 634 # Close
-    wait_for_log "Restored input mode: ExitPlane" 30 || { fail "the jump did not start"; return; }
-    # Out of the door and let go, once the count-down is over: a busy machine
-    # may take its time, so a key that came too early is given again.
-    sleep 4
+    close_help_for_jump 60 30 || return
     key_until space "CFreeFallState" 20 || { fail "no free fall"; return; }
     # Retaken until one shows the jumper among the particles' trails, while he
     # falls: a busy machine draws the fall's frames late and its trails sparse.

@@ -121,17 +121,17 @@ recording_start=$SECONDS
 pid=$!
 steps() {
     wait_for_log "Engine is started" 30 || { fail "record: the engine did not start"; return; }
-    sleep 1
+    let_window_draw
     xdotool key space # skips the splash screen
     wait_for_log "Entering Menu mode" 15 || { fail "record: no main menu"; return; }
-    sleep 1
-    click_program_at 511 295 # Start a jump
+    let_window_draw
+    click_program_at $main_start # Start a jump
     wait_for_log "Displaying wndDropZone" 10 || { fail "record: no drop-zone menu"; return; }
-    sleep 1
-    click_program_at 844 654 # Jump, with the first preset
+    let_window_draw
+    click_program_at $dz_jump # Jump, with the first preset
     wait_for_log "Displaying wndHelp" 60 || { fail "record: no help before the first jump"; return; }
-    sleep 1
-    click_program_at 815 634 # Close
+    let_window_draw
+    click_program_at $help_close # Close
     fly_jump || { fail "record: the jump was not flown"; return; }
     wait_for_log "Jump 1 is added to profile" 20 || { fail "record: the jump was not recorded"; return; }
     # Played back by the clock, a jump on a busier machine can land some
@@ -140,23 +140,19 @@ steps() {
     # The menu over a landed jump is its jump log.
     xdotool key Escape
     wait_for_log "Displaying wndStatistics" 10 || { fail "record: no menu over the level"; return; }
-    sleep 1
+    let_window_draw
     shot "$artifacts/jump-log.png"
-    click_program_at 820 644 # Change DZ
+    click_program_at $statistics_done # Change DZ
     wait_for_log "Done using Mod: HUDMessage" 20 || { fail "record: the level was not left"; return; }
-    sleep 1
-    click_program_at 179 654 # Back to the main menu
-    sleep 1
+    let_window_draw
+    click_program_at $dz_back # Back to the main menu
+    let_window_draw
     # Checked before Exit: after it the program may be gone at once.
     kill -0 $pid 2>/dev/null || { fail "record: the program ended early"; return; }
-    click_program_at 511 525 # Exit
+    click_program_at $main_exit # Exit
 }
 steps
-wait_for_exit $pid 20
-expect_code 0 $code "record"
-recording_seconds=$((SECONDS - recording_start))
-cp $log "$artifacts/record.log"
-cp ../jump-session.xml "$artifacts/jump-session.xml" 2>/dev/null || fail "record: no recording written"
+end_recording ../jump-session.xml jump-session.xml
 mkdir -p "$artifacts/record-profile" && cp -r ../profiles/default/. "$artifacts/record-profile/"
 if grep -qF "HangingOutOfPlaneState" "$artifacts/record.log"; then
     door_lines="HangingOutOfPlaneState CFreeFallState Inflating"
@@ -204,10 +200,7 @@ fi
 rm -rf ../logs/* ../profiles/* ../conf/settings.xml
 ./dravonkel --PlayEvents ../jump-session.xml --DisableInputs 2>replay.err &
 pid=$!
-# The playback takes as long as the recorded session; a slow machine took its time then too.
-wait_for_exit $pid $((recording_seconds + 60))
-expect_code 0 $code "replay"
-cp $log "$artifacts/replay.log"
+end_playback
 mkdir -p "$artifacts/replay-profile" && cp -r ../profiles/default/. "$artifacts/replay-profile/"
 grep -q "CSelfTester: Playing events" "$artifacts/replay.log" || fail "replay: not played"
 expect_jump_log "$artifacts/replay.log" "replay"

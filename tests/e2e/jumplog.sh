@@ -19,25 +19,12 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 . "$top/tests/e2e/common.sh"
 run="$(cd "$run" && pwd)"
 
-# Where things are on the 1024 x 768 screen (the windows are centred).
-help_close="815 634"
-ingame_end_jump="512 360"
-statistics_done="822 643"
-statistics_player="233 643"
-statistics_repeat="431 643"
-dz_back="179 654"
-main_exit="511 525"
 # The info text of the jump log and its list of jumps.
 statistics_info="360x470+520+120"
 statistics_list="420x470+110+120"
 
-give_up() { # <what>
-    fail "$1"
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
+keep_failed() {
     keep_run
-    echo "$failures checks failed; pictures and logs in $artifacts" >&2
-    exit 1
 }
 
 keep_run() {
@@ -117,7 +104,7 @@ done
 xdotool key Escape
 await "Displaying wndStatistics" 2 10 "jump log"
 # The jump player's scene moves behind the jump log: no still screen to wait for.
-sleep 1
+let_window_draw
 import -window root "$artifacts/jump-log.png"
 pointer_to_corner || give_up "jump log: the program's pointer did not come to the corner"
 
@@ -130,12 +117,10 @@ await "New input mode: CanopyRide" 2 30 "the repeated jump"
 sleep 6
 xdotool key Escape
 await "Displaying wndInGameMenu" 2 10 "Esc in the repeated jump"
-sleep 1
 pointer_to_corner || give_up "in-game menu: the program's pointer did not come to the corner"
 click_at $ingame_end_jump
 await "Jump 2 is added to profile" 1 15 "End jump"
 await "Displaying wndStatistics" 3 10 "the jump log after End jump"
-sleep 1
 pointer_to_corner || give_up "jump log: the program's pointer did not come to the corner"
 click_at $statistics_player
 await "Restored input mode: TrajectoryViewer" 3 10 "the ended jump's player"
@@ -148,13 +133,12 @@ capture_showing "$artifacts/ended-jump-player.png" 10 "" 0 shows_trajectory
 expect_trajectory "$artifacts/ended-jump-player.png" "ended jump's player"
 xdotool key Escape
 await "Displaying wndStatistics" 4 10 "Esc in the ended jump's player"
-sleep 1
 pointer_to_corner || give_up "jump log: the program's pointer did not come to the corner"
 
 click_at $statistics_done
 await "Displaying wndDropZone" 2 15 "Done on the jump log"
 # Its windsock moves: no still screen either.
-sleep 1
+let_window_draw
 import -window root "$artifacts/drop-zone-menu.png"
 pointer_to_corner || give_up "drop-zone menu: the program's pointer did not come to the corner"
 click_at $dz_back

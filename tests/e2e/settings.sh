@@ -14,40 +14,15 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 run="$(cd "$run" && pwd)"
 settings=../conf/settings.xml
 
-# Where things are on the 1024 x 768 screen (the settings window is centred).
-main_settings="512 387"
-main_exit="511 525"
-tab_sound="180 158"
-tab_video="240 158"
-tab_general="370 158"
-tab_mouse="300 158"
-main_start="511 295"
-main_help="511 433"
-main_tutorials="511 479"
-help_tabs="mouse:268 camera-scripts:366 about:462" # the first, Keyboard, is shown at once
-help_close="815 634"
-tutorials_main_menu="344 564"
-dz_jump_settings="250 182"
-dz_back="179 654"
-music_track_right="700 212" # the music bar's track, right of its thumb
-unit_box="500 211"
-unit_metric="450 243" # the first row of the opened unit list
-apply_video="771 574"
-back="815 634"
-# Crops (width x height + left + top) that show one setting.
+# Crops (width x height + left + top) of the 1024 x 768 screen that show one
+# setting (the settings window is centred); its buttons are in common.sh.
 music_bar="440x24+395+200"
 unit_text="270x30+398+196"
 settings_window="760x560+132+104"
 
-# A step the rest builds on failed: the program is ended and the test too.
-give_up() { # <what>
-    fail "$1"
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    [ -e $log ] && cp $log "$artifacts/settings-failed.log"
-    echo "$failures checks failed; pictures and logs in $artifacts (settings-*, screen-*)" >&2
-    exit 1
-}
+# What give_up keeps of a failed run.
+failed_log=settings-failed.log
+failed_artifacts="settings-*, screen-*"
 
 # Waits until the log holds the text more than <count> times.
 wait_for_count() { # <text> <count> <seconds>
@@ -123,7 +98,7 @@ open_screen() { # <window> <x> <y>
 }
 
 back_to_main_menu() { # <what>
-    click_at $back
+    click_at $settings_back
     picture "$1-main-menu"
     expect_main_menu "$artifacts/$1-main-menu.png"
 }

@@ -12,26 +12,17 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 . "$top/tests/e2e/common.sh"
 run="$(cd "$run" && pwd)"
 
-# Where things are on the 1024 x 768 screen (the windows are centred).
-main_tutorials="511 479"
-tutorial_start="680 564"
-message_close="512 470"
-ingame_main_menu="512 464"
-main_exit="511 525"
+# Where things are on the 1024 x 768 screen (the windows are centred); the
+# buttons are in common.sh.
 # The text of the message box: white words over the box's dark face.
 message_text="420x130+302+300"
 # The message box itself, and the menu over the jump.
 message_box="460x245+282+263"
 ingame_menu="300x238+362+265"
 
-give_up() { # <what>
-    fail "$1"
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    [ -e $log ] && cp $log "$artifacts/tutorial.log"
-    echo "$failures checks failed; pictures and logs in $artifacts (tutorial*)" >&2
-    exit 1
-}
+# What give_up keeps of a failed run.
+failed_log=tutorial.log
+failed_artifacts="tutorial*"
 
 # The height in pixels of the words in the message box: a line is about 16.
 text_height() { # <picture>
@@ -69,7 +60,7 @@ for n in $(seq 1 "$messages"); do
         give_up "message $n: the screen did not settle"
     heights="$heights $(text_height "$artifacts/tutorial-message-$n.png")"
     pointer_to_corner || give_up "message $n: the program's pointer did not come to the corner"
-    click_at $message_close
+    click_at $tutorial_box_close
 done
 # shellcheck disable=SC2086
 set -- $heights
@@ -85,6 +76,7 @@ deadline=$(deadline_in 30)
 while [ "$(count_log "Displaying wndInGameMenu")" -lt 2 ]; do
     [ $SECONDS -lt $deadline ] && kill -0 "$pid" 2>/dev/null || give_up "Escape in the jump: no jump menu"
     xdotool key Escape
+    # The count-down, which logs no end, takes no Escape: pressed again a second later.
     sleep 1
 done
 capture_still "$artifacts/tutorial-jump-menu.png" 15 bright "$ingame_menu" || fail "jump menu: the screen did not settle"

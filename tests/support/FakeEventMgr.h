@@ -15,7 +15,10 @@ class CFakeEventMgr : public sds::IEventMgr
 public:
     CConnection ConnectInternalEvent(const CInternalHandler& h) override { return m_Internal.connect(h); }
     CConnection ConnectAnalogInternalEvent(const CInternalHandler& h) override { return m_AnalogInternal.connect(h); }
-    CConnection ConnectFrameEvent(const CFrameHandler& h) override { return m_Frame.connect(h); }
+    CConnection ConnectFrameEvent(EFrameSubscriber subscriber, const CFrameHandler& h) override
+    {
+        return m_Frame.connect(static_cast<int>(subscriber), h);
+    }
     CConnection ConnectGUIEvent(const sds::CGUIEvent& key, const CGUIHandler& h) override
     {
         auto& signal = m_Windows[key.Window];

@@ -24,7 +24,7 @@ int CheckedCall(lua_State* state)
     lua_pushvalue(state, lua_upvalueindex(1));
     lua_insert(state, 1);
     lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
-    CScriptMgr::CheckAfterWork(state);
+    CScriptLimits::Of(state).CheckAfterWork(state);
     return lua_gettop(state);
 }
 
@@ -82,7 +82,7 @@ int RawInsert(lua_State* state)
         return luaL_error(state, "wrong number of arguments to 'insert'");
     }
     lua_rawseti(state, 1, static_cast<int>(position));
-    CScriptMgr::CheckAfterWork(state);
+    CScriptLimits::Of(state).CheckAfterWork(state);
     return 0;
 }
 
@@ -100,7 +100,7 @@ int RawRemove(lua_State* state)
     }
     lua_pushnil(state);
     lua_rawseti(state, 1, static_cast<int>(position));
-    CScriptMgr::CheckAfterWork(state);
+    CScriptLimits::Of(state).CheckAfterWork(state);
     return 1;
 }
 
@@ -220,7 +220,7 @@ int CheckedLoad(lua_State* state)
     const char* source = lua_tolstring(state, -1, &length);
     const bool refused = PushSourceFault(state, source, length, chunkName) ||
                          luaL_loadbufferx(state, source, length, chunkName, "t") != LUA_OK;
-    CScriptMgr::CheckAfterWork(state);
+    CScriptLimits::Of(state).CheckAfterWork(state);
     if (refused) {
         lua_pushnil(state);
         lua_insert(state, -2);

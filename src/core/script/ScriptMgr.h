@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -14,14 +13,12 @@
 #include "core/Exception.h"
 #include "core/Timing.h"
 #include "core/Vector.h"
+#include "core/script/ScriptLimits.h"
 #include "core/script/ScriptMemory.h"
 
 struct lua_State;
-struct lua_Debug;
 
 namespace sds {
-
-class CScriptBudget;
 
 // A script that failed or was stopped. what() is the text for the caller;
 // GetReason() says what went wrong in the script (Lua's message without its
@@ -43,7 +40,8 @@ private:
 //
 // Every script the program runs is the user's to write (camera scripts,
 // force functions, scoring rules), so every state is the same sandbox, set
-// up once here and in Sandbox.cpp:
+// up once here, in Sandbox.cpp and in CScriptLimits (ScriptLimits.h), with the
+// bindings in ScriptBindings.cpp and the texts of failures in ScriptText.h:
 // - Every call of the program into the state is a protected call that reaches
 //   globals without their table's metamethods: no script, whatever it does,
 //   makes the program abort.
@@ -153,73 +151,35 @@ public:
     // From now on the calls of the program charge their time to the budget,
     // and a call is stopped once the budget is spent (one that starts then,
     // at once). Null: none.
-    void SetBudget(std::shared_ptr<CScriptBudget> budget) { m_Budget = std::move(budget); }
+    void SetBudget(std::shared_ptr<CScriptBudget> budget) { m_Limits.SetBudget(std::move(budget)); }
 
-    // A library function of the sandbox did work that no instruction counted:
-    // the state's call is stopped now if it has run too long.
-    static void CheckAfterWork(lua_State* state);
     // Safe in a signal handler: every call into every script stops at once,
     // so that a frame held in a script ends and the program with it, until
     // ResumeScripts.
-    static void StopScriptsToQuit() { ms_Quitting = 1; }
-    static void ResumeScripts() { ms_Quitting = 0; }
+    static void StopScriptsToQuit() { CScriptLimits::StopAllToQuit(); }
+    static void ResumeScripts() { CScriptLimits::ResumeAll(); }
     // Whether scripts are stopped because the program is ending: their
     // failures from then on are no fault of theirs.
-    static bool IsQuitting() { return ms_Quitting != 0; }
-
-    // Counts one printing of the state's script: false once it has printed
-    // enough in this frame.
-    static bool MayPrint(lua_State* state);
+    static bool IsQuitting() { return CScriptLimits::IsQuitting(); }
 
     lua_State* GetState() const { return m_State; }
     ELoadingMethod GetLoadingMethod() const { return m_LoadingMethod; }
     // Bytes that the state holds.
-    std::size_t GetMemoryInUse() const { return m_MemoryInUse; }
+    std::size_t GetMemoryInUse() const { return m_Limits.GetMemoryInUse(); }
 
 private:
-    enum EStop { STOP_NONE, STOP_INSTRUCTIONS, STOP_TIME, STOP_BUDGET, STOP_QUIT };
-
-    static volatile std::sig_atomic_t ms_Quitting;
-
-    static void InstructionHook(lua_State* state, lua_Debug* record);
-    static void* Allocate(void* owner, void* block, std::size_t oldSize, std::size_t newSize);
-
     // Runs `body` (given the state) in a protected call from the program. On
     // failure logs label() + ": " and Lua's message and returns false, with
     // the reason in m_Reason.
     template <class Label, class Body>
     bool Protect(Label&& label, Body&& body);
-    void StartCall();
-    void Stop(lua_State* state, EStop reason);
-    const char* StopText(EStop reason) const;
-    EStop CheckTime();
     void CloseToUserScripts();
     // Compiles the text as a chunk of that name, once CheckSource has passed
     // it, and runs it; throws CScriptException(failure, reason) when it fails.
     void RunChunk(const std::string& text, const std::string& chunkName, const std::string& failure);
 
     ELoadingMethod m_LoadingMethod;
-    std::size_t m_MemoryLimit;
-    std::size_t m_MemoryInUse;
-    bool m_MemoryRefused;
-    bool m_StringRefused;
-    std::shared_ptr<CScriptMemory> m_Shared;
-    std::uint64_t m_Calls = 0;
-    std::uint64_t m_PrintFrame = ~std::uint64_t(0);
-    unsigned m_Printed = 0;
-    bool m_SharedLimited;
-    bool m_SharedRefused;
-    std::uint64_t m_InstructionCount;
-    unsigned m_CallEvents;
-    unsigned m_CountEvents;
-    bool m_Stopping;
-    EStop m_StopReason;
-    int m_ProtectedDepth;
-    std::chrono::steady_clock::time_point m_CallStart;
-    // Once a call has run a quarter of kCallTimeLimit on the wall clock, the
-    // thread's processor time from then on (0 before).
-    std::chrono::nanoseconds m_CallProcessorMark{};
-    std::shared_ptr<CScriptBudget> m_Budget;
+    CScriptLimits m_Limits;
     // A C++ failure inside a protected call, and the reason of the last failure.
     std::string m_HostError;
     std::string m_Reason;

@@ -17,6 +17,19 @@ namespace sds {
 class IEventMgr : public CSingletonTmpl<IEventMgr>
 {
 public:
+    // Whoever runs on the frame event, in the order they run in each frame,
+    // whenever they connected:
+    // - the GUI's time pulse (CCeguiGUI), so that a screen shown in this frame
+    //   has had its time;
+    // - the test program's runner (CTestRunner), before the frame it checks;
+    // - the self tester (CSelfTester), which fires the recorded input of this
+    //   frame before the engine's frame handles it;
+    // - the engine's frame (CEngine): the states, the game mode, the level;
+    // - the fader (CFader), which steps the fade over what the engine moved
+    //   and runs its callback after the engine's frame. It connects anew with
+    //   each fade.
+    enum class EFrameSubscriber { GuiTimePulse, TestRunner, SelfTester, Engine, Fader };
+
     typedef boost::signals2::connection CConnection;
     typedef std::function<void(const CInternalEvent&)> CInternalHandler;
     typedef std::function<void(const CFrameEvent&)> CFrameHandler;
@@ -28,7 +41,8 @@ public:
 
     virtual CConnection ConnectInternalEvent(const CInternalHandler& handler) = 0;
     virtual CConnection ConnectAnalogInternalEvent(const CInternalHandler& handler) = 0;
-    virtual CConnection ConnectFrameEvent(const CFrameHandler& handler) = 0;
+    // Handlers of one subscriber run in the order they connected.
+    virtual CConnection ConnectFrameEvent(EFrameSubscriber subscriber, const CFrameHandler& handler) = 0;
     // Only the key's Window counts.
     virtual CConnection ConnectGUIEvent(const CGUIEvent& key, const CGUIHandler& handler) = 0;
     virtual CConnection ConnectEvent(std::int32_t code, const CInternalHandler& handler) = 0;

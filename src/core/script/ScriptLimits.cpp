@@ -1,0 +1,295 @@
+#include "core/script/ScriptLimits.h"
+
+#include <cstdlib>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include "core/script/ScriptBudget.h"
+#include "core/script/ScriptMgr.h"
+#include "core/script/ScriptText.h"
+
+namespace sds {
+
+namespace {
+
+constexpr int kHookMask = LUA_MASKCALL | LUA_MASKCOUNT;
+// Calls between two readings of the clock: a script may spend its time in
+// library functions, whose work no instruction counts. And counts between two
+// readings: a few microseconds of Lua, against a limit of milliseconds.
+constexpr unsigned kCallsPerClockReading = 16;
+constexpr unsigned kCountsPerClockReading = 4;
+// What a text takes beyond its characters.
+constexpr std::size_t kStringHeader = 64;
+// Lua 5.2 puts a userdata's contents 40 bytes into its block, and luabind
+// builds objects there that need the 16-byte alignment of malloc's blocks:
+// each block Lua gets starts 8 bytes past one.
+constexpr std::size_t kBlockOffset = 8;
+
+} // namespace
+
+volatile std::sig_atomic_t CScriptLimits::ms_Quitting = 0;
+constexpr int CScriptLimits::kHookInterval;
+constexpr std::uint64_t CScriptLimits::kCallCost;
+
+CScriptLimits::CScriptLimits(std::shared_ptr<CScriptMemory> shared)
+    : m_MemoryLimit(CScriptMgr::kUserMemoryLimit), m_Shared(std::move(shared)), m_CallStart(CClock::now())
+{
+}
+
+void CScriptLimits::Attach(lua_State* state)
+{
+    m_State = state;
+    lua_sethook(state, &CScriptLimits::Hook, kHookMask, kHookInterval);
+}
+
+CScriptLimits& CScriptLimits::Of(lua_State* state)
+{
+    void* limits = nullptr;
+    lua_getallocf(state, &limits);
+    return *static_cast<CScriptLimits*>(limits);
+}
+
+void* CScriptLimits::Allocate(void* limits, void* block, std::size_t oldSize, std::size_t newSize)
+{
+    return static_cast<CScriptLimits*>(limits)->Reallocate(block, oldSize, newSize);
+}
+
+void* CScriptLimits::Reallocate(void* block, std::size_t oldSize, std::size_t newSize)
+{
+    // Without a block Lua passes the kind of object in oldSize.
+    const std::size_t held = block ? oldSize : 0;
+    char* const allocated = block ? static_cast<char*>(block) - kBlockOffset : nullptr;
+    if (newSize == 0) {
+        std::free(allocated);
+        m_MemoryInUse -= held;
+        if (m_Shared)
+            m_Shared->m_InUse -= held;
+        return nullptr;
+    }
+    if (m_SharedLimited && newSize > held && m_Shared->m_InUse - held + newSize > m_Shared->m_Limit) {
+        m_SharedRefused = true;
+        return nullptr;
+    }
+    if (m_MemoryLimit != 0 && newSize > held) {
+        if (m_MemoryInUse - held + newSize > m_MemoryLimit) {
+            m_MemoryRefused = true;
+            return nullptr;
+        }
+        // Every operation on a text takes time with its length, and some run
+        // as one instruction: no text is longer than the sandbox's longest.
+        if (!block && oldSize == LUA_TSTRING && newSize > CScriptMgr::kUserStringLimit + kStringHeader) {
+            m_StringRefused = true;
+            return nullptr;
+        }
+    }
+    char* const moved = static_cast<char*>(std::realloc(allocated, newSize + kBlockOffset));
+    if (!moved)
+        return nullptr;
+    m_MemoryInUse = m_MemoryInUse - held + newSize;
+    if (m_Shared)
+        m_Shared->m_InUse = m_Shared->m_InUse - held + newSize;
+    return moved + kBlockOffset;
+}
+
+void CScriptLimits::LimitShared()
+{
+    m_SharedLimited = m_Shared != nullptr;
+}
+
+void CScriptLimits::Unlimit()
+{
+    m_MemoryLimit = 0;
+    m_SharedLimited = false;
+}
+
+// Counts the work of every call that the program makes into Lua and stops the
+// call once it has run too long. Instructions are counted in steps of
+// kHookInterval; a function call counts as kCallCost instructions, so loops of
+// calls or coroutines, whose short bodies the instruction count can miss, are
+// bounded too. The time is read every few counts and calls. A call of the
+// program starts the count and the clock again: Protect does so, and here a
+// call event with no caller on the main thread (luabind's own calls).
+void CScriptLimits::Hook(lua_State* state, lua_Debug* record)
+{
+    CScriptLimits& self = Of(state);
+    std::uint64_t work = 0;
+    bool readClock = false;
+    if (record->event == LUA_HOOKCALL || record->event == LUA_HOOKTAILCALL) {
+        lua_Debug caller;
+        if (self.m_ProtectedDepth == 0 && record->event == LUA_HOOKCALL && state == self.m_State &&
+            !lua_getstack(state, 1, &caller))
+            self.StartCall();
+        // While stopping, only the program's error handler may still be called.
+        if (self.m_Stopping) {
+            lua_getinfo(state, "f", record);
+            const bool handler = lua_tocfunction(state, -1) == &scripttext::AddTraceback;
+            lua_pop(state, 1);
+            if (handler)
+                return;
+            luaL_error(state, "%s", self.StopText(self.m_StopReason));
+        }
+        work = kCallCost;
+        readClock = ++self.m_CallEvents % kCallsPerClockReading == 0;
+    } else if (record->event == LUA_HOOKCOUNT) {
+        work = static_cast<std::uint64_t>(lua_gethookcount(state));
+        if (!self.m_Stopping && lua_gethookcount(state) != kHookInterval)
+            lua_sethook(state, &CScriptLimits::Hook, kHookMask, kHookInterval);
+        readClock = ++self.m_CountEvents % kCountsPerClockReading == 0;
+    } else {
+        return;
+    }
+
+    if (!self.m_Stopping) {
+        const EStop reason = self.Count(work, readClock);
+        if (reason == STOP_NONE)
+            return;
+        self.Stop(state, reason);
+    }
+    luaL_error(state, "%s", self.StopText(self.m_StopReason));
+}
+
+CScriptLimits::EStop CScriptLimits::Count(std::uint64_t work, bool readClock)
+{
+    m_InstructionCount += work;
+    if (m_InstructionCount > CScriptMgr::kInstructionLimit)
+        return STOP_INSTRUCTIONS;
+    return readClock ? CheckTime() : STOP_NONE;
+}
+
+void CScriptLimits::CheckAfterWork(lua_State* state)
+{
+    if (m_Stopping)
+        return;
+    const EStop reason = CheckTime();
+    if (reason == STOP_NONE)
+        return;
+    Stop(state, reason);
+    luaL_error(state, "%s", StopText(reason));
+}
+
+bool CScriptLimits::MayPrint()
+{
+    const std::uint64_t frame = m_Budget ? m_Budget->GetFrame() : m_Calls;
+    if (frame != m_PrintFrame) {
+        m_PrintFrame = frame;
+        m_Printed = 0;
+    }
+    if (m_Printed > CScriptMgr::kPrintsPerFrame)
+        return false;
+    if (++m_Printed <= CScriptMgr::kPrintsPerFrame)
+        return true;
+    scripttext::LogMessage("A script printed more than " + std::to_string(CScriptMgr::kPrintsPerFrame) +
+                           " times in a frame; the rest of its printing in this frame is dropped");
+    return false;
+}
+
+void CScriptLimits::StartCall()
+{
+    ++m_Calls;
+    m_InstructionCount = 0;
+    m_StopReason = STOP_NONE;
+    m_MemoryRefused = false;
+    m_StringRefused = false;
+    m_SharedRefused = false;
+    m_CallStart = CClock::now();
+    m_CallProcessorMark = std::chrono::nanoseconds::zero();
+    if (m_Stopping) {
+        m_Stopping = false;
+        if (m_State)
+            lua_sethook(m_State, &CScriptLimits::Hook, kHookMask, kHookInterval);
+    }
+}
+
+bool CScriptLimits::MayStartCall()
+{
+    if (ms_Quitting)
+        m_StopReason = STOP_QUIT;
+    else if (m_Budget && m_Budget->IsSpent())
+        m_StopReason = STOP_BUDGET;
+    else
+        return true;
+    return false;
+}
+
+void CScriptLimits::EnterCall(bool outermost)
+{
+    if (outermost && m_Budget)
+        m_Budget->BeginCall();
+    ++m_ProtectedDepth;
+}
+
+void CScriptLimits::LeaveCall(bool outermost)
+{
+    --m_ProtectedDepth;
+    if (outermost && m_Budget)
+        m_Budget->EndCall(CClock::now() - m_CallStart);
+}
+
+void CScriptLimits::Stop(lua_State* state, EStop reason)
+{
+    m_Stopping = true;
+    m_StopReason = reason;
+    if (state)
+        lua_sethook(state, &CScriptLimits::Hook, kHookMask, 1);
+    if (m_State && state != m_State)
+        lua_sethook(m_State, &CScriptLimits::Hook, kHookMask, 1);
+}
+
+CScriptLimits::EStop CScriptLimits::CheckTime()
+{
+    if (ms_Quitting)
+        return STOP_QUIT;
+    const CClock::duration running = CClock::now() - m_CallStart;
+    // A busy machine may hold the thread off the processor for longer than the
+    // limit: past a quarter of it on the wall clock, only the processor time
+    // the call then spends counts beside that quarter.
+    const CClock::duration quarter = std::chrono::duration_cast<CClock::duration>(CScriptMgr::kCallTimeLimit) / 4;
+    if (running > quarter) {
+        const std::chrono::nanoseconds now = CScriptBudget::ThreadTime();
+        if (m_CallProcessorMark == std::chrono::nanoseconds::zero())
+            m_CallProcessorMark = now;
+        if (quarter + (now - m_CallProcessorMark) > CScriptMgr::kCallTimeLimit)
+            return STOP_TIME;
+    }
+    if (m_Budget && m_Budget->IsSpent(running))
+        return STOP_BUDGET;
+    return STOP_NONE;
+}
+
+const char* CScriptLimits::StopText(EStop reason) const
+{
+    switch (reason) {
+    case STOP_INSTRUCTIONS:
+        return "script stopped after 10 million instructions without returning (an endless loop?)";
+    case STOP_TIME:
+        return "script stopped after running for 1 s without returning";
+    case STOP_BUDGET:
+        return m_Budget ? m_Budget->GetMessage().c_str() : "script stopped: its time is spent";
+    case STOP_QUIT:
+        return "script stopped: the program is ending";
+    case STOP_NONE:
+        break;
+    }
+    return "";
+}
+
+std::string CScriptLimits::FailureText(int status) const
+{
+    const bool outOfMemory = status == LUA_ERRMEM || status == LUA_ERRERR;
+    if (m_StopReason != STOP_NONE)
+        return StopText(m_StopReason);
+    if (outOfMemory && m_SharedRefused && !m_MemoryRefused)
+        return "script stopped: the scene's scripts need more than " + std::to_string(m_Shared->m_Limit >> 20) +
+               " MB of memory together";
+    if (outOfMemory && m_StringRefused && !m_MemoryRefused)
+        return "script stopped: it made a text longer than " + std::to_string(CScriptMgr::kUserStringLimit >> 20) +
+               " MB";
+    if (status == LUA_ERRMEM || (status == LUA_ERRERR && m_MemoryRefused))
+        return "script stopped: it needs more than " + std::to_string(m_MemoryLimit >> 20) + " MB of memory";
+    return std::string();
+}
+
+} // namespace sds
