@@ -33,6 +33,13 @@ public:
     // The page with each "{Mode/action}" replaced by its keys; a line naming
     // an action without keys is left out.
     static std::string FillKeys(const std::string& page, const CKeysOf& keysOf);
+    // Each indented line (an item of the page) longer than `columns` broken
+    // at blanks into lines of at most that many characters where it can be,
+    // the later ones indented two more: the page's box wraps long lines at
+    // its margin, under the item's title instead of under its text.
+    static std::string IndentWrapped(const std::string& page, std::size_t columns = kKeyboardColumns);
+    // About as many characters as a line of the keyboard page's box holds.
+    static constexpr std::size_t kKeyboardColumns = 80;
     // The keys of the configuration's input bindings, for the actions its
     // edition acts on.
     static CKeysOf KeysOf(const xml::CNodePtr& config);

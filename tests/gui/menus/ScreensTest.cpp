@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +256,32 @@ TEST(HelpKeys, ActionsBecomeTheirKeysAndUnboundOnesLeaveTheirLine)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.shown, GuiStates::CHelpState::FillKeys(c.page, keys)) << c.page;
+}
+
+// A long item goes on under its own text, not at the box's margin where the
+// box would wrap it; titles and prose are left to the box.
+TEST(HelpKeys, LongItemsWrapUnderTheirText)
+{
+    const struct
+    {
+        const char *page, *shown;
+    } cases[] = {
+        {"  Pause: P", "  Pause: P"},
+        {"  Pull with the right hand: D or Right arrow",
+         "  Pull with the\n    right hand: D or\n    Right arrow"},
+        {"Title that is far longer than the box\n  Turn: A or B",
+         "Title that is far longer than the box\n  Turn: A or B"},
+        {"  Keys: Averyveryverylongkeyname or B", "  Keys:\n    Averyveryverylongkeyname\n    or B"},
+        {"  Ends with blanks:          ", "  Ends with blanks:          "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.shown, GuiStates::CHelpState::IndentWrapped(c.page, 20)) << c.page;
+    // Every line of the shipped page, wrapped to the box, fits it.
+    std::istringstream lines(GuiStates::CHelpState::IndentWrapped(
+        "  Pull with both hands: A or Left arrow or left mouse button + mouse forward-back; D or Right arrow or "
+        "right mouse button + mouse forward-back"));
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), GuiStates::CHelpState::kKeyboardColumns) << line;
 }
 
 // The keyboard page of every edition: each action it names has keys in the
