@@ -80,7 +80,8 @@ void CCanopyRideState::OnUpdate(const CTiming& timing)
 void CCanopyRideState::LogHeight()
 {
     // Each whole metre of the altimeter's height near the ground, once: the
-    // log tells when the flare height comes, whatever the frame rate.
+    // log tells when the final approach and the flare's height come, whatever
+    // the frame rate.
     const CJumper& jumper = *GetJumper();
     const float height = jumper.GetPos().y - jumper.GetLinks().AltimeterReference;
     while (m_LoggedHeight > 1 && height < static_cast<float>(m_LoggedHeight - 1)) {

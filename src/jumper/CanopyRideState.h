@@ -47,9 +47,10 @@ public:
 
 private:
     // Logs "Under canopy at <n> m" as the altimeter's height falls below each
-    // whole metre from kLoggedHeights down to 1.
+    // whole metre from kLoggedHeights down to 1: the final approach and the
+    // flare's heights.
     void LogHeight();
-    static constexpr int kLoggedHeights = 10;
+    static constexpr int kLoggedHeights = 30;
 
     std::shared_ptr<CCanopyRideInputs> m_Inputs;
     int m_LoggedHeight = kLoggedHeights + 1;

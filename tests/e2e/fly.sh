@@ -40,25 +40,33 @@ wait_for_landing_state() { # <seconds>
 # of the target and pulled soon, the jumper is thrown on some 250 m past it;
 # the canopy opens facing back east, and is steered to the target.
 door_seconds=12
-# Under the canopy the jumper logs each whole metre of his height from 10 m
-# down: the steering stops at the first, the flare starts at this one, keyed
-# as soon as the line is written. The keys reach the canopy a while later,
-# sinking about 3.1 m/s. The log's height is the body's middle, the feet
-# 0.65 m below it. Into the default preset's wind a flare keyed with the feet
-# 2.5 to 4.75 m up lands on them (bench_flight's flare_band lines), one a
-# little lower or higher a PLF: keyed at the log's 5 m, a key that a busy
-# machine delivers late still lands, down to about 0.7 s late.
-flare_line="Under canopy at 5 m"
+# Under the canopy the jumper logs each whole metre of his height from 30 m
+# down: the steering toward the target stops at this one, and the canopy flies
+# its final approach straight.
+final_line="Under canopy at 25 m"
+# The flare is keyed as a trainee keys it, by the lessons' cue (conf.xml
+# "FlareCue": the run tree's first row, the light winds', in the unit of
+# $flare_units, "Feet" by default as the shipped settings show): a reaction
+# after the altimeter's read-out changes to it, which the log writes
+# ("Altimeter reads <value>") in the frame it shows.
+flare_reaction=0.15
+flare_line() {
+    local value
+    value=$(tr '\n\t' '  ' <../conf/conf.xml | grep -oE '<Cue [^>]*>' | head -1 |
+        grep -oE "${flare_units:-Feet}=\"[0-9.]+\"" | grep -oE '[0-9.]+')
+    echo "Altimeter reads $value"
+}
 
-# Reads the log as it is written and prints xdotool's command that pulls both
-# toggles as soon as the flare's line comes, nothing if the jumper touches
-# down first.
+# Reads the log as it is written and prints xdotool's commands that pull both
+# toggles the reaction after the flare's line comes, and take the program's
+# own picture of that frame, nothing if the jumper touches down first.
 flare_keys() {
-    local line
+    local line cue
+    cue=$(flare_line)
     while IFS= read -r line; do
         case "$line" in
         *"Collision with HSpeed="*) return ;;
-        *"$flare_line") echo "keydown a keydown d"; return ;;
+        *"$cue") echo "sleep $flare_reaction keydown a keydown d key F12"; return ;;
         esac
     done < <(timeout $((120 * slowness)) tail -n +1 -F ../logs/dravonkel.log 2>/dev/null)
 }
@@ -82,13 +90,15 @@ target_on_screen() {
              END { if (best) printf "%d", x }'
 }
 
-# Steers the canopy toward the landing target for some seconds, by where the
-# target shows on the screen: the chase camera looks along the way the jumper
-# flies, so a target left of the middle is to his left. Not seen yet, it is
-# looked for by turning left; seen before, it is now under him or behind.
+# Steers the canopy toward the landing target by where the target shows on
+# the screen: the chase camera looks along the way the jumper flies, so a
+# target left of the middle is to his left. Not seen yet, it is looked for by
+# turning left; seen before, it is now under him or behind. Run beside the
+# jump and ended at the final approach's line: a picture of a busy machine's
+# screen takes seconds, and the steering must not go on into the flare.
 steer_to_target() {
     local x turn seen=0
-    while ! logged "Under canopy at 10 m" && ! logged "Collision with HSpeed="; do
+    while ! logged "$final_line" && ! logged "Collision with HSpeed="; do
         x=$(target_on_screen)
         if [ -z "$x" ]; then
             [ $seen -eq 0 ] && hold a 0.6
@@ -178,8 +188,19 @@ fly_steps() {
     tap v
     # Where one key drives both hands (the event copy), a key only brakes:
     # the jump starts heading for the target, and flies straight to it.
-    logged "Using Mod: EventCopy" || steer_to_target
-    # Hands up to the flare height, then both toggles down to the ground. The
+    # Otherwise the steering stops at the final approach, its keys let go.
+    if ! logged "Using Mod: EventCopy"; then
+        steer_to_target &
+        local steering=$!
+        until logged "$final_line" || logged "Collision with HSpeed="; do
+            kill -0 $steering 2>/dev/null || break
+            sleep 0.05
+        done
+        kill $steering 2>/dev/null
+        wait $steering 2>/dev/null
+        xdotool keyup a keyup d
+    fi
+    # Hands up to the flare's cue, then both toggles down to the ground. The
     # keys go through an xdotool started before: a busy machine starts a
     # process late, and one started when the line is read sent them late.
     flare_keys | xdotool -

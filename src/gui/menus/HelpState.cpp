@@ -4,6 +4,7 @@
 
 #include "app/BindingMgr.h"
 #include "app/KeyDescriptions.h"
+#include "core/FlareCue.h"
 #include "core/services/IApplication.h"
 #include "gui/IGUI.h"
 #include "gui/Version.h"
@@ -33,8 +34,8 @@ void CHelpState::Enter()
         m_KeyboardPage = gui.GetText(keyboard);
         m_KeyboardPageRead = true;
     }
-    gui.SetText(keyboard,
-                IndentWrapped(FillKeys(m_KeyboardPage, KeysOf(IApplication::GetSingleton()->GetConfig()))));
+    const xml::CNodePtr config = IApplication::GetSingleton()->GetConfig();
+    gui.SetText(keyboard, IndentWrapped(FillKeys(WithFlareCue(m_KeyboardPage, *config), KeysOf(config))));
 }
 
 void CHelpState::Exit()
@@ -84,6 +85,15 @@ std::string CHelpState::FillKeys(const std::string& page, const CKeysOf& keysOf)
         first = false;
     }
     return filled;
+}
+
+std::string CHelpState::WithFlareCue(const std::string& page, const xml::CNode& config)
+{
+    const std::string token = "{FlareCue}";
+    const std::size_t at = page.find(token);
+    if (at == std::string::npos)
+        return page;
+    return page.substr(0, at) + CFlareCue(config).Words() + WithFlareCue(page.substr(at + token.size()), config);
 }
 
 std::string CHelpState::IndentWrapped(const std::string& page, std::size_t columns)

@@ -28,6 +28,9 @@ public:
     // The text "wndHelp/mleAboutInfo" shows.
     static std::string MakeAboutText();
 
+    // The page with "{FlareCue}" replaced by the words of the configuration's
+    // flare cue (sds::CFlareCue), which the tutorials and the README teach too.
+    static std::string WithFlareCue(const std::string& page, const xml::CNode& config);
     // The keys of a mode's action as the help shows them; empty when none is bound.
     typedef std::function<std::string(const std::string& mode, const std::string& action)> CKeysOf;
     // The page with each "{Mode/action}" replaced by its keys; a line naming

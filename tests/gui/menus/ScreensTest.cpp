@@ -8,6 +8,7 @@
 
 #include "app/Engine.h"
 #include "core/ConfigPath.h"
+#include "core/FlareCue.h"
 #include "core/XmlFile.h"
 #include "gui/menus/GuiEngine.h"
 #include "gui/menus/GuiStates.h"
@@ -303,7 +304,12 @@ TEST(HelpKeys, TheShippedKeyboardPagesNameOnlyBoundActions)
         const xml::CNodePtr change = config->GetChild("GUI")->GetChild("Change");
         const std::string page =
             change->GetChildById("SetProperty", "wndHelp/mleKeyboard", "Window")->GetValue();
-        const std::string shown = GuiStates::CHelpState::FillKeys(page, GuiStates::CHelpState::KeysOf(config));
+        const std::string shown = GuiStates::CHelpState::FillKeys(GuiStates::CHelpState::WithFlareCue(page, *config),
+                                                                  GuiStates::CHelpState::KeysOf(config));
+        // The editions with the lessons' altimeter teach the flare as the tutorials do.
+        EXPECT_EQ(edition != "DovuvUvozeVozediza", shown.find("\n  " + CFlareCue(*config).Words() + "\n") !=
+                                                        std::string::npos)
+            << shown;
         EXPECT_EQ(std::string::npos, shown.find('{')) << shown;
         const bool copies = config->GetChild("Rules")->GetAttribute("EventCopyMod")->GetValue<bool>();
         const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
