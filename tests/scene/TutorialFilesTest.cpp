@@ -78,7 +78,8 @@ TEST(TutorialFiles, EachIsTheDropZoneWithItsOwnNameAPresetAndABriefing)
         const xml::CNodePtr preset = scene->GetChild("Preset");
         EXPECT_EQ("Configuration", preset->GetChild("Info")->GetAttribute("Name")->GetValue())
             << "the jump log's title reads the first row";
-        EXPECT_FALSE(preset->GetChild("Info")->GetValue().empty());
+        // The tutorial's own name: the jump log's titles name it, short enough for the list.
+        EXPECT_EQ(level.GetFullName(), preset->GetChild("Info")->GetValue());
         EXPECT_TRUE(preset->GetChild("Camera")->HasAttribute("Type"));
         const xml::CNodePtr region = preset->GetChild("Wind")->GetChild("Region");
         EXPECT_TRUE(region->GetChild("Shape")->HasAttribute("Size"));

@@ -38,8 +38,7 @@ const CExercise kExercises[] = {
      {"A straight approach into the wind.",
       "You start under the open canopy with the target straight ahead and the wind blowing toward you: keep your "
       "hands up and fly straight, and let the wind slow you down over the ground.",
-      "Watch the altimeter. {FlareCue} Pull both toggles all the way down at once and keep them there, and land on "
-      "the target."}},
+      "{FlareCue} Pull both toggles all the way down at once and keep them there, and land on the target."}},
     {"Tutorial2.Tutorial",
      "Tutorial 2: Stronger wind",
      -70.0,
@@ -50,8 +49,7 @@ const CExercise kExercises[] = {
       "You start under the open canopy with the target straight ahead. The wind is stronger: over the ground you "
       "move slowly, so you start closer to the target. Keep your hands up and fly straight; braking would only "
       "let the wind carry you back.",
-      "Watch the altimeter. {FlareCue} Pull both toggles all the way down at once and keep them there, and land on "
-      "the target."}},
+      "{FlareCue} Pull both toggles all the way down at once and keep them there, and land on the target."}},
 };
 
 // The name and units of an "Info" row, as the presets write them.
