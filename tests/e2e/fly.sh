@@ -57,12 +57,17 @@ flare_line() {
     echo "Altimeter reads $value"
 }
 
+# A jump from the aircraft may come down off the landing area, where the
+# ground lies metres under the altimeter's zero: its flare is keyed by the
+# height over the ground under the jumper, which the log counts too, at the
+# height the cue flares the lessons at (about 5 m, the body's middle).
+ground_flare_line="Under canopy at 5 m"
+
 # Reads the log as it is written and prints xdotool's commands that pull both
-# toggles the reaction after the flare's line comes, and take the program's
-# own picture of that frame, nothing if the jumper touches down first.
-flare_keys() {
-    local line cue
-    cue=$(flare_line)
+# toggles the reaction after the line comes, and take the program's own
+# picture of that frame, nothing if the jumper touches down first.
+flare_keys() { # <line>
+    local line cue="$1"
     while IFS= read -r line; do
         case "$line" in
         *"Collision with HSpeed="*) return ;;
@@ -203,7 +208,11 @@ fly_steps() {
     # Hands up to the flare's cue, then both toggles down to the ground. The
     # keys go through an xdotool started before: a busy machine starts a
     # process late, and one started when the line is read sent them late.
-    flare_keys | xdotool -
+    if [ $at_door -eq 1 ]; then
+        flare_keys "$ground_flare_line" | xdotool -
+    else
+        flare_keys "$(flare_line)" | xdotool -
+    fi
     if ! logged "Collision with HSpeed="; then
         snap flare 0.3
     fi
