@@ -127,19 +127,21 @@ TEST_F(AltimeterTest, ReadoutRoundsUpToTensOfTheDisplayUnitAndToItsMarksNearTheG
     const xml::CNodePtr config = LoadShipped("../conf/conf.xml", "sds")->GetChild("UnitConverter");
     {
         const sds::CUnitConverter units(config);
-        readings({{1234.2f, "4050"}, {9.2f, "  40"}, {9.0f, "  30"}, {8.5f, "  28"}, {6.0f, "  22"},
-                  {4.8f, "  16"}, {3.048f, "  10"}, {3.0f, "  10"}, {0.5f, "   4"}, {0.0f, "   0"}, {-4.0f, " -10"}});
+        readings({{1234.2f, "4050"}, {9.2f, "  40"}, {9.0f, "  30"}, {7.5f, "  25"}, {6.0f, "  20"},
+                  {4.8f, "  20"}, {4.5f, "  15"}, {3.3f, "  11"}, {3.0f, "  11"}, {0.5f, "   4"}, {0.0f, "   0"},
+                  {-4.0f, " -10"}});
     }
+    // Metric: marks with tenths, printed as such.
     config->GetAttribute("Default")->SetValue("Metric (kg, m)");
     const sds::CUnitConverter units(config);
-    readings({{10.01f, "  20"}, {9.2f, "  10"}, {8.9f, "   9"}, {6.0f, "   7"}, {5.0f, "   5"}, {2.0f, "   3"},
-              {0.3f, "   1"}, {0.0f, "   0"}, {-2.0f, "   0"}});
+    readings({{10.01f, "  20"}, {9.2f, "  10"}, {8.0f, "   8"}, {6.0f, "   6"}, {5.0f, "   6"}, {4.5f, " 4.5"},
+              {3.4f, " 4.5"}, {3.3f, " 3.3"}, {2.0f, "   2"}, {0.3f, "   1"}, {0.0f, "   0"}, {-2.0f, "   0"}});
     // Each change at the marks is logged once, as the read-out shows it.
-    EXPECT_TRUE(m_Log.HasContaining("Altimeter reads 28"));
-    EXPECT_TRUE(m_Log.HasContaining("Altimeter reads 5"));
+    EXPECT_TRUE(m_Log.HasContaining("Altimeter reads 25"));
+    EXPECT_TRUE(m_Log.HasContaining("Altimeter reads 4.5"));
     EXPECT_FALSE(m_Log.HasContaining("Altimeter reads 40"));
     EXPECT_FALSE(m_Log.HasContaining("Altimeter reads 0"));
-    EXPECT_EQ(1, std::count(m_Log.m_Lines.begin(), m_Log.m_Lines.end(), "Altimeter reads 7"));
+    EXPECT_EQ(1, std::count(m_Log.m_Lines.begin(), m_Log.m_Lines.end(), "Altimeter reads 6"));
 }
 
 TEST_F(AltimeterTest, MarksMustRiseFromAboveZero)
@@ -238,7 +240,7 @@ TEST_F(AltimeterTest, TheLessonsAltimetersShowWhenToFlare)
         const char* System;
         const char* At6m;
         const char* At2m;
-    } systems[] = {{"Imperial (lb, ft)", "  22", "  10"}, {"Metric (kg, m)", "   7", "   3"}};
+    } systems[] = {{"Imperial (lb, ft)", "  20", "  11"}, {"Metric (kg, m)", "   6", "   2"}};
     for (const auto& system : systems) {
         const xml::CNodePtr config = LoadShipped("../conf/conf.xml", "sds")->GetChild("UnitConverter");
         config->GetAttribute("Default")->SetValue(system.System);

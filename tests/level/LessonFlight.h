@@ -4,6 +4,7 @@
 // digital altimeter's read-out, as a trainee flares it: shared by the flare
 // cue's test and the bench that measures the flare's window.
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -84,14 +85,23 @@ public:
     std::vector<CShown> Readouts()
     {
         std::vector<CShown> shown;
+        m_Altitudes.clear();
         sds::CJumper& jumper = *m_World.Jumper();
         for (int frame = 0; !m_World.TouchedDown() && frame < 60 * 600; ++frame) {
             const float value = ReadoutOf(jumper);
             if (shown.empty() || shown.back().Value != value)
                 shown.push_back({value, frame});
+            m_Altitudes.push_back(jumper.GetAltimeters().front()->GetAltitude());
             m_World.Frame();
         }
         return shown;
+    }
+
+    // The altimeter's height (m) at a frame of the hands-up flight Readouts flew.
+    float AltitudeAt(int frame) const
+    {
+        return m_Altitudes.empty() ? 0.0f
+                                   : m_Altitudes[std::min<std::size_t>(std::max(frame, 0), m_Altitudes.size() - 1)];
     }
 
     // The jump again, the flare keyed `reaction` seconds after the read-out
@@ -130,6 +140,7 @@ private:
     }
 
     CJumpWorld m_World;
+    std::vector<float> m_Altitudes;
 };
 
 } // namespace lesson
