@@ -48,30 +48,43 @@ final_line="Under canopy at 25 m"
 # "FlareCue": the run tree's first row, the light winds', in the unit of
 # $flare_units, "Feet" by default as the shipped settings show): a reaction
 # after the altimeter's read-out changes to it, which the log writes
-# ("Altimeter reads <value>") in the frame it shows.
+# ("Altimeter reads <value>") in the frame it shows. $flare_step keys it a
+# step of the read-out (equipment.xml's "NearGround" marks) early (-1) or
+# late (1) instead.
 flare_reaction=0.15
 flare_line() {
-    local value
+    local value unit marks
     value=$(tr '\n\t' '  ' <../conf/conf.xml | grep -oE '<Cue [^>]*>' | head -1 |
         grep -oE "${flare_units:-Feet}=\"[0-9.]+\"" | grep -oE '[0-9.]+')
+    if [ "${flare_step:-0}" -ne 0 ]; then
+        unit=$([ "${flare_units:-Feet}" = Feet ] && echo ft || echo m)
+        marks=$(grep -oE "<NearGround Unit=\"$unit\" Marks=\"[^\"]*\"" ../conf/equipment.xml | head -1 |
+            sed 's/.*Marks="//; s/"$//' | tr -d ' ' | tr ',' '\n')
+        value=$(echo "$marks" | awk -v cue="$value" -v step="$flare_step" \
+            '{ m[NR] = $1; if ($1 == cue) at = NR } END { print m[at - step] }')
+    fi
     echo "Altimeter reads $value"
 }
 
 # A jump from the aircraft may come down off the landing area, where the
 # ground lies metres under the altimeter's zero: its flare is keyed by the
-# height over the ground under the jumper, which the log counts too, at the
-# height the cue flares the lessons at (about 5 m, the body's middle).
+# height over the ground under the jumper, which the log counts too (the
+# body's middle, the feet 0.65 m below it). Sinking about 2.9 m/s, 0.3 s
+# after "5 m" the feet are some 3.5 m up, in the middle of the light winds'
+# window (3.25-3.75 m in still air, 2.5-3.75 m into 8 mph).
 ground_flare_line="Under canopy at 5 m"
+ground_flare_reaction=0.3
 
 # Reads the log as it is written and prints xdotool's commands that pull both
-# toggles the reaction after the line comes, and take the program's own
-# picture of that frame, nothing if the jumper touches down first.
-flare_keys() { # <line>
-    local line cue="$1"
+# toggles the reaction (seconds, the trainee's by default) after the line
+# comes, and take the program's own picture of that frame, nothing if the
+# jumper touches down first.
+flare_keys() { # <line> [<reaction>]
+    local line cue="$1" reaction="${2:-$flare_reaction}"
     while IFS= read -r line; do
         case "$line" in
         *"Collision with HSpeed="*) return ;;
-        *"$cue") echo "sleep $flare_reaction keydown a keydown d key F12"; return ;;
+        *"$cue") echo "sleep $reaction keydown a keydown d key F12"; return ;;
         esac
     done < <(timeout $((120 * slowness)) tail -n +1 -F ../logs/dravonkel.log 2>/dev/null)
 }
@@ -209,7 +222,7 @@ fly_steps() {
     # keys go through an xdotool started before: a busy machine starts a
     # process late, and one started when the line is read sent them late.
     if [ $at_door -eq 1 ]; then
-        flare_keys "$ground_flare_line" | xdotool -
+        flare_keys "$ground_flare_line" $ground_flare_reaction | xdotool -
     else
         flare_keys "$(flare_line)" | xdotool -
     fi
