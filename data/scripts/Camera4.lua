@@ -1,7 +1,7 @@
 -- Camera 4: orbits the jumper by mouse. Moving the mouse left and right goes
 -- round him, up and down changes the height, the wheel the distance. With a
 -- trajectory on show it orbits the middle of the trajectories' box, as much
--- further out as the box is long.
+-- further out as the box is long. It stays over the target's ground.
 --
 -- Globals set by the program before each call: Camera, Timing, JumperPos,
 -- TrajectoryStart, TrajectoryFinish, MousePosition (x and y from 0 to 1
@@ -13,6 +13,7 @@ local farthest = 80
 local wheelStep = 0.01     -- metres per unit of wheel movement
 local lowest = math.rad(-10)
 local highest = math.rad(80)
+local clearance = 2        -- metres over the target's ground, at the least
 
 local function Orbit()
     -- Both ends of the box are the jumper while he flies.
@@ -23,7 +24,13 @@ local function Orbit()
     local distance = extent + math.max(nearest, math.min(farthest, radius - MousePosition.z * wheelStep))
     local flat = distance * math.cos(elevation)
     local offset = CVector(flat * math.sin(angle), distance * math.sin(elevation), flat * math.cos(angle))
-    Camera:SetPos(middle + offset)
+    local position = middle + offset
+    -- Looked at from low down and far out, a landed jump's camera went under
+    -- the ground, which hid the path from it.
+    if position.y < TargetPos.y + clearance then
+        position.y = TargetPos.y + clearance
+    end
+    Camera:SetPos(position)
     Camera:LookAt(middle)
 end
 

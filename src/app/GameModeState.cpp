@@ -13,6 +13,7 @@
 #include "app/JumpRecord.h"
 #include "app/Profile.h"
 #include "app/ProfileMgr.h"
+#include "app/SceneScores.h"
 #include "core/ConfigPath.h"
 #include "core/ILogMgr.h"
 #include "core/IResourceMgr.h"
@@ -371,8 +372,9 @@ void CGameModeState::ResetJump()
         mod->Restart();
     // The ended jump's objects left holes all over the heap: their pages go back to the system.
     malloc_trim(0);
+    // The scene's messages come when the fade is over, as for a first start:
+    // shown here too, a repeated jump had every box twice.
     StartJump();
-    ShowSceneMessages();
 }
 
 void CGameModeState::StartJump()
@@ -562,6 +564,13 @@ std::string CGameModeState::RecordJump(CProfile& profile, const ITrajectory& tra
         for (const auto& child : landingInfo->GetChildren())
             xml::CNode::Clone(child.second, jumpInfo.get());
     CopyChildren(trajectory.GetInfo(), "Info", jumpInfo);
+    // A force-field scene's rows count the user's jumps there: in the jump's
+    // own record they count this one too, not the figures from before it.
+    if (jumpInfo->HasChildById("Info", CSceneScores::kJumpsRow, "Name,Id")) {
+        CSceneScores scores = CSceneScores::Of(profile.GetJumps(), dropZone.GetFullName());
+        scores.Add(*jumpInfo);
+        scores.WriteInto(*jumpInfo);
+    }
 
     const CJumpRecord record(number, dropZone.GetFullName(), dataFile, trajectory.GetStartPos(),
                              trajectory.GetFinishPos(), jumpInfo);

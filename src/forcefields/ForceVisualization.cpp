@@ -25,6 +25,8 @@ const float kFadeTime = 1.0f;
 // sides: a canopy leaves the plane and glides farther than this from any
 // height a scene is flown from.
 const float kGroundReach = 2000.0f;
+// How deep the box under a drawn ground reaches: more than a body falls in a step.
+const float kGroundDepth = 2.0f;
 
 // The pieces at first, first + 1 m, ... while below `end`. Counted, not
 // stepped, so that far from the origin, where a float no longer changes by
@@ -75,7 +77,7 @@ int CForceVisualization::ParticleCount(float maxParticles, float setting)
 
 CForceVisualization::CForceVisualization(physics::IPhyMgr& world, int maxParticles, const xml::CNodePtr& trail,
                                          const CBoundingBox& area, const CVector& timeToLive,
-                                         const xml::CNodePtr& boundary)
+                                         const xml::CNodePtr& boundary, const std::vector<CBoundingBox>& ground)
     : m_World(world),
       m_MaxParticles(maxParticles),
       m_Root(IGfxMgr::GetSingleton()->GetRootObject()),
@@ -93,6 +95,7 @@ CForceVisualization::CForceVisualization(physics::IPhyMgr& world, int maxParticl
     const CVector scale = boundary->GetAttribute("Scale", CVector::UNIT_SCALE);
     BuildWalls(boundary, scale);
     CreateBoundaryBoxes(scale);
+    CreateGroundBoxes(ground);
 }
 
 CForceVisualization::~CForceVisualization() = default;
@@ -162,6 +165,18 @@ void CForceVisualization::CreateBoundaryBoxes(const CVector& scale)
         m_World.CreateBox(CVector(centre.x, m_Min.y, front - ground.z * 0.5f), ground, 0.0f, kBoundaryMaterial),
         m_World.CreateBox(CVector(centre.x, m_Max.y, 0.0f), CVector(size.x, scale.y, scale.z), 0.0f, kBoundaryMaterial),
     };
+}
+
+void CForceVisualization::CreateGroundBoxes(const std::vector<CBoundingBox>& ground)
+{
+    for (const CBoundingBox& patch : ground) {
+        const CVector size = patch.m_Max - patch.m_Min;
+        if (!(size.x > 0.0f && size.z > 0.0f))
+            continue;
+        const CVector centre = patch.GetCenter();
+        m_GroundBoxes.push_back(m_World.CreateBox(CVector(centre.x, patch.m_Max.y - 0.5f * kGroundDepth, centre.z),
+                                                  CVector(size.x, kGroundDepth, size.z), 0.0f, kBoundaryMaterial));
+    }
 }
 
 } // namespace sds

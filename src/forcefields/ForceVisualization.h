@@ -24,7 +24,9 @@ class IStaticGeometry;
 // around, each drawing a ribbon trail, released at random places of the
 // force-field area (a rectangle in the plane z = 0) and renewed as they expire.
 // It also builds the area's edge: a wall of mesh pieces along its four sides
-// and four fixed physical boxes of the material "Boundary".
+// and four fixed physical boxes of the material "Boundary", and a fixed box of
+// that material under each ground the scene draws, so that a jumper who leaves
+// the area's plane ends his jump on the ground he is seen on, not in it.
 class CForceVisualization : public IUpdate
 {
 public:
@@ -56,9 +58,12 @@ public:
     // `trail` describes the particles' ribbon trail; `area` gives the x and y of
     // the force-field area; `timeToLive` x and y are the shortest and the
     // longest life of a particle (s); `boundary` names the wall's "Mesh" and its
-    // "Scale" (default 1, 1, 1). Throws xml::CNoNodeException without "Mesh".
+    // "Scale" (default 1, 1, 1); `ground` the level grounds the scene draws,
+    // each a rectangle at its surface's height. Throws xml::CNoNodeException
+    // without "Mesh".
     CForceVisualization(physics::IPhyMgr& world, int maxParticles, const xml::CNodePtr& trail,
-                        const CBoundingBox& area, const CVector& timeToLive, const xml::CNodePtr& boundary);
+                        const CBoundingBox& area, const CVector& timeToLive, const xml::CNodePtr& boundary,
+                        const std::vector<CBoundingBox>& ground = {});
     ~CForceVisualization() override;
 
     // Moves the particles, drops those whose life is over and releases new
@@ -72,10 +77,13 @@ public:
     const std::shared_ptr<IStaticGeometry>& GetWalls() const { return m_Walls; }
     // Left, right, bottom, top.
     const std::vector<std::shared_ptr<physics::IPhyObj>>& GetBoundaryBoxes() const { return m_BoundaryBoxes; }
+    // One under each ground, its top at the ground's surface.
+    const std::vector<std::shared_ptr<physics::IPhyObj>>& GetGroundBoxes() const { return m_GroundBoxes; }
 
 private:
     void BuildWalls(const xml::CNodePtr& boundary, const CVector& scale);
     void CreateBoundaryBoxes(const CVector& scale);
+    void CreateGroundBoxes(const std::vector<CBoundingBox>& ground);
 
     physics::IPhyMgr& m_World;
     int m_MaxParticles;
@@ -89,6 +97,7 @@ private:
     float m_LifeSpan;
     std::shared_ptr<IStaticGeometry> m_Walls;
     std::vector<std::shared_ptr<physics::IPhyObj>> m_BoundaryBoxes;
+    std::vector<std::shared_ptr<physics::IPhyObj>> m_GroundBoxes;
 };
 
 } // namespace sds

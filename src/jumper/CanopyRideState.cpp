@@ -1,8 +1,11 @@
 #include "jumper/CanopyRideState.h"
 
+#include <optional>
+
 #include "core/ILogMgr.h"
 #include "graphics/IAnimation.h"
 #include "graphics/IGfxMgr.h"
+#include "graphics/ITerrainRayTest.h"
 #include "jumper/CanopyRideInputs.h"
 #include "jumper/ICanopy.h"
 #include "jumper/IContainer.h"
@@ -79,10 +82,16 @@ void CCanopyRideState::OnUpdate(const CTiming& timing)
 
 void CCanopyRideState::LogHeight()
 {
-    // Each whole metre of the altimeter's height near the ground, once: the
-    // log tells when the flare height comes, whatever the frame rate.
+    // Each whole metre of the height near the ground, once: the log tells when
+    // the final approach and the flare's height come, whatever the frame rate.
+    // Over a terrain it is the height over the ground under the jumper, which
+    // off the landing area may lie metres under the altimeter's zero.
     const CJumper& jumper = *GetJumper();
-    const float height = jumper.GetPos().y - jumper.GetLinks().AltimeterReference;
+    float height = jumper.GetPos().y - jumper.GetLinks().AltimeterReference;
+    if (height < static_cast<float>(2 * kLoggedHeights))
+        if (const CTerrainRayTestPtr& terrain = IGfxMgr::GetSingleton()->GetTerrainRayTest())
+            if (const std::optional<ITerrainRayTest::CHit> ground = terrain->RayTest(jumper.GetPos(), CVector::NEGATIVE_UNIT_Y))
+                height = ground->m_Distance;
     while (m_LoggedHeight > 1 && height < static_cast<float>(m_LoggedHeight - 1)) {
         --m_LoggedHeight;
         ILogMgr::GetSingleton()->LogMessage("Under canopy at " + std::to_string(m_LoggedHeight) + " m");

@@ -46,10 +46,12 @@ public:
     const std::shared_ptr<CCanopyRideInputs>& GetInputs() const { return m_Inputs; }
 
 private:
-    // Logs "Under canopy at <n> m" as the altimeter's height falls below each
-    // whole metre from kLoggedHeights down to 1.
+    // Logs "Under canopy at <n> m" as the height over the ground (the
+    // terrain's under the jumper where the level has one, else the
+    // altimeter's) falls below each whole metre from kLoggedHeights down to 1:
+    // the final approach and the flare's heights.
     void LogHeight();
-    static constexpr int kLoggedHeights = 10;
+    static constexpr int kLoggedHeights = 30;
 
     std::shared_ptr<CCanopyRideInputs> m_Inputs;
     int m_LoggedHeight = kLoggedHeights + 1;

@@ -1,9 +1,12 @@
 #include "jumper/DigitalAltimeter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
+#include "core/Helpers.h"
 #include "core/ILogMgr.h"
 #include "core/UnitConverter.h"
 
@@ -25,6 +28,21 @@ bool ReadBoundedNumber(const std::string& text, std::size_t& i, int bound)
             return false;
     }
     return value <= bound;
+}
+
+// The text as one finite number, blanks around it allowed.
+bool ReadNumber(const std::string& text, float& value)
+{
+    char* end = nullptr;
+    const float read = std::strtof(text.c_str(), &end);
+    if (end == text.c_str() || !std::isfinite(read))
+        return false;
+    while (std::isspace(static_cast<unsigned char>(*end)))
+        ++end;
+    if (*end != '\0')
+        return false;
+    value = read;
+    return true;
 }
 
 } // namespace
@@ -66,27 +84,63 @@ CDigitalAltimeter::CDigitalAltimeter(const xml::CNodePtr& model, const xml::CNod
                                             "using '" + kDefaultFormat + "'");
         m_Format = kDefaultFormat;
     }
+    xml::ForEachChild(*model, "NearGround", [this](const xml::CNodePtr& nearGround) {
+        std::vector<float> marks;
+        bool numbers = true;
+        for (const std::string& mark : SplitString(nearGround->GetAttribute("Marks")->GetValue(), ",")) {
+            float value = 0.0f;
+            numbers = numbers && ReadNumber(mark, value);
+            marks.push_back(value);
+        }
+        // Out of order or not above 0, a mark would hide those before it.
+        if (!numbers || marks.empty() || !(marks.front() > 0.0f) || !std::is_sorted(marks.begin(), marks.end()) ||
+            std::adjacent_find(marks.begin(), marks.end()) != marks.end()) {
+            ILogMgr::GetSingleton()->LogWarning("Altimeter marks '" + nearGround->GetAttribute("Marks")->GetValue() +
+                                                "' are not rising from above 0; the read-out keeps to tens");
+            return;
+        }
+        m_Marks[nearGround->GetAttribute("Unit")->GetValue()] = marks;
+    });
 }
 
 void CDigitalAltimeter::Update(const CTiming&)
 {
-    Dial().SetText(GetReadout());
+    const std::string readout = GetReadout();
+    Dial().SetText(readout);
+    // The read-out's changes at the marks, once each: the moment a flare is keyed by.
+    const std::vector<float>& marks = Marks();
+    if (readout != m_LastLogged && !marks.empty()) {
+        float value = 0.0f;
+        if (ReadNumber(readout, value) && value > 0.0f && value <= marks.back())
+            ILogMgr::GetSingleton()->LogMessage("Altimeter reads " + readout.substr(readout.find_first_not_of(' ')));
+        m_LastLogged = readout;
+    }
+}
+
+const std::vector<float>& CDigitalAltimeter::Marks() const
+{
+    static const std::vector<float> none;
+    const CUnitConverter* units = CUnitConverter::GetSingleton();
+    if (!units)
+        return none;
+    const auto found = m_Marks.find(units->GetUnitLabel("Distance"));
+    return found == m_Marks.end() ? none : found->second;
+}
+
+float CDigitalAltimeter::ShownValue(float value, const std::vector<float>& marks)
+{
+    // Rounded up, so that the read-out never shows less than the height.
+    if (value > 0.0f && !marks.empty() && value <= marks.back())
+        return *std::lower_bound(marks.begin(), marks.end(), value);
+    return std::ceil(value / 10.0f) * 10.0f;
 }
 
 std::string CDigitalAltimeter::GetReadout() const
 {
     float value = GetAltitude();
-    float unitsPerMetre = 1.0f;
-    if (const CUnitConverter* units = CUnitConverter::GetSingleton()) {
+    if (const CUnitConverter* units = CUnitConverter::GetSingleton())
         value = units->ConvertToDisplay(value, "Distance");
-        unitsPerMetre = units->ConvertToDisplay(1.0f, "Distance") - units->ConvertToDisplay(0.0f, "Distance");
-    }
-    // Rounded up, so that the read-out never shows less than the height: to
-    // tens, which hold still in free fall, but to whole units in the last ten
-    // where ten are too long a step to time a flare by (ten metres, not ten feet).
-    const bool wholeUnits = value > 0.0f && value < 10.0f && 10.0f > kMaxFlareStep * unitsPerMetre;
-    const float step = wholeUnits ? 1.0f : 10.0f;
-    value = std::ceil(value / step) * step;
+    value = ShownValue(value, Marks());
     // Just below the reference the ceiling is -0, which printf shows as "-0".
     if (value == 0.0f)
         value = 0.0f;

@@ -1,20 +1,26 @@
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "jumper/Altimeter.h"
 
 namespace sds {
 
 // The digital altimeter: a read-out of the altitude in the display's
-// distance unit, rounded up to tens, printed with the model's "Format". Where
-// ten units are longer than kMaxFlareStep (metres, not feet) the last ten
-// are shown whole, so that a flare can be timed between 6 m and 2 m.
+// distance unit, rounded up to tens, printed with the model's "Format". Near
+// the ground it may step to marks of the model's instead ("NearGround" of
+// the display's unit): between two marks it shows the upper one, so that the
+// flare can be timed by the read-out's changes. Each change of the read-out
+// at the marks is logged ("Altimeter reads <text>").
 class CDigitalAltimeter : public CAltimeter
 {
 public:
     // "Format" of "Parameters" is required; one that is not a single float
-    // conversion is replaced by kDefaultFormat with a warning.
+    // conversion is replaced by kDefaultFormat with a warning. Each
+    // "NearGround" element gives its "Unit" (a distance unit's label, "ft" or
+    // "m") the ascending "Marks" (display units) it steps to up to the last.
     CDigitalAltimeter(const xml::CNodePtr& model, const xml::CNodePtr& place, const CGfxObjPtr& body,
                       float referenceHeight);
 
@@ -26,14 +32,22 @@ public:
     // conversion f, e or g (besides "%%"), width and precision at most
     // kMaxFieldWidth; then kDefaultFormat.
     static bool IsSafeFormat(const std::string& format);
+    // The value shown for `value` (display units): the first of the ascending
+    // marks it does not exceed when it is above 0 and within the last; else
+    // `value` rounded up to tens.
+    static float ShownValue(float value, const std::vector<float>& marks);
 
     static const char* const kDefaultFormat;
     static const int kMaxFieldWidth = 32;
-    // The longest step, in metres, the read-out takes in its last ten units.
-    static constexpr float kMaxFlareStep = 5.0f;
 
 private:
+    // The marks of the display's distance unit; none for a unit without them.
+    const std::vector<float>& Marks() const;
+
     std::string m_Format;
+    // The marks by the distance unit's label.
+    std::map<std::string, std::vector<float>> m_Marks;
+    std::string m_LastLogged;
 };
 
 } // namespace sds

@@ -157,6 +157,7 @@ void CDZLoaderMod::Load(const CDropZoneLevel& dropZone, ILoadingProgressBar& pro
     stage("Creating graphical scene", 0.6f);
     const xml::CNodePtr drawn = SceneToDraw(scene);
     context.LowestGround = LowestGround(*drawn);
+    context.GroundPlanes = GroundPlanes(*drawn);
     m_Loaders.push_back(IGfxMgr::GetSingleton()->LoadZone(drawn, callback));
 
     stage("Creating physical scene", 0.2f);

@@ -286,7 +286,7 @@ void CEngineLoader::CreateForceVisualization(const xml::CNodePtr& visualization)
     const CVector timeToLive = visualization->GetAttribute<CVector>("TimeToLive", CVector(5.0f, 10.0f, 0.0f));
     m_ForceVisualization = std::make_shared<CForceVisualization>(
         *m_Context.World, CForceVisualization::ParticleCount(maxParticles, share), visualization->GetChild("Trail"),
-        area, timeToLive, box->GetChild("Mesh"));
+        area, timeToLive, box->GetChild("Mesh"), m_Context.GroundPlanes);
 }
 
 void CEngineLoader::CreateAirplane()

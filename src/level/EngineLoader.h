@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Engine.h"
+#include "core/BoundingBox.h"
 #include "core/Node.h"
 #include "core/SingletonTmpl.h"
 #include "core/Vector.h"
@@ -60,6 +61,8 @@ struct CLevelContext
     std::string JumperName = "Jumper";
     // The height of the lowest ground the level draws; none: the level has no floor.
     std::optional<float> LowestGround;
+    // The level grounds the scene draws (its "Plane"s), each at its surface's height.
+    std::vector<CBoundingBox> GroundPlanes;
 };
 
 // The level's own objects ("Engine"): the landing target, the simulated

@@ -1,6 +1,7 @@
 #include "scene/SceneLook.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 #include "core/Vector.h"
@@ -82,6 +83,26 @@ std::optional<float> LowestGround(const xml::CNode& scene)
         lower(std::min(minCorner.y, maxCorner.y) - wall * 0.5f);
     }
     return lowest;
+}
+
+std::vector<CBoundingBox> GroundPlanes(const xml::CNode& scene)
+{
+    std::vector<CBoundingBox> planes;
+    xml::ForEachChild(scene, "Plane", [&planes](const xml::CNodePtr& plane) {
+        const CVector normal = plane->GetAttribute<CVector>("Normal", CVector::UNIT_Y);
+        if (!(normal.y > 0.0f) || normal.x != 0.0f || normal.z != 0.0f)
+            return;
+        const CVector position = plane->GetAttribute<CVector>("Position", CVector::ZERO);
+        const float halfWidth = 0.5f * std::fabs(plane->GetAttribute<float>("Width", 0.0f));
+        const float halfDepth = 0.5f * std::fabs(plane->GetAttribute<float>("Height", 0.0f));
+        // The surface lies "Point" along its normal from the plane's position.
+        const float height = position.y + plane->GetAttribute<float>("Point", 0.0f);
+        CBoundingBox patch;
+        patch.Reset(CVector(position.x - halfWidth, height, position.z - halfDepth));
+        patch.Merge(CVector(position.x + halfWidth, height, position.z + halfDepth));
+        planes.push_back(patch);
+    });
+    return planes;
 }
 
 } // namespace sds

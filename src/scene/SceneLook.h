@@ -1,7 +1,9 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
+#include "core/BoundingBox.h"
 #include "core/Node.h"
 
 namespace sds {
@@ -24,5 +26,10 @@ xml::CNodePtr WithDefaultLook(const xml::CNodePtr& scene, const xml::CNodePtr& l
 // "DeepestPoint", each "Plane"'s "Position" and the bottom of the force-field
 // area ("BoundingBox" "Boundaries"). Nothing for a scene without any of them.
 std::optional<float> LowestGround(const xml::CNode& scene);
+
+// The level ground the scene's "Plane"s draw: for each one facing up, the
+// rectangle it covers (x across its "Width", z across its "Height", about its
+// "Position") at the height of its surface (both corners' y).
+std::vector<CBoundingBox> GroundPlanes(const xml::CNode& scene);
 
 } // namespace sds

@@ -332,6 +332,29 @@ TEST_F(GameModeTest, SceneMessagesArePushedOverTheHelpWithTheFirstOnTop)
     EXPECT_LT(help, calls.end() - 2) << "the help under the messages";
 }
 
+// A tutorial's briefing is its scene's messages: a repeated jump shows each
+// box once, as its first start did, not once at the restart and again when
+// the fade is over.
+TEST_F(GameModeTest, ARepeatedJumpShowsTheSceneMessagesOnce)
+{
+    WriteFile(m_Zones.File("home.dz"), "<scene FullName=\"Home Field\"><Message>Wind is strong.</Message>"
+                                       "<Message>Land into the wind.</Message></scene>");
+    Jump();
+    RunFade();
+    while (m_Engine->GetCurrentState() != m_Engine->m_GameModeState)
+        m_Engine->PopState();
+    MenuCalls().clear();
+    Event(100, true);
+    for (int i = 0; i < 40; ++i)
+        m_World.Frame(0.1f);
+    std::vector<std::string> boxes;
+    for (const std::string& call : MenuCalls())
+        if (call.find("ShowMessageBox") == 0)
+            boxes.push_back(call);
+    EXPECT_EQ((std::vector<std::string>{"ShowMessageBox Land into the wind.", "ShowMessageBox Wind is strong."}),
+              boxes);
+}
+
 TEST_F(GameModeTest, LandedJumpIsRecordedOnce)
 {
     Jump();
@@ -445,6 +468,46 @@ TEST_F(GameModeTest, ALandingWhosePathIsNotWrittenIsToldOverTheJumpLog)
     const std::vector<std::string> since(log.begin() + before, log.end());
     const auto viewerLeft = std::find(since.begin(), since.end(), "Restored input mode: Global");
     EXPECT_NE(since.end(), std::find(viewerLeft, since.end(), "New input mode: Global"));
+}
+
+// A force-field scene's rows in the jump's record count the user's jumps
+// there after the jump: this one with them, its score and ride time too. A
+// jump into another scene does not count.
+TEST_F(GameModeTest, AForceFieldJumpsRecordCountsTheSceneWithTheJump)
+{
+    WriteFile(m_Zones.File("home.dz"), R"(<scene FullName="Ridge"><Preset><Jumper Create="1"/>
+        <Info Name="Drop zone name">Ridge</Info><Info Name="Number of force fields">1</Info>
+        <Info Name="Number of jumps">0</Info><Info Name="Your maximum score">0</Info>
+        <Info Name="Your average score">0</Info><Info Name="Your accumulated time" Units="Time">0</Info>
+        </Preset></scene>)");
+    WriteFile(m_Zones.File("other.dz"), "<scene FullName=\"Other\"><Preset><Jumper Create=\"1\"/></Preset></scene>");
+    CGameModeState& game = Start();
+    const std::vector<std::pair<std::string, std::string>> landings[] = {
+        {{"Score", "8"}, {"Canopy ride time", "30"}},
+        {{"Score", "4"}, {"Canopy ride time", "20.5"}}};
+    CProfile& profile = *m_Engine->GetProfileMgr().GetCurrentProfile();
+    for (const auto& landing : landings) {
+        CFakeJumper jumper;
+        jumper.m_LandingRows = landing;
+        CGameModeState::RecordJump(profile, jumper.m_Trajectory, *game.GetDropZones().at("Ridge"),
+                                   jumper.GetLandingInfo());
+    }
+    CFakeJumper other;
+    other.m_LandingRows = {{"Score", "10"}};
+    CGameModeState::RecordJump(profile, other.m_Trajectory, *game.GetDropZones().at("Other"), other.GetLandingInfo());
+
+    ASSERT_EQ(3u, profile.GetJumps().size());
+    const auto row = [&profile](std::size_t jump, const std::string& name) {
+        return profile.GetJumps()[jump].GetInfo()->GetChildById("Info", name, "Name,Id")->GetValue();
+    };
+    EXPECT_EQ("1", row(0, "Number of jumps"));
+    EXPECT_EQ("8", row(0, "Your maximum score"));
+    EXPECT_EQ("2", row(1, "Number of jumps"));
+    EXPECT_EQ("8", row(1, "Your maximum score"));
+    EXPECT_EQ("6", row(1, "Your average score"));
+    EXPECT_EQ("50.5", row(1, "Your accumulated time"));
+    EXPECT_EQ("1", row(1, "Number of force fields"));
+    EXPECT_FALSE(profile.GetJumps()[2].GetInfo()->HasChildById("Info", "Number of jumps", "Name,Id"));
 }
 
 TEST_F(GameModeTest, JumpLeftInTheAirIsRecordedOnceAndAFailedSaveGoesOnAndIsTold)

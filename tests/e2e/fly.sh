@@ -40,26 +40,51 @@ wait_for_landing_state() { # <seconds>
 # of the target and pulled soon, the jumper is thrown on some 250 m past it;
 # the canopy opens facing back east, and is steered to the target.
 door_seconds=12
-# Under the canopy the jumper logs each whole metre of his height from 10 m
-# down: the steering stops at the first, the flare starts at this one, keyed
-# as soon as the line is written. The keys reach the canopy a while later,
-# sinking about 3.1 m/s. The log's height is the body's middle, the feet
-# 0.65 m below it. Into the default preset's wind a flare keyed with the feet
-# 2.5 to 3.75 m up lands on them, one from 2.25 or from 4 to 5.25 m is a PLF
-# (bench_flight's flare_band lines): keyed at the log's 4 m, a key that a busy
-# machine delivers up to about 0.3 s late lands on the feet, up to 0.4 s late
-# a PLF.
-flare_line="Under canopy at 4 m"
+# Under the canopy the jumper logs each whole metre of his height from 30 m
+# down: the steering toward the target stops at this one, and the canopy flies
+# its final approach straight.
+final_line="Under canopy at 25 m"
+# The flare is keyed as a trainee keys it, by the lessons' cue (conf.xml
+# "FlareCue": the run tree's first row, the light winds', in the unit of
+# $flare_units, "Feet" by default as the shipped settings show): a reaction
+# after the altimeter's read-out changes to it, which the log writes
+# ("Altimeter reads <value>") in the frame it shows. $flare_step keys it a
+# step of the read-out (equipment.xml's "NearGround" marks) early (-1) or
+# late (1) instead.
+flare_reaction=0.15
+flare_line() {
+    local value unit marks
+    value=$(tr '\n\t' '  ' <../conf/conf.xml | grep -oE '<Cue [^>]*>' | head -1 |
+        grep -oE "${flare_units:-Feet}=\"[0-9.]+\"" | grep -oE '[0-9.]+')
+    if [ "${flare_step:-0}" -ne 0 ]; then
+        unit=$([ "${flare_units:-Feet}" = Feet ] && echo ft || echo m)
+        marks=$(grep -oE "<NearGround Unit=\"$unit\" Marks=\"[^\"]*\"" ../conf/equipment.xml | head -1 |
+            sed 's/.*Marks="//; s/"$//' | tr -d ' ' | tr ',' '\n')
+        value=$(echo "$marks" | awk -v cue="$value" -v step="$flare_step" \
+            '{ m[NR] = $1; if ($1 == cue) at = NR } END { print m[at - step] }')
+    fi
+    echo "Altimeter reads $value"
+}
 
-# Reads the log as it is written and prints xdotool's command that pulls both
-# toggles as soon as the flare's line comes, nothing if the jumper touches
-# down first.
-flare_keys() {
-    local line
+# A jump from the aircraft may come down off the landing area, where the
+# ground lies metres under the altimeter's zero: its flare is keyed by the
+# height over the ground under the jumper, which the log counts too (the
+# body's middle, the feet 0.65 m below it). Sinking about 2.9 m/s, 0.3 s
+# after "5 m" the feet are some 3.5 m up, in the middle of the light winds'
+# window (3.25-3.75 m in still air, 2.5-3.75 m into 8 mph).
+ground_flare_line="Under canopy at 5 m"
+ground_flare_reaction=0.3
+
+# Reads the log as it is written and prints xdotool's commands that pull both
+# toggles the reaction (seconds, the trainee's by default) after the line
+# comes, and take the program's own picture of that frame, nothing if the
+# jumper touches down first.
+flare_keys() { # <line> [<reaction>]
+    local line cue="$1" reaction="${2:-$flare_reaction}"
     while IFS= read -r line; do
         case "$line" in
         *"Collision with HSpeed="*) return ;;
-        *"$flare_line") echo "keydown a keydown d"; return ;;
+        *"$cue") echo "sleep $reaction keydown a keydown d key F12"; return ;;
         esac
     done < <(timeout $((120 * slowness)) tail -n +1 -F ../logs/dravonkel.log 2>/dev/null)
 }
@@ -83,13 +108,15 @@ target_on_screen() {
              END { if (best) printf "%d", x }'
 }
 
-# Steers the canopy toward the landing target for some seconds, by where the
-# target shows on the screen: the chase camera looks along the way the jumper
-# flies, so a target left of the middle is to his left. Not seen yet, it is
-# looked for by turning left; seen before, it is now under him or behind.
+# Steers the canopy toward the landing target by where the target shows on
+# the screen: the chase camera looks along the way the jumper flies, so a
+# target left of the middle is to his left. Not seen yet, it is looked for by
+# turning left; seen before, it is now under him or behind. Run beside the
+# jump and ended at the final approach's line: a picture of a busy machine's
+# screen takes seconds, and the steering must not go on into the flare.
 steer_to_target() {
     local x turn seen=0
-    while ! logged "Under canopy at 10 m" && ! logged "Collision with HSpeed="; do
+    while ! logged "$final_line" && ! logged "Collision with HSpeed="; do
         x=$(target_on_screen)
         if [ -z "$x" ]; then
             [ $seen -eq 0 ] && hold a 0.6
@@ -179,11 +206,26 @@ fly_steps() {
     tap v
     # Where one key drives both hands (the event copy), a key only brakes:
     # the jump starts heading for the target, and flies straight to it.
-    logged "Using Mod: EventCopy" || steer_to_target
-    # Hands up to the flare height, then both toggles down to the ground. The
+    # Otherwise the steering stops at the final approach, its keys let go.
+    if ! logged "Using Mod: EventCopy"; then
+        steer_to_target &
+        local steering=$!
+        until logged "$final_line" || logged "Collision with HSpeed="; do
+            kill -0 $steering 2>/dev/null || break
+            sleep 0.05
+        done
+        kill $steering 2>/dev/null
+        wait $steering 2>/dev/null
+        xdotool keyup a keyup d
+    fi
+    # Hands up to the flare's cue, then both toggles down to the ground. The
     # keys go through an xdotool started before: a busy machine starts a
     # process late, and one started when the line is read sent them late.
-    flare_keys | xdotool -
+    if [ $at_door -eq 1 ]; then
+        flare_keys "$ground_flare_line" $ground_flare_reaction | xdotool -
+    else
+        flare_keys "$(flare_line)" | xdotool -
+    fi
     if ! logged "Collision with HSpeed="; then
         snap flare 0.3
     fi

@@ -97,6 +97,13 @@ capture_showing "$artifacts/trajectory.png" 10 "" 0 shows_trajectory
 expect_trajectory "$artifacts/trajectory.png" "jump player"
 # The other scripted cameras keep the path in view too, not the sky above it.
 for camera in 7:chase 8:landing-view 0:orbit; do
+    # The orbit goes round as the program's pointer lies: brought from the
+    # corner to where it looks down on the path from half way up, whatever
+    # the moves before left it (a busy machine's frames take them apart).
+    if [ "${camera#*:}" = orbit ]; then
+        xdotool mousemove 1023 767 && sleep 0.3 && xdotool mousemove 0 0 && sleep 0.3 && xdotool mousemove 512 300
+        sleep 0.3
+    fi
     xdotool key "${camera%%:*}"
     capture_showing "$artifacts/trajectory-${camera#*:}.png" 10 "" 0 shows_trajectory
     expect_trajectory "$artifacts/trajectory-${camera#*:}.png" "jump player's ${camera#*:} camera"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,41 +103,70 @@ TEST_F(AltimeterTest, NeedleTurnsOnceAcrossTheSpan)
     EXPECT_EQ(0.0f, still.GetNeedleAngle());
 }
 
-TEST_F(AltimeterTest, ReadoutRoundsUpToTensOfTheDisplayUnitAndToWholeMetresInTheLastTen)
+TEST_F(AltimeterTest, ReadoutRoundsUpToTensOfTheDisplayUnitAndToItsMarksNearTheGround)
 {
     const CAltimeterPtr altimeter = Make("Neptune", "Hand");
     sds::CMemDial& dial = DialOf(altimeter);
     ASSERT_TRUE(dial.IsDigital());
-    // Without a unit converter the read-out is in metres.
-    const struct
-    {
-        float altitude;
-        const char* text;
-    } metric[] = {// Ten metres are too long a step to flare by: the last ten are whole.
-                  {10.01f, "  20"},  {10.0f, "  10"},   {9.2f, "  10"},     {6.0f, "   6"},
-                  {2.0f, "   2"},    {0.3f, "   1"},    {0.0f, "   0"},
-                  // Just below the reference it reads 0, never "-0".
-                  {-0.5f, "   0"},   {-5.0f, "   0"},   {-9.9f, "   0"},   {-10.0f, " -10"},
-                  {1234.2f, "1240"}, {1230.0f, "1230"}, {1230.01f, "1240"}};
-    for (const auto& c : metric) {
-        StandAt(c.altitude);
-        altimeter->Update(m_Frame);
-        EXPECT_EQ(c.text, dial.m_Text) << c.altitude;
-    }
+    const auto readings = [&](const std::vector<std::pair<float, const char*>>& cases) {
+        for (const auto& [altitude, text] : cases) {
+            StandAt(altitude);
+            altimeter->Update(m_Frame);
+            EXPECT_EQ(text, dial.m_Text) << altitude;
+        }
+    };
+    // Without a unit converter the read-out is in metres, in tens: no unit's marks.
+    readings({{10.01f, "  20"}, {10.0f, "  10"}, {0.3f, "  10"}, {0.0f, "   0"},
+              // Just below the reference it reads 0, never "-0".
+              {-0.5f, "   0"}, {-9.9f, "   0"}, {-10.0f, " -10"},
+              {1234.2f, "1240"}, {1230.0f, "1230"}, {1230.01f, "1240"}});
     EXPECT_EQ("1240", m_Gfx.FindOverlayElement("Altimeter/Digital/Value")->GetCaption());
 
-    // The shipped units are imperial: converted first, then rounded to tens of feet.
-    const sds::CUnitConverter units(LoadShipped("../conf/conf.xml", "sds")->GetChild("UnitConverter"));
-    const struct
+    // The shipped units, imperial: converted first, then to the marks of feet
+    // near the ground, tens above them.
+    const xml::CNodePtr config = LoadShipped("../conf/conf.xml", "sds")->GetChild("UnitConverter");
     {
-        float altitude;
-        const char* text;
-    } imperial[] = {{1234.2f, "4050"}, {6.0f, "  20"}, {3.048f, "  10"}, {3.0f, "  10"}, {0.5f, "  10"},
-                    {0.0f, "   0"}};
-    for (const auto& c : imperial) {
-        StandAt(c.altitude);
-        altimeter->Update(m_Frame);
-        EXPECT_EQ(c.text, dial.m_Text) << c.altitude;
+        const sds::CUnitConverter units(config);
+        readings({{1234.2f, "4050"}, {9.2f, "  40"}, {9.0f, "  30"}, {7.5f, "  25"}, {6.0f, "  20"},
+                  {4.8f, "  20"}, {4.5f, "  15"}, {3.3f, "  11"}, {3.0f, "  11"}, {0.5f, "   4"}, {0.0f, "   0"},
+                  {-4.0f, " -10"}});
+    }
+    // Metric: marks with tenths, printed as such.
+    config->GetAttribute("Default")->SetValue("Metric (kg, m)");
+    const sds::CUnitConverter units(config);
+    readings({{10.01f, "  20"}, {9.2f, "  10"}, {8.0f, "   8"}, {6.0f, "   6"}, {5.0f, "   6"}, {4.5f, " 4.5"},
+              {3.4f, " 4.5"}, {3.3f, " 3.3"}, {2.0f, "   2"}, {0.3f, "   1"}, {0.0f, "   0"}, {-2.0f, "   0"}});
+    // Each change at the marks is logged once, as the read-out shows it.
+    EXPECT_TRUE(m_Log.HasContaining("Altimeter reads 25"));
+    EXPECT_TRUE(m_Log.HasContaining("Altimeter reads 4.5"));
+    EXPECT_FALSE(m_Log.HasContaining("Altimeter reads 40"));
+    EXPECT_FALSE(m_Log.HasContaining("Altimeter reads 0"));
+    EXPECT_EQ(1, std::count(m_Log.m_Lines.begin(), m_Log.m_Lines.end(), "Altimeter reads 6"));
+}
+
+TEST_F(AltimeterTest, MarksMustRiseFromAboveZero)
+{
+    const std::vector<float> marks = {4, 10, 16};
+    const std::pair<float, float> shown[] = {{0.5f, 4}, {4, 4}, {4.01f, 10}, {16, 16}, {16.5f, 20},
+                                             {0, 0},    {-3, 0}, {-10.5f, -10}};
+    for (const auto& [value, expected] : shown)
+        EXPECT_EQ(expected, sds::CDigitalAltimeter::ShownValue(value, marks)) << value;
+    EXPECT_EQ(10.0f, sds::CDigitalAltimeter::ShownValue(4.0f, {}));
+
+    for (const char* wrong : {"10, 4", "0, 4", "4, 4, 10", "4, x", ""}) {
+        const xml::CNodePtr model = xml::CNode::Clone(Model("Altimeter", "Neptune"));
+        while (model->HasChild("NearGround"))
+            model->RemoveChild(model->GetChild("NearGround"));
+        const xml::CNodePtr nearGround = model->AddChild("NearGround");
+        nearGround->AddAttribute("Unit", "m");
+        nearGround->AddAttribute("Marks", wrong);
+        const xml::CNodePtr config = LoadShipped("../conf/conf.xml", "sds")->GetChild("UnitConverter");
+        config->GetAttribute("Default")->SetValue("Metric (kg, m)");
+        const sds::CUnitConverter units(config);
+        sds::CDigitalAltimeter altimeter(model, Chest(model), m_Body, kReference);
+        EXPECT_TRUE(m_Log.HasContaining("Altimeter marks '" + std::string(wrong) + "' are not rising")) << wrong;
+        StandAt(3.0f);
+        EXPECT_EQ("  10", altimeter.GetReadout()) << wrong;
     }
 }
 
@@ -210,7 +240,7 @@ TEST_F(AltimeterTest, TheLessonsAltimetersShowWhenToFlare)
         const char* System;
         const char* At6m;
         const char* At2m;
-    } systems[] = {{"Imperial (lb, ft)", "  20", "  10"}, {"Metric (kg, m)", "   6", "   2"}};
+    } systems[] = {{"Imperial (lb, ft)", "  20", "  11"}, {"Metric (kg, m)", "   6", "   2"}};
     for (const auto& system : systems) {
         const xml::CNodePtr config = LoadShipped("../conf/conf.xml", "sds")->GetChild("UnitConverter");
         config->GetAttribute("Default")->SetValue(system.System);

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "JumpWorld.h"
+#include "graphics/ILevelPositions.h"
 #include "graphics/script/ScriptCameraMotionController.h"
 #include "support/FakeConsole.h"
 #include "support/TempDir.h"
@@ -35,6 +36,16 @@ TEST(GameCameras, TheOrbitCameraFollowsTheMouse)
     EXPECT_NEAR(0.0f, middle.x * quarter.x + middle.z * quarter.z, 0.01f);
     EXPECT_GT(std::hypot(quarter.x, quarter.z), 1.0f);
     EXPECT_LT(wheeled.Length(), quarter.Length() - 1.0f);
+    // From low down and far out it stays over the ground, which hid the path once.
+    float ground = 0.0f;
+    for (const sds::CLevelPositionsPtr& positions : world.m_Gfx.GetLevelPositions())
+        if (const auto target = positions->GetTargetPos())
+            ground = target->y;
+    std::string failure;
+    ASSERT_TRUE(world.FlyJump(failure)) << failure;
+    world.m_Events->m_MousePosition = sds::CVector(0.3f, 1.0f, -8000.0f);
+    orbit->Update(&camera, sds::CTiming{0.02f, 0.0f});
+    EXPECT_GE(camera.GetPos().y, ground + 2.0f - 1e-3f) << "the jumper on the ground at " << world.Jumper()->GetPos().y;
     EXPECT_FALSE(world.m_Log.HasContaining("Could not run script"));
 }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "JumpWorld.h"
+#include "graphics/ITerrainRayTest.h"
 #include "graphics/memory/MemDial.h"
 #include "jumper/Altimeter.h"
 #include "core/services/EventCodes.h"
@@ -88,6 +91,36 @@ TEST_F(JumpHudTest, TheAltimeterIsOnTheScreenFromTheDoorToTheLanding)
     ASSERT_TRUE(m_World.TouchedDown());
     ExpectAltimeterShown("at the touch-down");
     EXPECT_NEAR(0.0f, m_World.Jumper()->GetAltimeters()[0]->GetAltitude(), 1.5f) << "on the ground";
+}
+
+// Under the canopy the log names each metre of the height over the ground
+// under the jumper, which off the landing area may lie below the altimeter's zero.
+TEST_F(JumpHudTest, TheCanopysLogCountsTheHeightOverTheGroundUnderTheJumper)
+{
+    using sds::CJumper;
+    struct CLowGround : sds::ITerrainRayTest
+    {
+        std::optional<CHit> RayTest(const sds::CVector& origin, const sds::CVector& direction) const override
+        {
+            if (!(direction.y < 0.0f))
+                return std::nullopt;
+            CHit hit;
+            hit.m_Distance = origin.y + 4.0f; // 4 m under the zero, straight down
+            hit.m_Point = sds::CVector(origin.x, -4.0f, origin.z);
+            return hit;
+        }
+    };
+    m_World.m_Gfx.SetTerrainRayTest(std::make_shared<CLowGround>());
+    m_World.Frames(10);
+    Tap("Space");
+    Tap("Space");
+    ASSERT_TRUE(m_World.RunUntil([](const CJumper& j) { return j.GetFreeFallState(); }, 5.0f));
+    Tap("Space");
+    ASSERT_TRUE(m_World.RunUntil([](const CJumper& j) { return j.GetCanopyRideState(); }, 30.0f));
+    for (int i = 0; i < 6000 && !m_World.m_Log.HasContaining("Under canopy at 10 m"); ++i)
+        m_World.Frame();
+    EXPECT_NEAR(6.0f, m_World.Jumper()->GetAltimeters()[0]->GetAltitude(), 0.3f);
+    m_World.m_Gfx.SetTerrainRayTest(nullptr);
 }
 
 // Under canopy the hands first hold the rear risers; X and V take the toggles.

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "JumpWorld.h"
+#include "LessonJumps.h"
 #include "core/XmlFile.h"
-#include "gui/menus/JumpStart.h"
 #include "jumper/ExitPlaneState.h"
 #include "mods/PhyEnabledMod.h"
 #include "physics/IPhyJumper.h"
@@ -22,53 +22,10 @@
 namespace {
 
 using sds::CVector;
-
-const char* const kJumpRows[] = {"Drop zone name", "Wind direction",      "Altitude",
-                                 "Canopy size",    "Exit weight",         "Input type",
-                                 "Drop zone elevation", "Altimeter", "Distance to target at altitude"};
-
-float Row(const xml::CNodePtr& preset, const char* name)
-{
-    return preset->GetChildById("Info", name, "Name,Id")->GetValue<float>();
-}
-
-xml::CNodePtr ShippedPresets()
-{
-    return xml::LoadXmlFile(SDS_SOURCE_DIR "/conf/presets.xml")->GetChild("Presets");
-}
-
-// The first shipped preset ("On target, 8mph wind").
-xml::CNodePtr DefaultPreset()
-{
-    return ShippedPresets()->GetChild("Preset");
-}
-
-// The scene preset of a jump with the preset on the drop zone: the edition's
-// template, the wind's speed and direction, the jumper on final the preset's
-// distance downwind of the target at its altitude, and the rows the jump records.
-xml::CNodePtr ScenePreset(const xml::CNode& config, const xml::CNodePtr& preset, const xml::CNodePtr& scene)
-{
-    const xml::CNodePtr configuration = config.GetChild("Configuration");
-    const xml::CNodePtr built = xml::CNode::Clone(configuration->GetChild("Preset"));
-    built->AddChild("Info", preset->GetAttribute("Name")->GetValue())->AddAttribute("Name", "Configuration");
-    for (const char* row : kJumpRows)
-        xml::CNode::Clone(preset->GetChildById("Info", row, "Name,Id"), built.get());
-    const xml::CNodePtr direction = configuration->GetChildById(
-        "WindDirection", preset->GetChildById("Info", "Wind direction", "Name,Id")->GetValue(), "Name,Id");
-    sds::SetConfigString(built, direction->GetAttribute("Path")->GetValue(),
-                         direction->GetAttribute("Value")->GetValue());
-    built->GetChild("Wind")->GetChild("Region")->GetAttribute("Speed")->SetValue(
-        sds::ToString(Row(preset, "Wind strength")));
-    if (Row(preset, "Random wind") != 0.0f)
-        sds::SetConfigString(built, "Wind->Region->RandomSpeed", "");
-    const CVector target = scene->GetChild("Target")->GetAttribute("Position")->GetValue<CVector>();
-    const sds::GuiStates::CJumpStart start =
-        sds::GuiStates::StartOnFinal(target, Row(preset, "Distance to target at altitude"), Row(preset, "Altitude"),
-                                     built->GetChild("Wind")->GetChild("Region")->GetAttribute("Direction")->GetValue<CVector>());
-    built->GetChild("Jumper")->GetAttribute("Position")->SetValue(sds::VectorToString(start.Position));
-    built->GetChild("Jumper")->AddAttribute("Orientation", sds::QuaternionToString(start.Orientation));
-    return built;
-}
+using lesson::DefaultPreset;
+using lesson::Row;
+using lesson::ScenePreset;
+using lesson::ShippedPresets;
 
 CVector Level(const CVector& v)
 {
@@ -237,7 +194,7 @@ TEST(JumpStart, TheMerrowickEditionsStartInTheAircraft)
 TEST(JumpStart, EveryTutorialIsAStraightApproachThatAFlareLands)
 {
     for (const char* edition : {"SkorvelPersonal", "MerrowickPersonal"})
-        for (const char* file : {"../data/Tutorials/Tutorial1.Tutorial", "../data/Tutorials/Tutorial2.Tutorial"}) {
+        for (const char* file : lesson::kTutorialFiles) {
             SCOPED_TRACE(std::string(edition) + " " + file);
             CJumpWorld world(CJumpWorld::CSoundFactory(), LoadDefaultConfig(edition));
             const xml::CNodePtr preset = xml::LoadXmlFile(file)->GetChild("scene")->GetChild("Preset");

@@ -113,17 +113,18 @@ public:
         m_Events.reset();
     }
 
-    // The engine at the main menu, the shipped drop zone chosen with the jump
-    // preset in its scene: the shared one, or the one a test builds from it
-    // (`makePreset` gets the zone's working scene).
+    // The engine at the main menu, the shipped drop zone (by its full name)
+    // chosen with the jump preset in its scene: the shared one, or the one a
+    // test builds from it (`makePreset` gets the zone's working scene).
     sds::EngineStates::CGameModeState& Start(
-        const std::function<xml::CNodePtr(const xml::CNodePtr& scene)>& makePreset = nullptr)
+        const std::function<xml::CNodePtr(const xml::CNodePtr& scene)>& makePreset = nullptr,
+        const std::string& dropZone = "Home Field")
     {
         m_Engine = std::make_unique<sds::CEngine>(0.0f, &m_App, [] { return std::make_shared<CFakeGuiEngine>(); },
                                                   sds::CEngineStateFactory(), "MainMenu", false, Timer(), sds::CDZLoaderMod::Factory());
         m_Engine->Start();
         sds::EngineStates::CGameModeState& game = *sds::EngineStates::CGameModeState::GetSingleton();
-        const std::shared_ptr<sds::CDropZoneLevel> zone = game.GetDropZones().at("Home Field");
+        const std::shared_ptr<sds::CDropZoneLevel> zone = game.GetDropZones().at(dropZone);
         const xml::CNodePtr scene = zone->GetWorkingTree()->GetChild("scene");
         if (makePreset)
             scene->AddChild(makePreset(scene));

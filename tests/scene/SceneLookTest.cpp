@@ -129,3 +129,19 @@ TEST(SceneLook, LowestGroundIsTheDeepestOfTerrainPlanesAndTheAreasBottom)
     EXPECT_EQ(-8.0f, shipped("../data/DovuvUvozeVozediza/Crosswind.ForceFields"));
     EXPECT_EQ(-20.0f, shipped("../data/Skorvel/HomeField.dz"));
 }
+
+// The ground a jumper is seen on: each plane facing up, its rectangle about
+// its position at its surface's height; a wall or a sky plane is none.
+TEST(SceneLook, GroundPlanesAreTheUpFacingPlanesAtTheirSurface)
+{
+    const std::vector<sds::CBoundingBox> planes = sds::GroundPlanes(
+        *Scene("<Plane Position='0, -8, -1500' Width='8000' Height='5000'/>"
+               "<Plane Normal='0, 1, 0' Point='0.5' Position='10, -0.25, 0' Width='20' Height='4'/>"
+               "<Plane Normal='0, 0, 1' Position='0, 0, -50' Width='100' Height='100'/>"
+               "<Plane Normal='0, -1, 0' Position='0, 300, 0' Width='100' Height='100'/>"));
+    ASSERT_EQ(2u, planes.size());
+    EXPECT_EQ(sds::CVector(-4000, -8, -4000), planes[0].m_Min);
+    EXPECT_EQ(sds::CVector(4000, -8, 1000), planes[0].m_Max);
+    EXPECT_EQ(sds::CVector(0, 0.25f, -2), planes[1].m_Min);
+    EXPECT_EQ(sds::CVector(20, 0.25f, 2), planes[1].m_Max);
+}

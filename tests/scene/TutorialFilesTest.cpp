@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/FlareCue.h"
 #include "core/Vector.h"
 #include "core/XmlFile.h"
 #include "dzgen/HomeField.h"
@@ -22,6 +23,12 @@ using dzgen::CHomeField;
 
 const char* const kZoneFolder = "../data/Skorvel/HomeField/";
 
+// The words the shipped configuration teaches the flare in.
+std::string FlareCueWords()
+{
+    return sds::CFlareCue(*xml::LoadXmlFile(SDS_SOURCE_DIR "/conf/conf.xml")->GetChild("sds")).Words();
+}
+
 float Row(const xml::CNodePtr& preset, const char* name)
 {
     return preset->GetChildById("Info", name, "Name,Id")->GetValue<float>();
@@ -30,7 +37,7 @@ float Row(const xml::CNodePtr& preset, const char* name)
 TEST(TutorialFiles, EachIsTheDropZoneWithItsOwnNameAPresetAndABriefing)
 {
     const xml::CNodePtr zone = dzgen::ZoneFile(kZoneFolder);
-    const std::vector<dzgen::CTutorialFile> tutorials = dzgen::TutorialFiles(kZoneFolder);
+    const std::vector<dzgen::CTutorialFile> tutorials = dzgen::TutorialFiles(kZoneFolder, FlareCueWords());
     ASSERT_EQ(2u, tutorials.size());
 
     std::set<std::string> names{zone->GetAttribute("FullName")->GetValue()};
@@ -54,14 +61,16 @@ TEST(TutorialFiles, EachIsTheDropZoneWithItsOwnNameAPresetAndABriefing)
             EXPECT_FALSE(message->GetValue().empty());
         });
         EXPECT_LT(0u, messages);
-        // The flare is timed by what the altimeter shows (AltimeterTest: in feet 20 at 6 m, 10 from 3 m
-        // down; in metres whole ones under ten).
-        bool flareCue = false;
-        xml::ForEachChild(*scene, "Message", [&flareCue](const xml::CNodePtr& message) {
-            flareCue = flareCue || (message->GetValue().find("drops from 20 to 10 feet, or to ") != std::string::npos &&
-                                    message->GetValue().find(" in metres") != std::string::npos);
-        });
-        EXPECT_TRUE(flareCue);
+        // The flare is taught in the configuration's words, as the help and
+        // the README teach it; the shipped file is the one written from them.
+        for (const xml::CNodePtr& teaching :
+             {scene, xml::LoadXmlFile("../data/Tutorials/" + tutorial.m_FileName)->GetChild("scene")}) {
+            bool flareCue = false;
+            xml::ForEachChild(*teaching, "Message", [&flareCue](const xml::CNodePtr& message) {
+                flareCue = flareCue || message->GetValue().find(FlareCueWords()) != std::string::npos;
+            });
+            EXPECT_TRUE(flareCue);
+        }
         EXPECT_EQ("Neptune", scene->GetChild("Preset")->GetChildById("Info", "Altimeter", "Name")->GetValue());
         EXPECT_EQ(zone->GetChildren().size() + 1 + messages, scene->GetChildren().size());
 
@@ -69,7 +78,8 @@ TEST(TutorialFiles, EachIsTheDropZoneWithItsOwnNameAPresetAndABriefing)
         const xml::CNodePtr preset = scene->GetChild("Preset");
         EXPECT_EQ("Configuration", preset->GetChild("Info")->GetAttribute("Name")->GetValue())
             << "the jump log's title reads the first row";
-        EXPECT_FALSE(preset->GetChild("Info")->GetValue().empty());
+        // The tutorial's own name: the jump log's titles name it, short enough for the list.
+        EXPECT_EQ(level.GetFullName(), preset->GetChild("Info")->GetValue());
         EXPECT_TRUE(preset->GetChild("Camera")->HasAttribute("Type"));
         const xml::CNodePtr region = preset->GetChild("Wind")->GetChild("Region");
         EXPECT_TRUE(region->GetChild("Shape")->HasAttribute("Size"));
@@ -110,7 +120,7 @@ TEST(TutorialFiles, TheWindOfEveryShippedJumpReachesTheGround)
             regions.push_back({"the template of " + preset->GetAttribute("Edition", ""),
                                preset->GetChild("Wind")->GetChild("Region")});
     });
-    for (const dzgen::CTutorialFile& tutorial : dzgen::TutorialFiles(kZoneFolder))
+    for (const dzgen::CTutorialFile& tutorial : dzgen::TutorialFiles(kZoneFolder, FlareCueWords()))
         regions.push_back(
             {tutorial.m_FileName, tutorial.m_Scene->GetChild("Preset")->GetChild("Wind")->GetChild("Region")});
     ASSERT_LE(4u, regions.size());

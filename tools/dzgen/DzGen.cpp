@@ -3,8 +3,10 @@
 // gives Skorvel/HomeField.dz, its copy Merrowick/HomeField.dz, and the zone's
 // folder Skorvel/HomeField/ with the terrain tiles and their document, the
 // placement files of the surface objects, the buildings' meshes and the
-// zone's textures, and the tutorials in Tutorials/. The zone's material and particle scripts are copied there
-// by the build.
+// zone's textures. The zone's material and particle scripts are copied there
+// by the build. The tutorials flown over it, in Tutorials/, briefed with the
+// flare's cue of the configuration:
+//   sds_dzgen --tutorials <data folder> <conf.xml>
 
 #include <exception>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include <OGRE/Ogre.h>
 #include <OGRE/OgreDefaultHardwareBufferManager.h>
 
+#include "core/FlareCue.h"
 #include "core/XmlFile.h"
 #include "dzgen/HomeField.h"
 #include "dzgen/PlacementWriter.h"
@@ -52,12 +55,29 @@ void SavePlacements(const std::string& path, const std::vector<dzgen::CObjectPla
     Write(path, dzgen::EncodePlacementFile(dzgen::TilePlacements(placements, dzgen::CHomeField::kMin, size, tiles)));
 }
 
+int WriteTutorials(const boost::filesystem::path& data, const std::string& config)
+{
+    try {
+        boost::filesystem::create_directories(data / "Tutorials");
+        const sds::CFlareCue cue(*xml::LoadXmlFile(config)->GetChild("sds"));
+        for (const dzgen::CTutorialFile& tutorial : dzgen::TutorialFiles(kZoneFolder, cue.Words()))
+            Save((data / "Tutorials" / tutorial.m_FileName).string(), tutorial.m_Scene);
+    } catch (const std::exception& e) {
+        std::cerr << "sds_dzgen: " << e.what() << std::endl;
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--tutorials")
+        return WriteTutorials(argv[2], argv[3]);
     if (argc != 2) {
-        std::cerr << "Usage: sds_dzgen <data folder>" << std::endl;
+        std::cerr << "Usage: sds_dzgen <data folder>\n       sds_dzgen --tutorials <data folder> <conf.xml>"
+                  << std::endl;
         return 2;
     }
     const boost::filesystem::path data = argv[1];
@@ -65,7 +85,6 @@ int main(int argc, char** argv)
     try {
         boost::filesystem::create_directories(zone);
         boost::filesystem::create_directories(data / "Merrowick");
-        boost::filesystem::create_directories(data / "Tutorials");
         auto* logs = new Ogre::LogManager();
         logs->createLog("dzgen.log", true, false, true);
         Ogre::Root root("", "", "");
@@ -88,8 +107,6 @@ int main(int argc, char** argv)
         const xml::CNodePtr file = dzgen::ZoneFile(kZoneFolder);
         Save((data / "Skorvel" / "HomeField.dz").string(), file);
         Save((data / "Merrowick" / "HomeField.dz").string(), file);
-        for (const dzgen::CTutorialFile& tutorial : dzgen::TutorialFiles(kZoneFolder))
-            Save((data / "Tutorials" / tutorial.m_FileName).string(), tutorial.m_Scene);
     } catch (const std::exception& e) {
         std::cerr << "sds_dzgen: " << e.what() << std::endl;
         return 1;

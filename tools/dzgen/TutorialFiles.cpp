@@ -15,13 +15,14 @@ namespace {
 struct CExercise
 {
     const char* m_FileName;
+    // Also the jump's "Configuration": the jump log's titles name the tutorial.
     const char* m_FullName;
-    const char* m_Configuration;
     // From the target, in metres, and the height above its ground.
     double m_Dx, m_Dz, m_Above;
     // Metres per second, blowing toward -x (into the wind for a jumper
     // flying toward +x).
     double m_WindSpeed;
+    // The briefing; "{FlareCue}" stands for the words that teach the flare.
     std::vector<const char*> m_Messages;
 };
 
@@ -30,7 +31,6 @@ struct CExercise
 const CExercise kExercises[] = {
     {"Tutorial1.Tutorial",
      "Tutorial 1: Straight in",
-     "Straight approach into the wind",
      -105.0,
      0.0,
      60.0,
@@ -38,11 +38,9 @@ const CExercise kExercises[] = {
      {"A straight approach into the wind.",
       "You start under the open canopy with the target straight ahead and the wind blowing toward you: keep your "
       "hands up and fly straight, and let the wind slow you down over the ground.",
-      "Watch the altimeter: when its read-out drops from 20 to 10 feet, or to 4 in metres, you are about 3 to 4 "
-      "metres above the ground. Then pull both toggles all the way down at once to flare, and land on the target."}},
+      "{FlareCue} Pull both toggles all the way down at once and keep them there, and land on the target."}},
     {"Tutorial2.Tutorial",
      "Tutorial 2: Stronger wind",
-     "Straight approach into a stronger wind",
      -70.0,
      0.0,
      60.0,
@@ -51,8 +49,7 @@ const CExercise kExercises[] = {
       "You start under the open canopy with the target straight ahead. The wind is stronger: over the ground you "
       "move slowly, so you start closer to the target. Keep your hands up and fly straight; braking would only "
       "let the wind carry you back.",
-      "Watch the altimeter: when its read-out drops from 20 to 10 feet, or to 3 in metres, you are about 3 "
-      "metres above the ground. Then pull both toggles all the way down to flare, and land on the target."}},
+      "{FlareCue} Pull both toggles all the way down at once and keep them there, and land on the target."}},
 };
 
 // The name and units of an "Info" row, as the presets write them.
@@ -98,7 +95,7 @@ xml::CNodePtr Preset(const CExercise& exercise)
     shape->AddAttribute("Size", "5000, 1500, 5000");
 
     // The rows a jump started from the drop-zone menu records, in its order.
-    AddInfo(preset, "Configuration", exercise.m_Configuration);
+    AddInfo(preset, "Configuration", exercise.m_FullName);
     AddInfo(preset, "Drop zone name", "Home Field");
     AddInfo(preset, "Wind direction", "Into the wind (Up wind)");
     AddInfo(preset, "Altitude", sds::ToString(static_cast<float>(altitude)), "Distance");
@@ -114,15 +111,19 @@ xml::CNodePtr Preset(const CExercise& exercise)
 
 } // namespace
 
-std::vector<CTutorialFile> TutorialFiles(const std::string& zoneFolder)
+std::vector<CTutorialFile> TutorialFiles(const std::string& zoneFolder, const std::string& flareCue)
 {
     std::vector<CTutorialFile> files;
     for (const CExercise& exercise : kExercises) {
         const xml::CNodePtr scene = ZoneFile(zoneFolder);
         scene->GetAttribute("FullName")->SetValue(exercise.m_FullName);
         scene->AddChild(Preset(exercise));
-        for (const char* message : exercise.m_Messages)
+        for (std::string message : exercise.m_Messages) {
+            const std::string token = "{FlareCue}";
+            if (const std::size_t at = message.find(token); at != std::string::npos)
+                message.replace(at, token.size(), flareCue);
             scene->AddChild("Message", message);
+        }
         files.push_back({exercise.m_FileName, scene});
     }
     return files;

@@ -17,7 +17,8 @@ struct CTutorialFile
 // The tutorials, flown in this order: each a whole drop-zone file of Home
 // Field (root "scene") with a full name of its own, a complete jump preset
 // (jumper, camera, wind and the "Info" rows a jump record keeps) and the
-// "Message" children that brief the exercise. `zoneFolder` as for ZoneFile.
-std::vector<CTutorialFile> TutorialFiles(const std::string& zoneFolder);
+// "Message" children that brief the exercise, teaching the flare in the words
+// `flareCue` (the configuration's, sds::CFlareCue). `zoneFolder` as for ZoneFile.
+std::vector<CTutorialFile> TutorialFiles(const std::string& zoneFolder, const std::string& flareCue);
 
 } // namespace dzgen

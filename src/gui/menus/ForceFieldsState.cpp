@@ -10,6 +10,7 @@
 #include "app/IGameMode.h"
 #include "app/JumpRecord.h"
 #include "app/Profile.h"
+#include "app/SceneScores.h"
 #include "core/ConfigPath.h"
 #include "core/Helpers.h"
 #include "core/ILogMgr.h"
@@ -63,13 +64,6 @@ xml::CNodePtr Config()
 bool IsControl(char c)
 {
     return static_cast<unsigned char>(c) < 32;
-}
-
-// The score rows of a jump record; a row that is missing or no number gives false.
-bool ReadRow(const xml::CNodePtr& jumpInfo, const std::string& name, float& value)
-{
-    return jumpInfo && jumpInfo->HasChildById("Info", name, "Name,Id") &&
-           TryReadInfoValue(*jumpInfo->GetChildById("Info", name, "Name,Id"), value);
 }
 
 } // namespace
@@ -164,29 +158,11 @@ void AddSceneRows(const xml::CNodePtr& preset, const std::string& name, const xm
     }
     AddRow(preset, "Number of force fields", "", ToString(fields));
 
-    int count = 0;
-    float maximum = 0.0f;
-    float sum = 0.0f;
-    float time = 0.0f;
-    for (const CJumpRecord& jump : profile.GetJumps()) {
-        if (jump.Location != name)
-            continue;
-        ++count;
-        const xml::CNodePtr info = jump.GetInfo();
-        float score = 0.0f;
-        if (ReadRow(info, "Score", score)) {
-            sum += score;
-            maximum = std::max(maximum, score);
-        }
-        // A jump that ended before the canopy flew has no ride time: it adds none.
-        float rideTime = 0.0f;
-        if (ReadRow(info, "Canopy ride time", rideTime))
-            time += rideTime;
-    }
-    AddRow(preset, "Number of jumps", "", ToString(count));
-    AddRow(preset, "Your maximum score", "", ToString(maximum));
-    AddRow(preset, "Your average score", "", ToString(count > 0 ? sum / count : 0.0f));
-    AddRow(preset, "Your accumulated time", "Time", ToString(time));
+    const CSceneScores scores = CSceneScores::Of(profile.GetJumps(), name);
+    AddRow(preset, CSceneScores::kJumpsRow, "", ToString(scores.Jumps));
+    AddRow(preset, CSceneScores::kMaximumRow, "", ToString(scores.Maximum));
+    AddRow(preset, CSceneScores::kAverageRow, "", ToString(scores.Average()));
+    AddRow(preset, CSceneScores::kTimeRow, "Time", ToString(scores.Time));
 }
 
 void RefreshSceneRows(IGameMode& gameMode, const CProfile& profile)

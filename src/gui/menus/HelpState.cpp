@@ -4,6 +4,7 @@
 
 #include "app/BindingMgr.h"
 #include "app/KeyDescriptions.h"
+#include "core/FlareCue.h"
 #include "core/services/IApplication.h"
 #include "gui/IGUI.h"
 #include "gui/Version.h"
@@ -33,7 +34,8 @@ void CHelpState::Enter()
         m_KeyboardPage = gui.GetText(keyboard);
         m_KeyboardPageRead = true;
     }
-    gui.SetText(keyboard, FillKeys(m_KeyboardPage, KeysOf(IApplication::GetSingleton()->GetConfig())));
+    const xml::CNodePtr config = IApplication::GetSingleton()->GetConfig();
+    gui.SetText(keyboard, IndentWrapped(FillKeys(WithFlareCue(m_KeyboardPage, *config), KeysOf(config))));
 }
 
 void CHelpState::Exit()
@@ -83,6 +85,52 @@ std::string CHelpState::FillKeys(const std::string& page, const CKeysOf& keysOf)
         first = false;
     }
     return filled;
+}
+
+std::string CHelpState::WithFlareCue(const std::string& page, const xml::CNode& config)
+{
+    const std::string token = "{FlareCue}";
+    const std::size_t at = page.find(token);
+    if (at == std::string::npos)
+        return page;
+    return page.substr(0, at) + CFlareCue(config).Words() + WithFlareCue(page.substr(at + token.size()), config);
+}
+
+std::string CHelpState::IndentWrapped(const std::string& page, std::size_t columns)
+{
+    std::string wrapped;
+    std::istringstream lines(page);
+    std::string line;
+    bool first = true;
+    while (std::getline(lines, line)) {
+        wrapped += first ? "" : "\n";
+        first = false;
+        const std::size_t indent = line.find_first_not_of(' ');
+        if (indent == 0 || indent == std::string::npos || line.find_last_not_of(' ') < columns) {
+            wrapped += line;
+            continue;
+        }
+        const std::string hanging(indent + 2, ' ');
+        std::size_t from = 0;
+        std::string lead;
+        while (line.size() - from + lead.size() > columns) {
+            // The last blank that keeps the piece within the columns, past the indent.
+            const std::size_t room = columns - lead.size();
+            std::size_t cut = line.rfind(' ', from + room);
+            if (cut == std::string::npos || cut <= from + (lead.empty() ? indent : 0))
+                cut = line.find(' ', from + room); // a word longer than the line: cut after it
+            if (cut == std::string::npos)
+                break;
+            wrapped += lead + line.substr(from, cut - from) + "\n";
+            from = line.find_first_not_of(' ', cut);
+            lead = hanging;
+            if (from == std::string::npos)
+                break;
+        }
+        if (from != std::string::npos)
+            wrapped += lead + line.substr(from);
+    }
+    return wrapped;
 }
 
 CHelpState::CKeysOf CHelpState::KeysOf(const xml::CNodePtr& config)

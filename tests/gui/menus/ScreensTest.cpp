@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "app/Engine.h"
 #include "core/ConfigPath.h"
+#include "core/FlareCue.h"
 #include "core/XmlFile.h"
 #include "gui/menus/GuiEngine.h"
 #include "gui/menus/GuiStates.h"
@@ -257,6 +259,32 @@ TEST(HelpKeys, ActionsBecomeTheirKeysAndUnboundOnesLeaveTheirLine)
         EXPECT_EQ(c.shown, GuiStates::CHelpState::FillKeys(c.page, keys)) << c.page;
 }
 
+// A long item goes on under its own text, not at the box's margin where the
+// box would wrap it; titles and prose are left to the box.
+TEST(HelpKeys, LongItemsWrapUnderTheirText)
+{
+    const struct
+    {
+        const char *page, *shown;
+    } cases[] = {
+        {"  Pause: P", "  Pause: P"},
+        {"  Pull with the right hand: D or Right arrow",
+         "  Pull with the\n    right hand: D or\n    Right arrow"},
+        {"Title that is far longer than the box\n  Turn: A or B",
+         "Title that is far longer than the box\n  Turn: A or B"},
+        {"  Keys: Averyveryverylongkeyname or B", "  Keys:\n    Averyveryverylongkeyname\n    or B"},
+        {"  Ends with blanks:          ", "  Ends with blanks:          "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.shown, GuiStates::CHelpState::IndentWrapped(c.page, 20)) << c.page;
+    // Every line of the shipped page, wrapped to the box, fits it.
+    std::istringstream lines(GuiStates::CHelpState::IndentWrapped(
+        "  Pull with both hands: A or Left arrow or left mouse button + mouse forward-back; D or Right arrow or "
+        "right mouse button + mouse forward-back"));
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), GuiStates::CHelpState::kKeyboardColumns) << line;
+}
+
 // The keyboard page of every edition: each action it names has keys in the
 // shipped bindings, but the next control type where no mod acts on it.
 TEST(HelpKeys, TheShippedKeyboardPagesNameOnlyBoundActions)
@@ -276,7 +304,12 @@ TEST(HelpKeys, TheShippedKeyboardPagesNameOnlyBoundActions)
         const xml::CNodePtr change = config->GetChild("GUI")->GetChild("Change");
         const std::string page =
             change->GetChildById("SetProperty", "wndHelp/mleKeyboard", "Window")->GetValue();
-        const std::string shown = GuiStates::CHelpState::FillKeys(page, GuiStates::CHelpState::KeysOf(config));
+        const std::string shown = GuiStates::CHelpState::FillKeys(GuiStates::CHelpState::WithFlareCue(page, *config),
+                                                                  GuiStates::CHelpState::KeysOf(config));
+        // The editions with the lessons' altimeter teach the flare as the tutorials do.
+        EXPECT_EQ(edition != "DovuvUvozeVozediza", shown.find("\n  " + CFlareCue(*config).Words() + "\n") !=
+                                                        std::string::npos)
+            << shown;
         EXPECT_EQ(std::string::npos, shown.find('{')) << shown;
         const bool copies = config->GetChild("Rules")->GetAttribute("EventCopyMod")->GetValue<bool>();
         const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };

@@ -1,0 +1,75 @@
+#include "app/SceneScores.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "app/JumpRecord.h"
+#include "core/Helpers.h"
+
+namespace sds {
+
+const char* const CSceneScores::kJumpsRow = "Number of jumps";
+const char* const CSceneScores::kMaximumRow = "Your maximum score";
+const char* const CSceneScores::kAverageRow = "Your average score";
+const char* const CSceneScores::kTimeRow = "Your accumulated time";
+
+namespace {
+
+// The row's value when it is one finite number.
+bool ReadRow(const xml::CNode& jumpInfo, const char* name, float& value)
+{
+    if (!jumpInfo.HasChildById("Info", name, "Name,Id"))
+        return false;
+    const std::string text = jumpInfo.GetChildById("Info", name, "Name,Id")->GetValue();
+    char* end = nullptr;
+    const float read = std::strtof(text.c_str(), &end);
+    if (end == text.c_str() || !std::isfinite(read))
+        return false;
+    while (std::isspace(static_cast<unsigned char>(*end)))
+        ++end;
+    if (*end != '\0')
+        return false;
+    value = read;
+    return true;
+}
+
+} // namespace
+
+CSceneScores CSceneScores::Of(const std::vector<CJumpRecord>& jumps, const std::string& scene)
+{
+    CSceneScores scores;
+    for (const CJumpRecord& jump : jumps)
+        if (jump.Location == scene)
+            if (const xml::CNodePtr info = jump.GetInfo())
+                scores.Add(*info);
+    return scores;
+}
+
+void CSceneScores::Add(const xml::CNode& jumpInfo)
+{
+    ++Jumps;
+    float score = 0.0f;
+    if (ReadRow(jumpInfo, "Score", score)) {
+        Sum += score;
+        Maximum = std::max(Maximum, score);
+    }
+    // A jump that ended before the canopy flew has no ride time: it adds none.
+    float rideTime = 0.0f;
+    if (ReadRow(jumpInfo, "Canopy ride time", rideTime))
+        Time += rideTime;
+}
+
+void CSceneScores::WriteInto(xml::CNode& element) const
+{
+    const std::pair<const char*, std::string> rows[] = {{kJumpsRow, ToString(Jumps)},
+                                                        {kMaximumRow, ToString(Maximum)},
+                                                        {kAverageRow, ToString(Average())},
+                                                        {kTimeRow, ToString(Time)}};
+    for (const auto& row : rows)
+        if (element.HasChildById("Info", row.first, "Name,Id"))
+            element.GetChildById("Info", row.first, "Name,Id")->SetValue(row.second);
+}
+
+} // namespace sds
