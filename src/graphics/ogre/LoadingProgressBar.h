@@ -17,7 +17,13 @@ public:
 
     void SetProgress(const std::string& message, float share) override;
     void SetStepProgress(const std::string& message, float fraction) override;
-    void Show() override { ShowOverlay(); }
+    // Shown over the frame loop once the level is loaded: the scene is drawn
+    // unseen beneath it from then on.
+    void Show() override
+    {
+        ShowOverlay();
+        DrawSceneUnseen();
+    }
 
 private:
     float m_Done = 0.0f;
