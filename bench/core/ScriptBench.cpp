@@ -1,7 +1,16 @@
-// Cost of the Lua host: a plain loop, and a call from the program such as a
-// scripted wind region makes per query, each with and without the instruction
-// limit's hook; and a wind region's whole query in the sandbox of user texts.
+// What the limits of the Lua host cost: a plain loop, one call from the
+// program such as a scripted wind region makes per query, and a wind region's
+// whole query (three vectors set and the force asked for, in one protected
+// call with a frame's budget), each with the limits and without them (no
+// instruction hook, no budget). Prints last the ratio of each pair's
+// processor times, from batches of both run in turn (PairedRatio).
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
 extern "C" {
 #include <lua.h>
@@ -20,8 +29,12 @@ void Prepare(sds::CScriptMgr& script, bool limited)
                      "function CalculateForce() return (Pos - FieldCenter) * 0.5 + CVector(0, 1, 0) end");
     script.SetGlobalVector("Pos", sds::CVector(10.0f, 2.0f, -3.0f));
     script.SetGlobalVector("FieldCenter", sds::CVector(0.0f, 0.0f, 0.0f));
-    if (!limited)
+    if (limited) {
+        // A budget that the run does not use up: its cost is counted, not its stop.
+        script.SetBudget(std::make_shared<sds::CScriptBudget>(std::chrono::hours(1)));
+    } else {
         lua_sethook(script.GetState(), nullptr, 0, 0);
+    }
 }
 
 void BM_LuaLoopMillion(benchmark::State& state)
@@ -29,10 +42,11 @@ void BM_LuaLoopMillion(benchmark::State& state)
     sds::CScriptMgr script("dofile");
     Prepare(script, state.range(0) != 0);
     for (auto _ : state)
-        benchmark::DoNotOptimize(luabind::call_function<double>(script.GetState(), "Loop"));
+        script.CallFunction("Loop");
 }
 BENCHMARK(BM_LuaLoopMillion)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// The bare call through luabind, as owners once made it.
 void BM_CalculateForce(benchmark::State& state)
 {
     sds::CScriptMgr script("dofile");
@@ -42,22 +56,80 @@ void BM_CalculateForce(benchmark::State& state)
 }
 BENCHMARK(BM_CalculateForce)->Arg(1)->Arg(0);
 
-// What a scripted wind region does per query, in the sandbox of user texts
-// with a frame's budget: the three position globals set and the force asked
-// for, in one protected call.
+// What a scripted wind region does per query.
 void BM_WindQuery(benchmark::State& state)
 {
-    sds::CScriptMgr script("dofile", sds::CScriptMgr::USER_SANDBOX);
-    // A budget that the run does not use up: its cost is counted, not its stop.
-    script.SetBudget(std::make_shared<sds::CScriptBudget>(std::chrono::hours(1)));
-    Prepare(script, true);
+    sds::CScriptMgr script("dofile");
+    Prepare(script, state.range(0) != 0);
     const sds::CVector pos(10.0f, 2.0f, -3.0f);
     for (auto _ : state)
         benchmark::DoNotOptimize(script.CallVectorFunction(
             "CalculateForce", {{"Pos", pos}, {"Velocity", sds::CVector::ZERO}, {"Acceleration", sds::CVector::ZERO}}));
 }
-BENCHMARK(BM_WindQuery);
+BENCHMARK(BM_WindQuery)->Arg(1)->Arg(0);
+
+// The limits' cost as a ratio of processor times, limited over unlimited:
+// batches of calls into a limited and an unlimited state in turn (the order
+// swapped every round), so that a machine whose load changes weighs on both
+// sides alike. The count of Lua's instruction hook is a store at every
+// instruction, and what it costs depends on where the state lies in memory
+// against its stack (by up to a third here): the rounds go round several
+// pairs of states, made one after the other. The median of the rounds' ratios.
+template <class Call>
+double PairedRatio(Call&& call, int batch, int pairs = 8, int rounds = 96)
+{
+    std::vector<std::unique_ptr<sds::CScriptMgr>> limited;
+    std::vector<std::unique_ptr<sds::CScriptMgr>> unlimited;
+    for (int pair = 0; pair < pairs; ++pair) {
+        limited.push_back(std::make_unique<sds::CScriptMgr>("dofile"));
+        Prepare(*limited.back(), true);
+        unlimited.push_back(std::make_unique<sds::CScriptMgr>("dofile"));
+        Prepare(*unlimited.back(), false);
+    }
+    const auto time = [&call, batch](sds::CScriptMgr& script) {
+        const auto start = sds::CScriptBudget::ThreadTime();
+        for (int i = 0; i < batch; ++i)
+            call(script);
+        return static_cast<double>((sds::CScriptBudget::ThreadTime() - start).count());
+    };
+    std::vector<double> ratios;
+    for (int round = 0; round < rounds; ++round) {
+        sds::CScriptMgr& withLimits = *limited[round % pairs];
+        sds::CScriptMgr& without = *unlimited[round % pairs];
+        double limitedTime = 0.0;
+        double unlimitedTime = 0.0;
+        if (round / pairs % 2 == 0) {
+            limitedTime = time(withLimits);
+            unlimitedTime = time(without);
+        } else {
+            unlimitedTime = time(without);
+            limitedTime = time(withLimits);
+        }
+        if (unlimitedTime > 0.0)
+            ratios.push_back(limitedTime / unlimitedTime);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    return ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+
+    const sds::CVector pos(10.0f, 2.0f, -3.0f);
+    const auto loop = [](sds::CScriptMgr& script) { script.CallFunction("Loop"); };
+    const auto call = [](sds::CScriptMgr& script) {
+        benchmark::DoNotOptimize(luabind::call_function<sds::CVector>(script.GetState(), "CalculateForce"));
+    };
+    const auto wind = [&pos](sds::CScriptMgr& script) {
+        benchmark::DoNotOptimize(script.CallVectorFunction(
+            "CalculateForce", {{"Pos", pos}, {"Velocity", sds::CVector::ZERO}, {"Acceleration", sds::CVector::ZERO}}));
+    };
+    std::printf("script_limit_ratio_loop=%.3f\n", PairedRatio(loop, 1));
+    std::printf("script_limit_ratio_call=%.3f\n", PairedRatio(call, 2000));
+    std::printf("script_limit_ratio_wind=%.3f\n", PairedRatio(wind, 1000));
+    return 0;
+}

@@ -55,13 +55,7 @@ int main()
                                 sds::CQuaternion::IDENTITY, 80.0f, 20.0f, "", "", true, false);
             jumper.Update(sds::CTiming{0.02f, 0.02f});
             const sds::CContainerPtr rig = jumper.GetContainer();
-            rig->CreateBridleLine();
-            rig->CreateLines();
-            rig->BeginInflation();
-            rig->GetCanopy()->StartFullFlight();
-            // The slider on the rig, where the lines carry it.
-            rig->GetGfxObj()->AddChild(rig->GetSlider()->GetGfxObj());
-            rig->GetSlider()->ResetToContainer();
+            rig->OpenForFlight();
             rig->GetCanopy()->GetGfxObj()->SetPos(sds::CVector(0, 3.4f, 0));
             sds::CSuspensionLines& lines = *std::static_pointer_cast<sds::CContainer>(rig)->GetSuspensionLines();
 

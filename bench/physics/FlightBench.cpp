@@ -26,9 +26,15 @@
 //   size ft2=<ft²> lb=<lb> h_speed=<m/s> v_speed=<m/s> turn=<deg/s> settle_25_s=<s> settle_s=<s>
 //
 // then, for every menu exit weight under the menu's default canopy and every
-// menu canopy at the default and the heaviest weight, into head winds of 0, 8
-// and 13 mph, both toggles pulled down as a key pulls them and over 1 s, the
-// band of flare heights (tried in 0.25 m steps) that lands,
+// menu canopy at the default and the heaviest weight (the menu's pairs), each
+// control held 30 s from a steady glide in still air under both input
+// conversions, the means of its last 15 s,
+//
+//   control lb=<lb> ft2=<ft²> conv=<FullControl|Student> input=<hands_up|left_toggle|half_left_toggle|left_rear_riser|right_rear_riser|left_front_riser|deep_brakes> fwd=<m/s> sink=<m/s> turn=<deg/s>
+//
+// and, for the same pairs into head winds of 0, 8 and 13 mph, both toggles
+// pulled down as a key pulls them and over 1 s, the band of flare heights
+// (tried in 0.25 m steps) that lands,
 //
 //   flare_band lb=<lb> ft2=<ft²> wind=<m/s> pull=<key|1s> band_m=<lo>-<hi> band_s=<s> best=<verdict> best_at=<m>
 //
@@ -36,8 +42,10 @@
 // no height lands; best_at the lowest height that gives the best verdict), and
 // the best verdict of each wind's flares (best_flare_landing_wind_<m/s>=).
 // Last realtime_ratio, simulated seconds per wall-clock second of the whole
-// jump's stepping. The body's telemetry goes to data.csv beside it. Exits with
-// 1 when a value turns non-finite, 2 when a flight never lands, 3 on an error.
+// jump's stepping. --tables=<jump,flares,sizes,controls,bands> flies only
+// those parts, --pairs=<lb>x<ft²>,… only those pairs. The body's telemetry
+// goes to data.csv beside it. Exits with 1 when a value turns non-finite, 2
+// when a flight never lands, 3 on an error.
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,12 +64,12 @@
 #include "core/ILogMgr.h"
 #include "core/ResourceMgr.h"
 #include "core/WallClock.h"
+#include "physics/ICanopyRideState.h"
+#include "physics/IDeploymentState.h"
+#include "physics/IExitState.h"
+#include "physics/ILandingState.h"
 #include "physics/IPhyJumper.h"
 #include "physics/PhyMgr.h"
-#include "physics/flight/ICanopyRideState.h"
-#include "physics/flight/IDeploymentState.h"
-#include "physics/flight/IExitState.h"
-#include "physics/flight/ILandingState.h"
 #include "physics/flight/PhyJumper.h"
 #include "sound/DummySndMgr.h"
 #include "support/CanopyFlight.h"
@@ -95,6 +103,13 @@ struct CScript
     float m_TimeLimit = 1200.0f;   // no touch-down by then: the jump never lands
     float m_Telemetry = 1.0f;      // 0: no data log
     std::string m_RunDir = SDS_RUN_DIR "/bin";
+    std::string m_Tables = "jump,flares,sizes,controls,bands"; // which parts to fly, comma-separated
+    std::string m_Pairs; // "<lb>x<ft²>,…" for the controls and bands; empty: the menu's
+
+    bool Flies(const std::string& table) const
+    {
+        return ("," + m_Tables + ",").find("," + table + ",") != std::string::npos;
+    }
 
     bool Parse(int argc, char** argv)
     {
@@ -109,6 +124,8 @@ struct CScript
             {"deep-brakes", &m_DeepBrakes},
             {"flare-height", &m_FlareHeight},   {"landing", &m_Landing},
             {"time-limit", &m_TimeLimit},       {"telemetry", &m_Telemetry}};
+        const std::map<std::string, std::string*> texts = {
+            {"run-dir", &m_RunDir}, {"tables", &m_Tables}, {"pairs", &m_Pairs}};
         for (int i = 1; i < argc; ++i)
         {
             const std::string arg = argv[i];
@@ -117,9 +134,9 @@ struct CScript
                 return Usage(arg, numbers);
             const std::string name = arg.substr(2, equals - 2);
             const std::string value = arg.substr(equals + 1);
-            if (name == "run-dir")
+            if (const auto text = texts.find(name); text != texts.end())
             {
-                m_RunDir = value;
+                *text->second = value;
                 continue;
             }
             const auto found = numbers.find(name);
@@ -134,7 +151,10 @@ struct CScript
 
     static bool Usage(const std::string& arg, const std::map<std::string, float*>& numbers)
     {
-        std::fprintf(stderr, "bench_flight: cannot read '%s'\nOptions: --run-dir=<folder>", arg.c_str());
+        std::fprintf(stderr,
+                     "bench_flight: cannot read '%s'\nOptions: --run-dir=<folder> "
+                     "--tables=<jump,flares,sizes,controls,bands> --pairs=<lb>x<ft2>,...",
+                     arg.c_str());
         for (const auto& number : numbers)
             std::fprintf(stderr, " --%s=%g", number.first.c_str(), *number.second);
         std::fprintf(stderr, "\n");
@@ -483,19 +503,42 @@ std::vector<float> MenuValues(const std::string& name)
     return values;
 }
 
-// The flare bands over the menu's weights and canopies, winds and pulls.
-void FlyBands(const std::vector<std::string>& verdicts, float weight, const std::vector<float>& sizes,
-              const std::vector<float>& weights)
+// The menu's pairs of exit weight and canopy (kg, m²): every weight under the
+// default canopy, every other canopy at the default and the heaviest weight;
+// or those `only` names ("<lb>x<ft²>,…").
+std::vector<std::pair<float, float>> MenuPairs(const std::string& only)
 {
-    const float size = JumperConfig()->GetChild("Defaults")->GetAttribute("CanopySize")->GetValue<float>();
+    std::vector<std::pair<float, float>> pairs;
+    if (!only.empty())
+    {
+        std::size_t begin = 0;
+        while (begin < only.size())
+        {
+            const std::size_t end = std::min(only.find(',', begin), only.size());
+            float lb = 0.0f, ft2 = 0.0f;
+            if (std::sscanf(only.substr(begin, end - begin).c_str(), "%fx%f", &lb, &ft2) == 2)
+                pairs.emplace_back(lb * 0.45359237f, ft2 * 0.09290304f);
+            begin = end + 1;
+        }
+        return pairs;
+    }
+    const xml::CNodePtr defaults = JumperConfig()->GetChild("Defaults");
+    const float size = defaults->GetAttribute("CanopySize")->GetValue<float>();
+    const float weight = defaults->GetAttribute("ExitWeight")->GetValue<float>();
+    const std::vector<float> weights = MenuValues("ExitWeight");
     const float heaviest = *std::max_element(weights.begin(), weights.end());
-    std::vector<std::pair<float, float>> pairs; // (kg, m²)
     for (float mass : weights)
         pairs.emplace_back(mass, size);
     for (float mass : {weight, heaviest})
-        for (float area : sizes)
+        for (float area : MenuValues("CanopySize"))
             if (area != size)
                 pairs.emplace_back(mass, area);
+    return pairs;
+}
+
+// The flare bands over the pairs, winds and pulls.
+void FlyBands(const std::vector<std::string>& verdicts, const std::vector<std::pair<float, float>>& pairs)
+{
     const float mph = 0.44704f;
     for (const auto& [mass, area] : pairs)
         for (float wind : {0.0f, 8.0f * mph, 13.0f * mph})
@@ -512,33 +555,84 @@ void FlyBands(const std::vector<std::string>& verdicts, float weight, const std:
             }
 }
 
+// Each control held 30 s from a steady glide in still air, under both input
+// conversions; the means of its last 15 s.
+void FlyControls(const std::vector<std::pair<float, float>>& pairs)
+{
+    using Pulls = CCanopyFlight::CPulls;
+    const auto single = [](float Pulls::*control) {
+        Pulls pulls;
+        pulls.*control = 1.0f;
+        return pulls;
+    };
+    const std::pair<const char*, Pulls> controls[] = {
+        {"hands_up", Pulls()},
+        {"left_toggle", Pulls::Toggles(1.0f, 0.0f)},
+        {"half_left_toggle", Pulls::Toggles(0.5f, 0.0f)},
+        {"left_rear_riser", single(&Pulls::m_LeftRearRiser)},
+        {"right_rear_riser", single(&Pulls::m_RightRearRiser)},
+        {"left_front_riser", single(&Pulls::m_LeftFrontRiser)},
+        {"deep_brakes", Pulls::Toggles(1.0f, 1.0f)},
+    };
+    for (const auto& [mass, area] : pairs)
+        for (const char* conversion : {"FullControl", "Student"})
+            for (const auto& [name, pulls] : controls)
+            {
+                CCanopyFlight::CSetup setup;
+                setup.m_ExitWeight = mass;
+                setup.m_CanopySize = area;
+                setup.m_InputConversion = conversion;
+                setup.m_Height = 1000.0f;
+                CCanopyFlight flight(setup);
+                flight.Fly(5.0f);
+                flight.SetPulls(pulls);
+                flight.Fly(30.0f);
+                const CCanopyFlight::CMeans means = flight.Means(-15.0f);
+                std::printf("control lb=%.0f ft2=%.0f conv=%s input=%s fwd=%.2f sink=%.2f turn=%.1f\n",
+                            mass / 0.45359237f, area / 0.09290304f, conversion, name, means.m_HSpeed,
+                            means.m_VSpeed, means.m_Turn);
+                std::fflush(stdout);
+            }
+}
+
 // The flare and size tables.
-void FlyTables()
+void FlyTables(const CScript& script)
 {
     const std::vector<std::string> verdicts = flare::VerdictsBestFirst();
     const auto rank = [&verdicts](const std::string& verdict) { return flare::Rank(verdicts, verdict); };
     std::map<float, std::string> best;
-    for (float wind : {0.0f, 3.6f, 5.8f})
-        for (float height : {0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 8.0f, 10.0f, 12.0f})
-        {
-            const std::string verdict = Flare(height, wind);
-            if (best.count(wind) == 0 || rank(verdict) < rank(best[wind]))
-                best[wind] = verdict;
-        }
+    if (script.Flies("flares"))
+        for (float wind : {0.0f, 3.6f, 5.8f})
+            for (float height : {0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 8.0f, 10.0f, 12.0f})
+            {
+                const std::string verdict = Flare(height, wind);
+                if (best.count(wind) == 0 || rank(verdict) < rank(best[wind]))
+                    best[wind] = verdict;
+            }
 
     const xml::CNodePtr defaults = JumperConfig()->GetChild("Defaults");
     const float weight = defaults->GetAttribute("ExitWeight")->GetValue<float>();
     const std::vector<float> sizes = MenuValues("CanopySize");
     const std::vector<float> weights = MenuValues("ExitWeight");
-    for (float size : sizes)
-        FlySize(size, weight);
-    FlySize(*std::min_element(sizes.begin(), sizes.end()), *std::max_element(weights.begin(), weights.end()));
-    FlySize(*std::max_element(sizes.begin(), sizes.end()), *std::min_element(weights.begin(), weights.end()));
+    if (script.Flies("sizes"))
+    {
+        for (float size : sizes)
+            FlySize(size, weight);
+        FlySize(*std::min_element(sizes.begin(), sizes.end()), *std::max_element(weights.begin(), weights.end()));
+        FlySize(*std::max_element(sizes.begin(), sizes.end()), *std::min_element(weights.begin(), weights.end()));
+    }
 
-    FlyBands(verdicts, weight, sizes, weights);
+    const std::vector<std::pair<float, float>> pairs = MenuPairs(script.m_Pairs);
+    if (script.Flies("controls"))
+        FlyControls(pairs);
+    if (script.Flies("bands"))
+        FlyBands(verdicts, pairs);
 
-    std::printf("best_flare_landing_wind_3.6=%s\n", best[3.6f].c_str());
-    std::printf("best_flare_landing_wind_0=%s\n", best[0.0f].c_str());
+    if (script.Flies("flares"))
+    {
+        std::printf("best_flare_landing_wind_3.6=%s\n", best[3.6f].c_str());
+        std::printf("best_flare_landing_wind_0=%s\n", best[0.0f].c_str());
+    }
 }
 
 } // namespace
@@ -566,29 +660,33 @@ int main(int argc, char** argv)
                                [&log](const std::string& text) { log.LogError(text); });
         world->SetJumperFactory(&physics::CPhyJumper::Create);
         world->CreateGroundPlane();
-        int result = 0;
         double ratio = 0.0;
+        if (script.Flies("jump"))
         {
-            const std::shared_ptr<physics::IPhyJumper> jumper =
-                world->CreateJumper("Jumper", script.m_Telemetry != 0.0f, 0, {0.0f, script.m_PullHeight, 0.0f}, sds::CQuaternion::IDENTITY,
-                                    0.0f, 0.0f, "", "", true);
-            CFlight flight(script, *world, *jumper);
-            result = flight.Run();
-            ratio = flight.GetRealtimeRatio();
+            int result = 0;
+            {
+                const std::shared_ptr<physics::IPhyJumper> jumper =
+                    world->CreateJumper("Jumper", script.m_Telemetry != 0.0f, 0, {0.0f, script.m_PullHeight, 0.0f},
+                                        sds::CQuaternion::IDENTITY, 0.0f, 0.0f, "", "", true);
+                CFlight flight(script, *world, *jumper);
+                result = flight.Run();
+                ratio = flight.GetRealtimeRatio();
+            }
+            std::ofstream csv("data.csv");
+            sds::GetDataLog("main").WriteCsv(csv);
+            if (!csv)
+            {
+                std::fprintf(stderr, "bench_flight: could not write data.csv\n");
+                return 3;
+            }
+            if (result != 0)
+                return result;
         }
-        std::ofstream csv("data.csv");
-        sds::GetDataLog("main").WriteCsv(csv);
-        if (!csv)
-        {
-            std::fprintf(stderr, "bench_flight: could not write data.csv\n");
-            return 3;
-        }
-        if (result != 0)
-            return result;
         world.reset();
         sds::CDummySndMgr sound;
-        FlyTables();
-        std::printf("realtime_ratio=%.0f\n", ratio);
+        FlyTables(script);
+        if (script.Flies("jump"))
+            std::printf("realtime_ratio=%.0f\n", ratio);
         return 0;
     }
     catch (const std::exception& e)

@@ -82,6 +82,36 @@ void Warn(const std::string& text)
     ILogMgr::GetSingleton()->LogWarning(text);
 }
 
+// What a discrete and an analog binding read alike from their element: the
+// description, the repeat rule and the event, flag on.
+template <class TBinding>
+TBinding ReadBindingHead(const xml::CNode& node)
+{
+    TBinding binding;
+    binding.m_Description = node.GetPath();
+    binding.m_AllowRepeat = node.GetAttribute<bool>("AllowRepeat", false);
+    binding.m_Event.Code = GetEventCode(node.GetAttribute("Name")->GetValue());
+    binding.m_Event.On = 1;
+    return binding;
+}
+
+// Calls `read` once for each ";"-separated alternative of the binding's "Seq",
+// with the alternative's ","-separated tokens, trimmed, the empty ones left out.
+template <class TRead>
+void ForEachAlternative(const xml::CNode& node, TRead read)
+{
+    std::vector<std::string> tokens;
+    for (const std::string& alternative : SplitAtAnyOf(node.GetAttribute("Seq")->GetValue(), ";")) {
+        tokens.clear();
+        for (const std::string& part : SplitAtAnyOf(alternative, ",")) {
+            std::string token = Trim(part);
+            if (!token.empty())
+                tokens.push_back(std::move(token));
+        }
+        read(tokens);
+    }
+}
+
 } // namespace
 
 CBindingMgr::CBindingMgr(const xml::CNodePtr& bindings)
@@ -162,18 +192,10 @@ void CBindingMgr::UnknownKey(const CInputMode& mode, const xml::CNode& binding, 
 
 void CBindingMgr::ReadDiscrete(CInputMode& mode, const xml::CNode& node)
 {
-    CDiscreteBinding binding;
-    binding.m_Description = node.GetPath();
-    binding.m_AllowRepeat = node.GetAttribute<bool>("AllowRepeat", false);
-    binding.m_Event.Code = GetEventCode(node.GetAttribute("Name")->GetValue());
-    binding.m_Event.On = 1;
-
-    for (const std::string& alternative : SplitAtAnyOf(node.GetAttribute("Seq")->GetValue(), ";")) {
+    CDiscreteBinding binding = ReadBindingHead<CDiscreteBinding>(node);
+    ForEachAlternative(node, [&](const std::vector<std::string>& tokens) {
         binding.m_Keys.clear();
-        for (const std::string& part : SplitAtAnyOf(alternative, ",")) {
-            const std::string token = TrimBlanks(part);
-            if (token.empty())
-                continue;
+        for (const std::string& token : tokens) {
             const CBindingKey key = ParseKey(token);
             if (key.Type == KEY_NONE)
                 UnknownKey(mode, node, token);
@@ -182,25 +204,17 @@ void CBindingMgr::ReadDiscrete(CInputMode& mode, const xml::CNode& node)
         }
         if (!binding.m_Keys.empty())
             AddBinding(mode, binding);
-    }
+    });
 }
 
 void CBindingMgr::ReadAnalog(CInputMode& mode, const xml::CNode& node)
 {
-    CAnalogBinding binding;
-    binding.m_Description = node.GetPath();
-    binding.m_AllowRepeat = node.GetAttribute<bool>("AllowRepeat", false);
-    binding.m_Event.Code = GetEventCode(node.GetAttribute("Name")->GetValue());
-    binding.m_Event.On = 1;
-
-    for (const std::string& alternative : SplitAtAnyOf(node.GetAttribute("Seq")->GetValue(), ";")) {
+    CAnalogBinding binding = ReadBindingHead<CAnalogBinding>(node);
+    ForEachAlternative(node, [&](const std::vector<std::string>& tokens) {
         binding.m_Keys.clear();
         binding.m_Axis = CAnalogEvent();
         binding.m_Axis.Type = AXIS_NONE;
-        for (const std::string& part : SplitAtAnyOf(alternative, ",")) {
-            const std::string token = TrimBlanks(part);
-            if (token.empty())
-                continue;
+        for (const std::string& token : tokens) {
             const CBindingKey key = ParseKey(token);
             if (key.Type != KEY_NONE) {
                 binding.m_Keys.push_back(key);
@@ -217,7 +231,7 @@ void CBindingMgr::ReadAnalog(CInputMode& mode, const xml::CNode& node)
             Warn("Analog binding without an axis skipped: " + binding.m_Description);
         else
             AddBinding(mode, binding);
-    }
+    });
 }
 
 void CBindingMgr::AddBinding(CInputMode& mode, const CDiscreteBinding& binding)

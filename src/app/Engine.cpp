@@ -325,7 +325,17 @@ void CEngine::EnterFirstState(const std::string& startState, bool restarted)
     } else if (startState == "GameMode") {
         m_GuiEngine->GoToDZSelection();
         ChangeState(m_MenuModeState);
-        m_GuiEngine->ApplyDZSelection();
+        try {
+            m_GuiEngine->ApplyDZSelection();
+        } catch (const CQuitRequest& e) {
+            // The first frame ends the program.
+            ILogMgr::GetSingleton()->LogMessage(std::string("The first jump stopped: ") + e.what());
+        } catch (const std::exception& e) {
+            // As the menu's Jump would: a scene that cannot be flown is said
+            // so over the menu, which stays.
+            ILogMgr::GetSingleton()->LogError(std::string("The first jump failed: ") + e.what());
+            m_GuiEngine->ShowMessageBox(e.what());
+        }
     } else if (startState == "MainMenu") {
         m_GuiEngine->GoToMainMenu();
         ChangeState(m_MenuModeState);

@@ -80,6 +80,7 @@ public:
     void TakeScreenShot(const CInternalEvent& event);
     // The main menu's Exit: the program ends on the next frame.
     void RequestQuit() { m_QuitRequested = true; }
+    bool IsQuitRequested() const { return m_QuitRequested; }
 
     IApplication* GetApplication() const { return m_Application; }
     CBindingMgr& GetBindingMgr() const;

@@ -2,6 +2,7 @@
 
 #include "app/EventNames.h"
 #include "core/Exception.h"
+#include "core/Helpers.h"
 #include "core/ILogMgr.h"
 #include "core/XmlFile.h"
 #include "core/services/IApplication.h"
@@ -44,7 +45,7 @@ CEventMgr::CEventMgr()
     if (devices->HasChild("Device")) {
         const auto end = devices->GetChildrenEnd("Device");
         for (auto it = devices->GetChildrenBegin("Device"); it != end; ++it) {
-            const std::string name = TrimBlanks(it->second->GetValue());
+            const std::string name = Trim(it->second->GetValue());
             if (name.empty())
                 continue;
             m_Devices[MOUSE_DEVICE_TYPE][xml::UnescapeName(name)] = it->second->GetAttribute("Id")->GetValue<int>();

@@ -1,5 +1,6 @@
 #include "app/EventNames.h"
 
+#include "core/Helpers.h"
 #include "core/ILogMgr.h"
 #include "core/services/EventCodes.h"
 
@@ -89,28 +90,18 @@ std::int32_t GetEventCode(const std::string& eventName)
     return 0;
 }
 
-std::string TrimBlanks(const std::string& text)
-{
-    const char* blanks = " \t\r\n";
-    const std::string::size_type first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return std::string();
-    const std::string::size_type last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
-
 CBindingKey ParseKey(const std::string& token)
 {
     static const std::pair<const char*, std::int32_t> prefixes[] = {
         {"Pressed ", KEY_PRESSED}, {"Released ", KEY_RELEASED}, {"Clicked ", KEY_CLICKED}};
 
-    std::string name = TrimBlanks(token);
+    std::string name = Trim(token);
     std::int32_t type = KEY_ANY;
     for (const auto& prefix : prefixes) {
         const std::string::size_type at = name.find(prefix.first);
         if (at != std::string::npos) {
             type = prefix.second;
-            name = TrimBlanks(name.erase(at, std::char_traits<char>::length(prefix.first)));
+            name = Trim(name.erase(at, std::char_traits<char>::length(prefix.first)));
             break;
         }
     }
@@ -134,7 +125,7 @@ CAnalogEvent ParseAxis(const std::string& token)
         {"zp", AXIS_ZP},   {"zn", AXIS_ZN},   {"x", AXIS_X},     {"y", AXIS_Y},     {"z", AXIS_Z},
     };
 
-    const std::string text = TrimBlanks(token);
+    const std::string text = Trim(token);
     CAnalogEvent axis;
     axis.Type = AXIS_NONE;
     axis.Source = Contains(text, "m0") ? 0 : (Contains(text, "m1") ? 1 : 0);

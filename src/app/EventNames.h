@@ -60,7 +60,4 @@ CBindingKey ParseKey(const std::string& token);
 // Source (0 for "m0" or no device, 1 for "m1").
 CAnalogEvent ParseAxis(const std::string& token);
 
-// Space, tab, carriage return and line feed removed from both ends.
-std::string TrimBlanks(const std::string& text);
-
 } // namespace sds

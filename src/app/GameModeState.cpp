@@ -16,6 +16,7 @@
 #include "core/ConfigPath.h"
 #include "core/ILogMgr.h"
 #include "core/IResourceMgr.h"
+#include "core/XmlFile.h"
 #include "core/services/EventCodes.h"
 #include "core/services/IApplication.h"
 #include "core/services/IEventMgr.h"
@@ -208,11 +209,11 @@ void CGameModeState::Enter()
 
         const xml::CNodePtr configs = Config()->GetChild("Application")->GetChild("Configs");
         IResourceMgr* resources = IResourceMgr::GetSingleton();
-        const xml::CNodePtr physics =
-            resources->LoadXml(configs->GetAttribute("PhyConf")->GetValue())->GetChild("Physics");
-        const xml::CNodePtr materials =
-            resources->LoadXml(configs->GetAttribute("Materials")->GetValue())->GetChild("Materials");
-        m_Mods.push_back(std::make_shared<CPhyEnabledMod>(physics, materials));
+        // The files' trees are kept while the world is made: a value it refuses is named with its file.
+        const xml::CNodePtr physicsFile = resources->LoadXml(configs->GetAttribute("PhyConf")->GetValue());
+        const xml::CNodePtr materialsFile = resources->LoadXml(configs->GetAttribute("Materials")->GetValue());
+        m_Mods.push_back(
+            std::make_shared<CPhyEnabledMod>(physicsFile->GetChild("Physics"), materialsFile->GetChild("Materials")));
 
         const xml::CNodePtr& tree = m_DZ->GetWorkingTree();
         if (m_Editing)
@@ -272,8 +273,11 @@ void CGameModeState::Exit()
     // The next jump starts from the drop zone as it was loaded.
     if (m_DZ)
         m_DZ->ResetWorkingTree();
-    // The level's objects left holes all over the heap: their pages go back to the system.
-    malloc_trim(0);
+    // The level's objects left holes all over the heap: their pages go back to
+    // the system, unless the program is ending, which hands back everything
+    // sooner (a second and more of a busy machine).
+    if (!m_Engine->IsQuitRequested())
+        malloc_trim(0);
     m_Engine->GetBindingMgr().PopMode();
 }
 
@@ -563,9 +567,12 @@ std::string CGameModeState::RecordJump(CProfile& profile, const ITrajectory& tra
                              trajectory.GetFinishPos(), jumpInfo);
     ILogMgr* log = ILogMgr::GetSingleton();
     bool pathSaved = false;
+    std::string pathFailure;
     try {
         pathSaved = trajectory.Save(profile.GetPath() + dataFile);
+        pathFailure = xml::GetSaveFailure();
     } catch (const std::exception& e) {
+        pathFailure = e.what();
         log->LogError("Could not save the trajectory of jump " + std::to_string(number) + " into " +
                       profile.GetPath() + dataFile + ": " + e.what());
     }
@@ -573,12 +580,13 @@ std::string CGameModeState::RecordJump(CProfile& profile, const ITrajectory& tra
     if (!profile.AddJump(record)) {
         log->LogError("Jump " + std::to_string(number) + " could not be written to profile " + profile.GetName() +
                       "; it is kept until the program ends");
-        return "This jump could not be saved in " + profile.GetFile() +
+        return "This jump could not be saved in " + profile.GetFile() + xml::Bracketed(xml::GetSaveFailure()) +
                ". It is kept until the program ends; the log says why.";
     }
     log->LogMessage("Jump " + std::to_string(number) + " is added to profile " + profile.GetName());
     if (!pathSaved)
         return "The path of this jump could not be saved in " + profile.GetPath() + dataFile +
+               xml::Bracketed(pathFailure) +
                ": the jump log keeps its figures, but it cannot be shown. The log says why.";
     return "";
 }

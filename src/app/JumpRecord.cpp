@@ -22,12 +22,8 @@ namespace {
 // Digits alone, blanks around them allowed, within the 32 bits a number has.
 bool IsWholeNumber(const std::string& text)
 {
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return false;
-    const std::size_t last = text.find_last_not_of(" \t\r\n");
-    const std::string digits = text.substr(first, last - first + 1);
-    return digits.size() <= 10 && digits.find_first_not_of("0123456789") == std::string::npos &&
+    const std::string digits = Trim(text);
+    return !digits.empty() && digits.size() <= 10 && digits.find_first_not_of("0123456789") == std::string::npos &&
            std::stoull(digits) <= 0xFFFFFFFFull;
 }
 

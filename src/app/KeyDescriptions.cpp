@@ -59,7 +59,7 @@ std::string DescribeKey(const std::string& token)
     for (const char* transition : {"Pressed ", "Released "}) {
         const std::string prefix = transition;
         if (name.compare(0, prefix.size(), prefix) == 0) {
-            name = TrimBlanks(name.substr(prefix.size()));
+            name = Trim(name.substr(prefix.size()));
             when = prefix == "Released " ? " (on release)" : "";
         }
     }
@@ -98,8 +98,8 @@ std::string DescribeSeq(const std::string& seq)
     for (const std::string& alternative : SplitAtAnyOf(seq, ";")) {
         std::vector<std::string> names;
         for (const std::string& part : SplitAtAnyOf(alternative, ","))
-            if (!DescribeKey(TrimBlanks(part)).empty())
-                names.push_back(DescribeKey(TrimBlanks(part)));
+            if (!DescribeKey(Trim(part)).empty())
+                names.push_back(DescribeKey(Trim(part)));
         // "Ctrl+R", but "left mouse button + mouse forward-back".
         const bool words = std::any_of(names.begin(), names.end(),
                                        [](const std::string& name) { return name.find(' ') != std::string::npos; });

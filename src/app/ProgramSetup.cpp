@@ -11,6 +11,7 @@
 #include "core/Exception.h"
 #include "core/ILogMgr.h"
 #include "core/IResourceMgr.h"
+#include "core/UserSettings.h"
 #include "core/XmlFile.h"
 
 namespace sds {
@@ -62,6 +63,18 @@ xml::CNodePtr LoadSettings(const std::string& path, std::string& notice)
     return settings ? settings : xml::CNodePtr(new xml::CNode("Settings", false));
 }
 
+std::string DescribeUnusableSettings(const std::string& path, const xml::CNodePtr& settings,
+                                     const xml::CNodePtr& config)
+{
+    const std::vector<std::string> lines = FindUnusableUserSettings(settings, config);
+    if (lines.empty())
+        return std::string();
+    std::string text = "The file " + path + " has values that cannot be used:";
+    for (const std::string& line : lines)
+        text += "\n" + line + ".";
+    return text + "\nThe file keeps them until you save the settings.";
+}
+
 bool SaveSettings(const std::string& path, const xml::CNodePtr& settings)
 {
     xml::TrimNodeValues(*settings);
@@ -72,7 +85,7 @@ bool SaveSettings(const std::string& path, const xml::CNodePtr& settings)
         boost::filesystem::create_directories(folder, ignored);
     if (xml::SaveXmlFile(path, settings))
         return true;
-    const std::string message = "The settings could not be written to " + path;
+    const std::string message = "The settings could not be written to " + path + xml::Bracketed(xml::GetSaveFailure());
     std::cerr << message << std::endl;
     ILogMgr::GetSingleton()->LogError(message);
     return false;

@@ -22,6 +22,11 @@ std::string GetSettingsPath(const xml::CNodePtr& config);
 // settings start empty and `notice` tells the user; otherwise `notice` is
 // emptied. What an interrupted save left is removed first.
 xml::CNodePtr LoadSettings(const std::string& path, std::string& notice);
+// The notice naming the values of the settings file at `path` that the
+// program cannot use (empty, no number, out of range), each with the default
+// taken in its place; empty when every value can be used.
+std::string DescribeUnusableSettings(const std::string& path, const xml::CNodePtr& settings,
+                                     const xml::CNodePtr& config);
 // Trims the values and writes the file, making its folder when it is missing;
 // a failure is reported on standard error and in the log, and false.
 bool SaveSettings(const std::string& path, const xml::CNodePtr& settings);

@@ -12,6 +12,14 @@ public:
     explicit CException(const std::string& message) : std::runtime_error(message) {}
 };
 
+// Long work, a level load above all, stops with this when the program is
+// asked to end: it unwinds as any failure does, but no one is told of it.
+class CQuitRequest : public CException
+{
+public:
+    CQuitRequest() : CException("The program is asked to end") {}
+};
+
 } // namespace sds
 
 // Throws a standard exception whose text is the failed condition, the form the

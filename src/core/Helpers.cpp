@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <sstream>
 
@@ -120,11 +122,29 @@ std::string ToString(int value) { return StreamText(value); }
 std::string ToString(unsigned int value) { return StreamText(value); }
 std::string ToString(const char* value) { return value ? std::string(value) : std::string(); }
 
+std::string DescribeFileError(int error)
+{
+    if (error == ENOSPC || error == EDQUOT)
+        return "the disk is full";
+    if (error == 0)
+        return "it could not be written";
+    return std::strerror(error);
+}
+
 std::string ToLower(std::string text)
 {
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
+}
+
+std::string Trim(const std::string& text)
+{
+    const char* const blanks = " \t\r\n";
+    const std::string::size_type first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
 } // namespace sds

@@ -34,7 +34,14 @@ std::string ToString(int value);
 std::string ToString(unsigned int value);
 std::string ToString(const char* value);
 
+// What a system error number means for a file, in the user's words: a full
+// disk says so; 0 (the system gave no reason) says the file could not be written.
+std::string DescribeFileError(int error);
+
 // Lower-case copy of an ASCII text.
 std::string ToLower(std::string text);
+
+// Space, tab, carriage return and line feed removed from both ends.
+std::string Trim(const std::string& text);
 
 } // namespace sds

@@ -1,6 +1,9 @@
 #include "core/ScenePosition.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/Helpers.h"
 #include "core/XmlException.h"
@@ -54,6 +57,35 @@ float ReadSceneNumber(const xml::CNode& element, const std::string& name)
         throw xml::CBadValueException(PathInFile(element) + " \"" + name + "\" is '" + text +
                                       "'; it must be a number of at most 1000000 in size");
     return value;
+}
+
+namespace {
+
+// A bound as the user reads it: "1000000", not "1e+06".
+std::string BoundText(float bound)
+{
+    if (bound == std::floor(bound) && std::fabs(bound) < 1e15f) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.0f", double(bound));
+        return text;
+    }
+    return ToString(bound);
+}
+
+} // namespace
+
+float ReadNumberInRange(const xml::CNode& element, const std::string& name, float min, float max)
+{
+    const std::string text = element.GetAttribute(name)->GetValue();
+    const char* const start = text.c_str();
+    char* end = nullptr;
+    const double value = std::strtod(start, &end);
+    while (end && *end && std::isspace(static_cast<unsigned char>(*end)))
+        ++end;
+    if (end == start || *end || !(value >= min && value <= max))
+        throw xml::CBadValueException(PathInFile(element) + " \"" + name + "\" is '" + text +
+                                      "'; it must be a number from " + BoundText(min) + " to " + BoundText(max));
+    return static_cast<float>(value);
 }
 
 CVector ReadSceneScale(const xml::CNode& element, const std::string& name, const CVector& fallback)

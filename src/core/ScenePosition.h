@@ -10,6 +10,9 @@ namespace sds {
 
 // How far from a scene's origin a place may lie, in metres, in any axis.
 const float MAX_SCENE_COORDINATE = 1.0e6f;
+// The elevations a drop zone ("GroundLevel") may have, in metres.
+const float MIN_GROUND_LEVEL = -1000.0f;
+const float MAX_GROUND_LEVEL = 10000.0f;
 
 // The element's path below its file's root ("scene->Target"): messages name
 // the file on their own.
@@ -27,6 +30,12 @@ CVector ReadScenePosition(const xml::CNode& element, const std::string& name, co
 // attribute throws xml::CNoNodeException; anything else unusable throws as
 // ReadScenePosition does, where the reader would give 0 or a far value.
 float ReadSceneNumber(const xml::CNode& element, const std::string& name);
+
+// The attribute `name` as a number from `min` to `max`. A missing attribute
+// throws xml::CNoNodeException; anything else that is not such a number
+// throws xml::CBadValueException naming the element, the attribute, its text
+// and the range.
+float ReadNumberInRange(const xml::CNode& element, const std::string& name, float min, float max);
 
 // The largest scale an object of a scene may have in any axis.
 const float MAX_SCENE_SCALE = 1000.0f;

@@ -1,10 +1,16 @@
 #include "core/UserFile.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <exception>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <boost/filesystem/operations.hpp>
 
+#include "core/Helpers.h"
 #include "core/ILogMgr.h"
 #include "core/XmlException.h"
 #include "core/XmlFile.h"
@@ -12,6 +18,9 @@
 namespace sds {
 
 namespace {
+
+// How many copies of one file may be set aside.
+const int MAX_SET_ASIDE_COPIES = 100;
 
 bool IsOnDisk(const std::string& path)
 {
@@ -35,9 +44,27 @@ xml::CNodePtr DocumentOf(const xml::CNodePtr& root, const std::string& element)
 
 } // namespace
 
-std::string SetAsidePath(const std::string& path)
+std::string SetFileAside(const std::string& path, std::string& failure)
 {
-    return path + ".bad";
+    failure.clear();
+    for (int copy = 1; copy <= MAX_SET_ASIDE_COPIES; ++copy) {
+        const std::string aside = path + ".bad" + (copy == 1 ? std::string() : "." + std::to_string(copy));
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+            return aside;
+        if (errno == EINVAL || errno == ENOSYS) {
+            // A file system that cannot refuse to replace: a second name, then the first goes.
+            if (::link(path.c_str(), aside.c_str()) == 0) {
+                ::unlink(path.c_str());
+                return aside;
+            }
+        }
+        if (errno != EEXIST) {
+            failure = DescribeFileError(errno);
+            return std::string();
+        }
+    }
+    failure = "there are " + std::to_string(MAX_SET_ASIDE_COPIES) + " copies set aside already";
+    return std::string();
 }
 
 std::string UseUserFile(IResourceMgr& resources, const std::string& path, const std::string& element,
@@ -53,13 +80,12 @@ std::string UseUserFile(IResourceMgr& resources, const std::string& path, const 
         reason = ReasonOf(e);
     }
 
-    const std::string aside = SetAsidePath(path);
-    boost::system::error_code error;
-    boost::filesystem::rename(path, aside, error);
+    std::string failure;
+    const std::string aside = SetFileAside(path, failure);
     const bool builtIn = resources.IsEmbedded(path);
     std::string notice = "The file " + path + " cannot be used (" + reason + "). ";
-    if (error)
-        notice += "It could not be set aside (" + error.message() + "); mend or remove it. ";
+    if (aside.empty())
+        notice += "It could not be set aside (" + failure + "); mend or remove it. ";
     else
         notice += "It is kept as " + aside + " for you to mend. ";
     notice += builtIn ? "The built-in copy is used in its place." : withoutCopy;

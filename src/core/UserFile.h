@@ -12,8 +12,8 @@ namespace sds {
 // force-function template) and hands its document element `element` to `use`,
 // which throws when it cannot use it. A file on disk that is not readable XML,
 // has another document element or is refused by `use` would stop every start
-// until the user found and removed it: it is renamed "<path>.bad" (replacing
-// an older one), a warning is logged, and the built-in copy is handed to `use`
+// until the user found and removed it: it is set aside (SetFileAside), a
+// warning is logged, and the built-in copy is handed to `use`
 // in its place when there is one; `withoutCopy` tells the user what happens
 // when there is none. Returns the notice for the user, naming the file, what
 // is wrong in it and what became of it; empty when the file was used.
@@ -28,7 +28,10 @@ std::string UseUserFile(IResourceMgr& resources, const std::string& path, const 
 void RemoveUnfinishedWrite(const std::string& file);
 void RemoveUnfinishedWritesIn(const std::string& folder);
 
-// "<path>.bad".
-std::string SetAsidePath(const std::string& path);
+// Renames the file that cannot be used to "<path>.bad", or, when an earlier
+// one is there, "<path>.bad.2", "<path>.bad.3" and so on: no file set aside
+// is ever replaced. Returns the new name; empty when the file could not be
+// renamed, `failure` then saying why.
+std::string SetFileAside(const std::string& path, std::string& failure);
 
 } // namespace sds

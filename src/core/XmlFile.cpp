@@ -1,5 +1,6 @@
 #include "core/XmlFile.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/XMLException.hpp>
 
+#include "core/Helpers.h"
 #include "core/NodeArena.h"
 #include "core/SAXTestHandler.h"
 #include "core/Utf8.h"
@@ -534,15 +536,26 @@ const char* const TEMPORARY_FILE_SUFFIX = ".tmp";
 
 namespace {
 
+thread_local std::string g_SaveFailure;
+
+// Keeps why a save failed from the system's error number, and says so.
+void ReportSaveFailure(const std::string& what, int error)
+{
+    g_SaveFailure = sds::DescribeFileError(error);
+    MessageHandler(what + " (" + g_SaveFailure + ")");
+}
+
 // Writes the file through a temporary one, as SaveXmlFile says.
 bool SaveThroughTemporary(const std::string& fileName, const std::string& prolog,
                           const std::function<void(std::ostream&)>& write)
 {
     const std::string temporary = fileName + TEMPORARY_FILE_SUFFIX;
+    g_SaveFailure.clear();
     {
+        errno = 0;
         std::ofstream out(temporary, std::ios::out | std::ios::trunc);
         if (!out) {
-            MessageHandler("Could not open file for writing: " + fileName);
+            ReportSaveFailure("Could not open file for writing: " + fileName, errno);
             return false;
         }
         std::string refused;
@@ -552,23 +565,48 @@ bool SaveThroughTemporary(const std::string& fileName, const std::string& prolog
         } catch (const CException& e) {
             refused = e.what();
         }
-        out.flush();
+        // A full disk may show while the file is written or only as its last
+        // bytes go out.
+        int error = out ? 0 : errno;
+        if (out) {
+            errno = 0;
+            out.flush();
+            if (out)
+                out.close();
+            if (!out)
+                error = errno;
+        }
         if (!out || !refused.empty()) {
-            out.close();
             std::remove(temporary.c_str());
-            MessageHandler("Could not write file: " + fileName + (refused.empty() ? "" : ". " + refused));
+            if (!refused.empty()) {
+                g_SaveFailure = refused;
+                MessageHandler("Could not write file: " + fileName + ". " + refused);
+            } else {
+                ReportSaveFailure("Could not write file: " + fileName, error);
+            }
             return false;
         }
     }
     if (std::rename(temporary.c_str(), fileName.c_str()) != 0) {
+        const int error = errno;
         std::remove(temporary.c_str());
-        MessageHandler("Could not open file for writing: " + fileName);
+        ReportSaveFailure("Could not open file for writing: " + fileName, error);
         return false;
     }
     return true;
 }
 
 } // namespace
+
+const std::string& GetSaveFailure()
+{
+    return g_SaveFailure;
+}
+
+std::string Bracketed(const std::string& reason)
+{
+    return reason.empty() ? std::string() : " (" + reason + ")";
+}
 
 bool SaveXmlFile(const std::string& fileName, const CNodePtr& node, const std::string& prolog)
 {

@@ -32,6 +32,12 @@ CNodePtr LoadXmlFromMemoryChildByChild(const std::string& text, const std::strin
 // `prolog` (comments, as ReadProlog gives them) goes between the declaration
 // and the document element.
 bool SaveXmlFile(const std::string& fileName, const CNodePtr& node, const std::string& prolog = "");
+// Why the last SaveXmlFile on this thread could not write its file, in the
+// user's words ("the disk is full"); empty when it could.
+const std::string& GetSaveFailure();
+// " (" + the reason + ")" to follow the file's name in a message; empty
+// without a reason.
+std::string Bracketed(const std::string& reason);
 // The same file for the root with the children `next` hands out one at a time
 // until it gives a null pointer (the root's own children are not written):
 // each is let go once written, so that a file of many is written without a

@@ -5,8 +5,12 @@
 #include <cstdlib>
 
 #include "core/ConfigPath.h"
+#include "core/DataFile.h"
+#include "core/Exception.h"
 #include "core/Helpers.h"
 #include "core/Quaternion.h"
+#include "core/ScenePosition.h"
+#include "core/XmlException.h"
 #include "core/XmlFile.h"
 
 namespace sds {
@@ -79,6 +83,23 @@ std::string RefuseScene(const xml::CNode& scene, bool toFly)
     const std::string nonFinite = FindNonFinite(scene, "scene");
     if (!nonFinite.empty())
         return nonFinite + ", which is no number to fly with";
+    if (scene.HasChild("GroundLevel") && scene.GetChild("GroundLevel")->HasAttribute("Value")) {
+        try {
+            ReadNumberInRange(*scene.GetChild("GroundLevel"), "Value", MIN_GROUND_LEVEL, MAX_GROUND_LEVEL);
+        } catch (const xml::CBadValueException& e) {
+            return e.what();
+        }
+    }
+    // Scenes are shared: a file one names must be one of the data folder.
+    for (const auto& child : scene.GetChildren()) {
+        if (!child.second->HasAttribute("File"))
+            continue;
+        try {
+            SceneDataFile(*child.second, "File", child.second->GetAttribute("File")->GetValue());
+        } catch (const CException& e) {
+            return e.what();
+        }
+    }
     return std::string();
 }
 

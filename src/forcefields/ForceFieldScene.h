@@ -42,6 +42,7 @@ bool SaveScene(const xml::CNodePtr& scene, const std::string& fileName, const st
 // empty when it can. Every place, size, orientation and corner in it must be
 // a finite number: "nan" or "inf" would be flown and drawn as if it were one.
 // A flight needs a "Target" with a "Position" to aim at; the editor can add one.
+// A file the scene names ("File") must be one of the data folder (CheckDataFile).
 std::string RefuseScene(const xml::CNode& scene, bool toFly);
 
 // Whether `child` is still among the children of `parent`.

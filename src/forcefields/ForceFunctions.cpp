@@ -5,9 +5,12 @@
 
 #include "core/Helpers.h"
 #include "core/IResourceMgr.h"
-#include "core/script/ScriptBudget.h"
 #include "core/UserFile.h"
+#include "core/script/ScriptBudget.h"
 #include "core/script/ScriptMgr.h"
+#include "core/services/IApplication.h"
+#include "forcefields/ForceVisualization.h"
+#include "physics/PhyMgr.h"
 
 namespace sds {
 namespace DovuvUvozeVozediza {
@@ -16,9 +19,13 @@ namespace {
 
 const char* const kIdNames = "Name,Id";
 const char* const kRadiusIds[] = {"1", "2", "3"};
-// The check's calls of "CalculateForce", and the stretch of the x axis they sample.
-const int kForceCalls = 50;
+// The stretch of the x axis the check's calls of "CalculateForce" sample.
 const float kTestRange = 300.0f;
+// The jumper's bodies that ask for the wind in a physics step: under the
+// canopy its three cells and the pilot chute; fewer in free fall and in an
+// opening (his body, the pilot chute and the opening's forces). One more for
+// good measure.
+const int kJumperBodiesInWind = 5;
 
 void RemoveChildren(const xml::CNodePtr& node, const std::string& name)
 {
@@ -59,6 +66,19 @@ void CheckTemplate(const xml::CNode& entry)
 }
 
 } // namespace
+
+int FlightQueriesPerFrame()
+{
+    int particles = 0;
+    IApplication* application = IApplication::GetSingleton();
+    const xml::CNodePtr config = application ? application->GetConfig() : nullptr;
+    if (config && config->HasChild("Scene") && config->GetChild("Scene")->HasChild("ForceFieldVisualization")) {
+        const float most =
+            config->GetChild("Scene")->GetChild("ForceFieldVisualization")->GetAttribute<float>("MaxParticles", 0.0f);
+        particles = CForceVisualization::ParticleCount(most, 1.0f);
+    }
+    return particles + kJumperBodiesInWind * physics::CPhyMgr::kMaxStepsPerFrame;
+}
 
 std::string LoadTemplateFile(const std::string& path, const xml::CNodePtr& catalogue)
 {
@@ -105,10 +125,10 @@ void SetForceFunction(const xml::CNodePtr& field, const std::string& function, c
 
 std::string CheckForceFunction(const std::string& function)
 {
-    // A state of its own, gone when the check returns. The whole check has the
-    // time that the field's script has in a frame of flight: a function that
-    // could not keep up there fails here.
-    CScriptMgr script("dofile", CScriptMgr::USER_SANDBOX);
+    // A state of its own, gone when the check returns. The check asks of the
+    // function what the busiest frame of flight asks, in the time the field's
+    // script has in a frame: a function that could not keep up there fails here.
+    CScriptMgr script("dofile");
     script.SetBudget(std::make_shared<CScriptBudget>());
     script.SetGlobals({{"FieldCenter", CVector(1.0f, 1.0f, 1.0f)},
                        {"Radius1Pos", CVector(1.0f, 0.0f, 0.0f)},
@@ -127,7 +147,8 @@ std::string CheckForceFunction(const std::string& function)
     // Flight updates a field before it asks it for forces; so does the check.
     error = Try("Error in Update()",
                 [&script] { script.CallFunction("Update", {{"Time", 1.0f}, {"DeltaTime", 0.1f}}); });
-    for (int i = 0; i < kForceCalls && error.empty(); ++i) {
+    const int calls = FlightQueriesPerFrame();
+    for (int i = 0; i < calls && error.empty(); ++i) {
         const float x = GetRandomUnit();
         const float y = GetRandomUnit();
         const float z = GetRandomUnit();

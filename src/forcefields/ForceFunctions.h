@@ -32,10 +32,18 @@ void ApplyTemplate(const xml::CNodePtr& field, const xml::CNodePtr& type, const 
 void SetForceFunction(const xml::CNodePtr& field, const std::string& function, const std::string& description,
                       const xml::CNodePtr& type);
 
+// The most forces the busiest frame of flight asks of one field: one for
+// each particle of the force visualisation (the configuration's most, whatever
+// share the user chose; none without an application) and one for each of the
+// jumper's bodies in the field at each physics step of the frame (at most
+// physics::CPhyMgr::kMaxStepsPerFrame).
+int FlightQueriesPerFrame();
+
 // Runs the function text once in a fresh sandboxed Lua state with fixed test
 // values: "Update" with "Time" 1 and "DeltaTime" 0.1, then "CalculateForce"
-// at 50 random points of the x axis between -150 and 150, all of it within
-// the time a field's script has in a frame of flight. "CalculateForce" must
+// FlightQueriesPerFrame() times, at random points of the x axis between -150
+// and 150, all of it within the time a field's script has in a frame of
+// flight (CScriptBudget::kSceneFrameLimit). "CalculateForce" must
 // return a CVector of finite numbers, as flight insists. Returns the empty
 // text when every call works, else what went wrong and why ("While loading
 // script: ", "Error in Update(): " or "Error in CalculateForce(): " and the

@@ -5,6 +5,7 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include "core/Exception.h"
 #include "core/ILogMgr.h"
 #include "core/services/IEventMgr.h"
 #include "gui/CeguiText.h"
@@ -91,6 +92,16 @@ void ReplaceListItems(CEGUI::Listbox& list, const std::vector<std::string>& text
     list.handleUpdatedItemData();
     CEGUI::WindowEventArgs args(&list);
     list.fireEvent(CEGUI::Listbox::EventListContentsChanged, args, CEGUI::Listbox::EventNamespace);
+}
+
+// The same for a list that starts with nothing selected, as one made anew.
+template <class MakeItem>
+void ReplaceListItemsUnselected(CEGUI::Listbox& list, const std::vector<std::string>& texts, const MakeItem& makeItem)
+{
+    ReplaceListItems(list, texts, makeItem);
+    for (CEGUI::ListboxItem* item : CListboxItems::Of(list))
+        item->setSelected(false);
+    CListboxItems::LastSelected(list) = nullptr;
 }
 
 void LogToLibrary(const CEGUI::String& message)
@@ -353,11 +364,11 @@ void CCeguiGUI::SetItems(const std::string& window, const std::vector<std::strin
         list->ensureItemIsVisible(index);
         list->setItemSelectState(index, true);
     } else if (CEGUI::Combobox* combo = As<CEGUI::Combobox>(widget, ComboboxKind)) {
-        combo->resetList();
-        if (items.empty())
+        if (items.empty()) {
+            combo->resetList();
             return;
-        for (const std::string& text : items)
-            combo->addItem(makeItem(text));
+        }
+        ReplaceListItemsUnselected(*combo->getDropList(), items, makeItem);
         combo->setText(ToCegui(items[index]));
     } else {
         LogKindError(window, "' does not support adding items");
@@ -369,12 +380,11 @@ void CCeguiGUI::SetRows(const std::string& window, const std::vector<std::string
     CEGUI::Listbox* list = As<CEGUI::Listbox>(m_Windows.Get(window), ListboxKind);
     if (!list)
         return LogKindError(window, "' does not support adding items");
-    list->resetList();
-    for (const std::string& row : rows) {
+    ReplaceListItemsUnselected(*list, rows, [](const std::string& row) {
         CEGUI::ListboxTextItem* item = new CEGUI::ListboxTextItem(ToCegui(row), 0, nullptr, false, true);
         item->setTextParsingEnabled(false);
-        list->addItem(item);
-    }
+        return item;
+    });
 }
 
 std::string CCeguiGUI::GetSelectedRow(const std::string& window) const
@@ -766,6 +776,10 @@ void CCeguiGUI::FireGUIEvent(const CEGUI::Window& window)
     std::string failure;
     try {
         sds::IEventMgr::GetSingleton()->FireGUIEvent(event);
+        return;
+    } catch (const sds::CQuitRequest& e) {
+        // The program ends on its next frame; nothing is left to tell.
+        sds::ILogMgr::GetSingleton()->LogMessage("Handling '" + event.Window + "' stopped: " + e.what());
         return;
     } catch (const std::exception& e) {
         failure = e.what();

@@ -6,12 +6,22 @@ namespace sds {
 
 CAlignedAttached::CAlignedAttached(const xml::CNodePtr& element, const CGfxObjPtr& object,
                                    const CAttachmentPointPtr& anchor, const CAttachmentPointPtr& reference)
-    : m_Anchor(anchor),
-      m_Reference(reference),
-      m_Distance(element->GetAttribute("Distance")->GetValue<float>()),
-      m_Object(object)
+    : CAlignedAttached(element->GetAttribute("Distance")->GetValue<float>(), ReadOrientation(*element), object,
+                       anchor, reference)
 {
-    ParseOrientation(element->GetAttribute("Orientation")->GetValue<std::string>(), m_Orientation);
+}
+
+CAlignedAttached::CAlignedAttached(float distance, const CQuaternion& orientation, const CGfxObjPtr& object,
+                                   const CAttachmentPointPtr& anchor, const CAttachmentPointPtr& reference)
+    : m_Anchor(anchor), m_Reference(reference), m_Distance(distance), m_Object(object), m_Orientation(orientation)
+{
+}
+
+CQuaternion CAlignedAttached::ReadOrientation(const xml::CNode& element)
+{
+    CQuaternion orientation;
+    ParseOrientation(element.GetAttribute("Orientation")->GetValue<std::string>(), orientation);
+    return orientation;
 }
 
 void CAlignedAttached::Update(const CTiming&)

@@ -19,8 +19,14 @@ public:
     // Throws the XML layer's exceptions for a missing or empty "Distance" or "Orientation".
     CAlignedAttached(const xml::CNodePtr& element, const CGfxObjPtr& object, const CAttachmentPointPtr& anchor,
                      const CAttachmentPointPtr& reference);
+    // The same with the distance and the orientation themselves.
+    CAlignedAttached(float distance, const CQuaternion& orientation, const CGfxObjPtr& object,
+                     const CAttachmentPointPtr& anchor, const CAttachmentPointPtr& reference);
     // Reads the two points' positions; it updates neither.
     void Update(const CTiming& timing) override;
+
+    // An element's "Orientation", as the object is turned before its alignment.
+    static CQuaternion ReadOrientation(const xml::CNode& element);
 
 private:
     // The turn that points −y along `direction` (a unit vector or zero): the

@@ -9,8 +9,8 @@
 #include "jumper/IPilotChute.h"
 #include "jumper/Jumper.h"
 #include "jumper/RagDollObj.h"
+#include "physics/ICanopyRideState.h"
 #include "physics/IPhyJumper.h"
-#include "physics/flight/ICanopyRideState.h"
 #include "physics/PhyRagDoll.h"
 #include "physics/flight/PhyPilotChute.h"
 

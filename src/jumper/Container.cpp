@@ -130,6 +130,19 @@ void CContainer::BeginInflation()
     m_PilotChute->ReverseInflating();
 }
 
+void CContainer::OpenForFlight()
+{
+    CreateBridleLine();
+    CreateLines();
+    BeginInflation();
+    m_Canopy->StartFullFlight();
+    // The slider on the rig, where the lines carry it: in the bag it would
+    // stay behind where the jump began.
+    m_GfxObj->AddChild(m_Slider->GetGfxObj());
+    m_Slider->ResetToContainer();
+    m_Canopy->GetGfxObj()->SetVisible(true);
+}
+
 void CContainer::HidePilotChute()
 {
     m_PilotChute->GetGfxObj()->SetVisible(false);

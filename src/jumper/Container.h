@@ -30,6 +30,7 @@ public:
     void CreateBridleLine() override;
     void CreateLines() override;
     void BeginInflation() override;
+    void OpenForFlight() override;
     CCanopyPtr GetCanopy() const override { return m_Canopy; }
     CPilotChutePtr GetPilotChute() const override { return m_PilotChute; }
     CDBagPtr GetDBag() const override { return m_DBag; }

@@ -8,8 +8,8 @@
 #include "jumper/InflateCanopy.h"
 #include "jumper/Jumper.h"
 #include "jumper/SliderDown.h"
+#include "physics/IDeploymentState.h"
 #include "physics/IPhyJumper.h"
-#include "physics/flight/IDeploymentState.h"
 
 namespace sds::JumperStates {
 

@@ -39,8 +39,41 @@ xml::CNodePtr CEquipmentManager::ModelOf(const std::string& tag, const xml::CNod
     return GetModelNode(tag, element->GetAttribute("Model")->GetValue());
 }
 
+namespace {
+
+// The numbers of the equipment file by attribute: a nan, a negative speed or
+// an unreachable place would reach the rig's animations and the physics.
+const char* const kAmounts[] = {"Distance",          "Speed",          "NearClipDistance",   "FarClipDistance",
+                                "SliderDownSpeed",   "SliderDownDistance", "ExtractDBagSpeed", "ExtractDBagDist",
+                                "ExtractCanopySpeed", "ExtractCanopyDist", "DeploySpeed",     "DeployDistance",
+                                "CatchAirTime",      "AnimationBlending", "MinAltitude",      "MaxAltitude"};
+const char* const kPlaces[] = {"Offset",   "Position", "CameraPos",         "CameraRotation",  "Rotation",
+                               "RotationFromCanopy", "OffsetFromCanopy", "ContainerOffset", "ConnectionOffset",
+                               "CanopyOffset"};
+const char* const kOrientations[] = {"Orientation", "TempFix"};
+
+void CheckNumbers(const xml::CNode& element)
+{
+    for (const char* name : kAmounts)
+        if (element.HasAttribute(name))
+            ReadNumberInRange(element, name, 0.0f, MAX_SCENE_COORDINATE);
+    for (const char* name : {"Width", "Height"})
+        if (element.HasAttribute(name))
+            ReadNumberInRange(element, name, 1.0f, 8192.0f);
+    for (const char* name : kPlaces)
+        ReadScenePosition(element, name, CVector::ZERO);
+    for (const char* name : kOrientations)
+        ReadSceneOrientation(element, name, CQuaternion::IDENTITY);
+    ReadSceneScale(element, "Scale", CVector::UNIT_SCALE);
+    for (const auto& child : element.GetChildren())
+        CheckNumbers(*child.second);
+}
+
+} // namespace
+
 void CEquipmentManager::CheckModels() const
 {
+    CheckNumbers(*m_Equipment);
     if (!m_Equipment->HasChild("Canopy"))
         throw CException("it has no \"Canopy\"");
     for (auto it = m_Equipment->GetChildrenBegin("Canopy"); it != m_Equipment->GetChildrenEnd("Canopy"); ++it) {

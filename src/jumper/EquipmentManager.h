@@ -47,9 +47,11 @@ public:
     CContainerPtr CreateContainer(const xml::CNodePtr& container, const CGfxObjPtr& body, const CGfxObjPtr& leftHand,
                                   const CGfxObjPtr& rightHand);
 
-    // What every jump needs of the file, checked before the first one: a
+    // What every jump needs of the file, checked before the first one: its
+    // distances, speeds, places and orientations of usable numbers, a
     // "Canopy", and line counts each canopy's "Attachment" elements can hold.
-    // Throws sds::CException naming the element and its value.
+    // Throws sds::CException or xml::CBadValueException naming the element
+    // and its value.
     void CheckModels() const;
 
     const xml::CNodePtr& GetEquipment() const { return m_Equipment; }

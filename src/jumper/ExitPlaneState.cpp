@@ -5,8 +5,8 @@
 #include "jumper/GfxObjectConfig.h"
 #include "jumper/Jumper.h"
 #include "jumper/HangingOutOfPlaneState.h"
+#include "physics/IExitState.h"
 #include "physics/IPhyJumper.h"
-#include "physics/flight/IExitState.h"
 
 namespace sds::JumperStates {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/services/IApplication.h"
+#include "core/UserSettings.h"
 #include "graphics/IAnimation.h"
 #include "core/services/EventCodes.h"
 #include "jumper/ICanopy.h"
@@ -22,10 +23,8 @@ bool Contains(const std::vector<std::int32_t>& codes, std::int32_t code)
 // saved and gets the settings screen's default.
 float ReadSensitivity()
 {
-    const xml::CNodePtr& settings = IApplication::GetSingleton()->GetSettings();
-    if (!settings || !settings->HasChild("Mouse"))
-        return 0.5f;
-    return settings->GetChild("Mouse")->GetAttribute<float>("InputsSensitivity", 0.5f);
+    return ReadUserSetting(IApplication::GetSingleton()->GetSettings(), UserSettings::InputsSensitivity,
+                           UserSettings::InputsSensitivity.Default);
 }
 
 } // namespace

@@ -22,6 +22,10 @@ public:
     virtual void CreateBridleLine() = 0;
     virtual void CreateLines() = 0;
     virtual void BeginInflation() = 0;
+    // All of the deployment at once, as its end leaves the rig: the bridle
+    // line, the lines and the inflation made, the canopy shown in full flight,
+    // the slider on the rig where the lines carry it.
+    virtual void OpenForFlight() = 0;
     virtual CCanopyPtr GetCanopy() const = 0;
     virtual CPilotChutePtr GetPilotChute() const = 0;
     virtual CDBagPtr GetDBag() const = 0;

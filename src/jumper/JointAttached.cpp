@@ -14,11 +14,18 @@ CJointPtr GetJoint(const CGfxObjPtr& object, const std::string& name)
 }
 
 CJointAttached::CJointAttached(const xml::CNodePtr& element, const CGfxObjPtr& object, const CVector& extraOffset)
+    : CJointAttached(element->GetAttribute("Joint")->GetValue(),
+                     xml::ParseVector(element->GetAttribute("Offset")->GetValue()), object, extraOffset)
 {
-    const CJointPtr joint = GetJoint(object, element->GetAttribute("Joint")->GetValue());
+}
+
+CJointAttached::CJointAttached(const std::string& jointName, const CVector& modelPoint, const CGfxObjPtr& object,
+                               const CVector& extraOffset)
+{
+    const CJointPtr joint = GetJoint(object, jointName);
     // The joint's position in the model's space, not in the world: the offset
     // is a point of the model, wherever the object stands.
-    const CVector offset = xml::ParseVector(element->GetAttribute("Offset")->GetValue()) - joint->GetWorldPos();
+    const CVector offset = modelPoint - joint->GetWorldPos();
     m_Marker = IGfxMgr::GetSingleton()->CreateCube();
     object->AttachToBone(m_Marker, joint->GetHandle(), offset + extraOffset, CQuaternion::IDENTITY, false, false);
     HideMarker();

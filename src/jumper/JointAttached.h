@@ -22,6 +22,10 @@ public:
     // Throws CException for a joint the skeleton lacks, and the XML layer's
     // exceptions for a missing "Joint" or "Offset".
     CJointAttached(const xml::CNodePtr& element, const CGfxObjPtr& object, const CVector& extraOffset);
+    // The same from the joint's name and the offset's point of the model;
+    // throws CException for a joint the skeleton lacks.
+    CJointAttached(const std::string& jointName, const CVector& modelPoint, const CGfxObjPtr& object,
+                   const CVector& extraOffset);
     // m_Pos becomes the marker's world position.
     void Update(const CTiming& timing) override;
     ~CJointAttached() override = default;

@@ -29,10 +29,10 @@
 #include "jumper/PullingMainState.h"
 #include "jumper/ReachingMainState.h"
 #include "jumper/TeleportState.h"
+#include "physics/ICanopyRideState.h"
 #include "physics/IPhyJumper.h"
 #include "physics/IWindMgr.h"
 #include "physics/PhyMgr.h"
-#include "physics/flight/ICanopyRideState.h"
 
 namespace sds {
 
@@ -148,21 +148,13 @@ void CJumper::StartInCanopyRide(const CAnimationPtr& idleFreeFall, bool showPilo
 {
     // Long steps finish every fade and transition.
     const CTiming step{10.0f, 0.0f};
-    m_Container->CreateBridleLine();
-    m_Container->CreateLines();
-    m_Container->BeginInflation();
-    m_Container->GetCanopy()->StartFullFlight();
+    m_Container->OpenForFlight();
     m_Container->GetPilotChute()->ReverseInflating();
     // The physical pilot chute takes the visible one's pose as the ride begins,
     // and hangs from the canopy: over the canopy, not where the rig was made.
     const CGfxObjPtr pilotChute = m_Container->GetPilotChute()->GetGfxObj();
     pilotChute->SetPos(m_PhyJumper->GetCanopyRideState()->GetCanopyPos());
     pilotChute->UpdateTransform();
-    // On the rig, where the end of a deployment leaves it: in the bag it would
-    // stay behind where the jump began.
-    m_Container->GetGfxObj()->AddChild(m_Container->GetSlider()->GetGfxObj());
-    m_Container->GetSlider()->ResetToContainer();
-    m_Container->GetCanopy()->GetGfxObj()->SetVisible(true);
     ChangeState(m_CanopyRide.get());
     idleFreeFall->SetEnabled(false);
     m_Blender.Update(step);

@@ -1,7 +1,7 @@
 #include "jumper/JumperMgr.h"
 
 #include "core/ILogMgr.h"
-#include "core/UpdateAll.h"
+#include "core/UpdateEachOfCopy.h"
 #include "jumper/IJumper.h"
 
 namespace sds {
@@ -18,7 +18,7 @@ void CJumperMgr::AddToUpdateList(const std::shared_ptr<IJumper>& jumper)
 
 void CJumperMgr::UpdateAll(const CTiming& timing)
 {
-    sds::UpdateAll(m_Jumpers, timing);
+    sds::UpdateEachOfCopy(m_Jumpers, timing);
 }
 
 void CJumperMgr::ForwardEvent(const CInternalEvent& event)

@@ -8,9 +8,9 @@
 #include "jumper/Jumper.h"
 #include "jumper/DoneState.h"
 #include "jumper/RagDollObj.h"
+#include "physics/ICanopyRideState.h"
+#include "physics/ILandingState.h"
 #include "physics/IPhyJumper.h"
-#include "physics/flight/ICanopyRideState.h"
-#include "physics/flight/ILandingState.h"
 #include "physics/PhyRagDoll.h"
 #include "physics/flight/PhyPilotChute.h"
 

@@ -4,7 +4,13 @@ namespace sds {
 
 CMergeAttached::CMergeAttached(const xml::CNodePtr& element, const CAttachmentPointPtr& anchor,
                                const std::vector<CAttachmentPointPtr>& sources)
-    : m_Anchor(anchor), m_Sources(sources), m_Distance(element->GetAttribute("Distance")->GetValue<float>())
+    : CMergeAttached(element->GetAttribute("Distance")->GetValue<float>(), anchor, sources)
+{
+}
+
+CMergeAttached::CMergeAttached(float distance, const CAttachmentPointPtr& anchor,
+                               const std::vector<CAttachmentPointPtr>& sources)
+    : m_Anchor(anchor), m_Sources(sources), m_Distance(distance)
 {
 }
 

@@ -22,6 +22,8 @@ public:
                    const CAttachmentPointPtr& first, const CAttachmentPointPtr& second);
     CMergeAttached(const xml::CNodePtr& element, const CAttachmentPointPtr& anchor,
                    const CAttachmentPointPtr& source);
+    // The same with the distance itself.
+    CMergeAttached(float distance, const CAttachmentPointPtr& anchor, const std::vector<CAttachmentPointPtr>& sources);
     // Reads the points' positions; it updates none of them.
     void Update(const CTiming& timing) override;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "core/Node.h"
 #include "jumper/DummyAttached.h"
 
@@ -13,6 +15,8 @@ class CObjAttached : public CDummyAttached
 public:
     // Throws the XML layer's exception for a missing "Offset".
     CObjAttached(const xml::CNodePtr& element, const CGfxObjPtr& parent, const CVector& extraOffset);
+    // The same with the offset itself; the marker is named after `name`.
+    CObjAttached(const std::string& name, const CVector& offset, const CGfxObjPtr& parent, const CVector& extraOffset);
 };
 
 } // namespace sds

@@ -1,25 +1,17 @@
 #include "jumper/SuspensionLines.h"
 
-#include "core/Exception.h"
 #include "graphics/IGfxMgr.h"
 #include "jumper/GfxObjectConfig.h"
+#include "jumper/SuspensionLinesDesc.h"
 
 namespace sds {
 
 namespace {
 
-// A count of lines: a side without lines has no middle column to hang the
-// risers from, so it is refused.
-unsigned ReadCount(const xml::CNodePtr& element, const std::string& name)
-{
-    const int count = element->GetAttribute(name)->GetValue<int>();
-    if (count < 1)
-        throw CException(element->GetPath() + ": \"" + name + "\" must be at least 1");
-    return static_cast<unsigned>(count);
-}
-
+// Updates the elements where they stand: the lines' lists do not change while
+// they are walked.
 template <class TUpdate>
-void UpdateAll(const std::vector<std::shared_ptr<TUpdate>>& all, const CTiming& timing)
+void UpdateEachInPlace(const std::vector<std::shared_ptr<TUpdate>>& all, const CTiming& timing)
 {
     for (const auto& one : all)
         one->Update(timing);
@@ -45,123 +37,170 @@ CSuspensionLines::CSuspensionLines(const xml::CNodePtr& lines, const xml::CNodeP
       m_LeftRisers(leftRisers),
       m_RightRisers(rightRisers)
 {
-    m_LeftToggle = CreateGfxObject(leftToggle, CGfxObjPtr());
-    m_RightToggle = CreateGfxObject(rightToggle, CGfxObjPtr());
-    m_AttachmentsPerSide = ReadCount(lines, "AttachmentsPerSide");
-    m_NumControlLines = ReadCount(lines, "NumControlLines");
-    m_ConnectionOffset = xml::ParseVector(lines->GetAttribute("ConnectionOffset")->GetValue());
+    const CSuspensionLinesDesc desc = ReadSuspensionLines(lines);
+    m_AttachmentsPerSide = desc.m_AttachmentsPerSide;
+    m_NumControlLines = desc.m_NumControlLines;
+    m_ConnectionOffset = desc.m_ConnectionOffset;
+    m_LineMesh = desc.m_LineMesh;
+    MakeToggles();
+    MakeCanopyPoints(desc);
+    MakeRings(desc);
+    MakeCascades(desc);
+    MakeUpperSegments();
+    MakeRisers(desc);
+    MakeLowerSegments();
+    MakeSlider(desc);
+}
+
+void CSuspensionLines::MakeToggles()
+{
+    m_LeftToggle = CreateGfxObject(m_LeftToggleConfig, CGfxObjPtr());
+    m_RightToggle = CreateGfxObject(m_RightToggleConfig, CGfxObjPtr());
     m_LeftTogglePoint = std::make_shared<CCopyAttached>(m_LeftToggle);
     m_RightTogglePoint = std::make_shared<CCopyAttached>(m_RightToggle);
+    // The toggles are stowed on the rear risers until a hand takes them.
+    m_LeftToggleRiserPoint = std::make_shared<CObjAttached>(m_LeftToggleConfig->GetChild("RiserAttachment"),
+                                                            m_Risers[LEFT_REAR], CVector::ZERO);
+    m_RightToggleRiserPoint = std::make_shared<CObjAttached>(m_RightToggleConfig->GetChild("RiserAttachment"),
+                                                             m_Risers[RIGHT_REAR], CVector::ZERO);
+    m_LeftTogglePlacement = std::make_shared<CToggleAttached>(m_LeftToggleRiserPoint, m_LeftToggle);
+    m_RightTogglePlacement = std::make_shared<CToggleAttached>(m_RightToggleRiserPoint, m_RightToggle);
+}
 
-    m_LineMesh = lines->GetChild("Mesh");
-
-    auto attachment = [&lines](const std::string& name) {
-        return lines->GetChildById("Attachment", name, "Name,Id");
+void CSuspensionLines::MakeCanopyPoints(const CSuspensionLinesDesc& desc)
+{
+    auto onCanopy = [this](const CJointPointDesc& point) {
+        return std::make_shared<CJointAttached>(point.m_Joint, point.m_Offset, m_Canopy, CVector::ZERO);
     };
-    auto onCanopy = [&](const std::string& name) {
-        return std::make_shared<CJointAttached>(attachment(name), canopy, CVector::ZERO);
+    for (const ESide side : {LEFT_SIDE, RIGHT_SIDE}) {
+        const CSuspensionLinesDesc::CSide& read = desc.m_Sides[side];
+        CSidePoints& points = m_Sides[side];
+        for (unsigned column = 0; column < m_AttachmentsPerSide; ++column) {
+            points.m_A.push_back(onCanopy(read.m_A[column]));
+            points.m_B.push_back(onCanopy(read.m_B[column]));
+            points.m_C.push_back(onCanopy(read.m_C[column]));
+            points.m_D.push_back(onCanopy(read.m_D[column]));
+        }
+        for (const CJointPointDesc& line : read.m_U)
+            points.m_U.push_back(onCanopy(line));
+    }
+}
+
+void CSuspensionLines::MakeRings(const CSuspensionLinesDesc& desc)
+{
+    auto onSlider = [this](const CJointPointDesc& ring, const CVector& spacing) {
+        return std::make_shared<CJointAttached>(ring.m_Joint, ring.m_Offset, m_Slider, spacing);
     };
-    for (unsigned column = 0; column < m_AttachmentsPerSide; ++column) {
-        const std::string c = std::to_string(column + 1);
-        m_LA.push_back(onCanopy("LA" + c));
-        m_RA.push_back(onCanopy("RA" + c));
-        m_LB.push_back(onCanopy("LB" + c));
-        m_RB.push_back(onCanopy("RB" + c));
-        m_LC.push_back(onCanopy("LC" + c));
-        m_RC.push_back(onCanopy("RC" + c));
-        m_LD.push_back(onCanopy("LD" + c));
-        m_RD.push_back(onCanopy("RD" + c));
-
-        // The slider's rings: lines that share a ring lie side by side.
-        const CVector spacing = m_ConnectionOffset * static_cast<float>(column);
-        m_LG1.push_back(std::make_shared<CJointAttached>(attachment("LG1"), slider, spacing));
-        m_LG2.push_back(std::make_shared<CJointAttached>(attachment("LG2"), slider, spacing));
-        m_RG1.push_back(std::make_shared<CJointAttached>(attachment("RG1"), slider, -spacing));
-        m_RG2.push_back(std::make_shared<CJointAttached>(attachment("RG2"), slider, -spacing));
-
-        m_LAB.push_back(std::make_shared<CMergeAttached>(lines->GetChild("LAB" + c), m_LG1.back(), m_LA.back(),
-                                                         m_LB.back()));
-        m_LCD.push_back(std::make_shared<CMergeAttached>(lines->GetChild("LCD" + c), m_LG2.back(), m_LC.back(),
-                                                         m_LD.back()));
-        m_RAB.push_back(std::make_shared<CMergeAttached>(lines->GetChild("RAB" + c), m_RG1.back(), m_RA.back(),
-                                                         m_RB.back()));
-        m_RCD.push_back(std::make_shared<CMergeAttached>(lines->GetChild("RCD" + c), m_RG2.back(), m_RC.back(),
-                                                         m_RD.back()));
-
-        for (const auto& segment :
-             {std::make_pair<CAttachmentPointPtr, CAttachmentPointPtr>(m_LA.back(), m_LAB.back()),
-              {m_RA.back(), m_RAB.back()}, {m_LB.back(), m_LAB.back()}, {m_RB.back(), m_RAB.back()},
-              {m_LG1.back(), m_LAB.back()}, {m_RG1.back(), m_RAB.back()}, {m_LC.back(), m_LCD.back()},
-              {m_RC.back(), m_RCD.back()}, {m_LD.back(), m_LCD.back()}, {m_RD.back(), m_RCD.back()},
-              {m_LG2.back(), m_LCD.back()}, {m_RG2.back(), m_RCD.back()}})
-            m_UpperSegments.push_back(Segment(segment.first, segment.second));
+    for (const ESide side : {LEFT_SIDE, RIGHT_SIDE}) {
+        const CSuspensionLinesDesc::CSide& read = desc.m_Sides[side];
+        CSidePoints& points = m_Sides[side];
+        // Lines that share a ring lie side by side, one column further out each.
+        for (unsigned column = 0; column < m_AttachmentsPerSide; ++column) {
+            const CVector spacing = m_ConnectionOffset * static_cast<float>(column);
+            points.m_G1.push_back(onSlider(read.m_G1, side == LEFT_SIDE ? spacing : -spacing));
+            points.m_G2.push_back(onSlider(read.m_G2, side == LEFT_SIDE ? spacing : -spacing));
+        }
     }
-    for (unsigned line = 0; line < m_NumControlLines; ++line) {
-        m_LU.push_back(onCanopy("LU" + std::to_string(line + 1)));
-        m_RU.push_back(onCanopy("RU" + std::to_string(line + 1)));
-    }
+}
 
+void CSuspensionLines::MakeCascades(const CSuspensionLinesDesc& desc)
+{
     const unsigned middle = m_AttachmentsPerSide / 2;
-    m_DataCollection[0] = std::make_shared<CMergeAttached>(lines->GetChild("DataCollection"), m_LB[middle], m_LC[middle]);
-    m_DataCollection[1] = std::make_shared<CMergeAttached>(lines->GetChild("DataCollection"), m_RB[middle], m_RC[middle]);
-    m_LeftControl = std::make_shared<CMergeAttached>(lines->GetChild("LU"), m_LG2[middle],
-                                                     std::vector<CAttachmentPointPtr>(m_LU.begin(), m_LU.end()));
-    m_RightControl = std::make_shared<CMergeAttached>(lines->GetChild("RU"), m_RG2[middle],
-                                                      std::vector<CAttachmentPointPtr>(m_RU.begin(), m_RU.end()));
+    for (const ESide side : {LEFT_SIDE, RIGHT_SIDE}) {
+        const CSuspensionLinesDesc::CSide& read = desc.m_Sides[side];
+        CSidePoints& points = m_Sides[side];
+        for (unsigned column = 0; column < m_AttachmentsPerSide; ++column) {
+            points.m_AB.push_back(std::make_shared<CMergeAttached>(
+                read.m_AB[column], points.m_G1[column],
+                std::vector<CAttachmentPointPtr>{points.m_A[column], points.m_B[column]}));
+            points.m_CD.push_back(std::make_shared<CMergeAttached>(
+                read.m_CD[column], points.m_G2[column],
+                std::vector<CAttachmentPointPtr>{points.m_C[column], points.m_D[column]}));
+        }
+        // The control lines join above the rear rings and run down to the toggles.
+        points.m_Control = std::make_shared<CMergeAttached>(
+            read.m_Control, points.m_G2[middle],
+            std::vector<CAttachmentPointPtr>(points.m_U.begin(), points.m_U.end()));
+        m_DataCollection[side] = std::make_shared<CMergeAttached>(
+            desc.m_DataCollection, points.m_B[middle], std::vector<CAttachmentPointPtr>{points.m_C[middle]});
+    }
+}
 
-    // Each riser reaches "Distance" from its attachment on the container
-    // towards the slider's middle ring of its side.
-    m_RiserRestPoints[LEFT_FRONT] = std::make_shared<CMergeAttached>(lines->GetChild("LFR"), m_LG1[middle], leftRisers);
-    m_RiserRestPoints[LEFT_REAR] = std::make_shared<CMergeAttached>(lines->GetChild("LRR"), m_LG2[middle], leftRisers);
-    m_RiserRestPoints[RIGHT_FRONT] =
-        std::make_shared<CMergeAttached>(lines->GetChild("RFR"), m_RG1[middle], rightRisers);
-    m_RiserRestPoints[RIGHT_REAR] = std::make_shared<CMergeAttached>(lines->GetChild("RRR"), m_RG2[middle], rightRisers);
+void CSuspensionLines::MakeUpperSegments()
+{
+    // Column by column, both sides of each line in turn: canopy to cascade,
+    // ring to cascade.
+    typedef std::pair<CJointPoints CSidePoints::*, CMergePoints CSidePoints::*> CSpan;
+    const CSpan spans[] = {{&CSidePoints::m_A, &CSidePoints::m_AB}, {&CSidePoints::m_B, &CSidePoints::m_AB},
+                           {&CSidePoints::m_G1, &CSidePoints::m_AB}, {&CSidePoints::m_C, &CSidePoints::m_CD},
+                           {&CSidePoints::m_D, &CSidePoints::m_CD}, {&CSidePoints::m_G2, &CSidePoints::m_CD}};
+    for (unsigned column = 0; column < m_AttachmentsPerSide; ++column)
+        for (const CSpan& span : spans)
+            for (const CSidePoints& side : m_Sides)
+                m_UpperSegments.push_back(Segment((side.*span.first)[column], (side.*span.second)[column]));
+    for (unsigned line = 0; line < m_NumControlLines; ++line)
+        for (const CSidePoints& side : m_Sides)
+            m_UpperSegments.push_back(Segment(side.m_U[line], side.m_Control));
+    for (const CSidePoints& side : m_Sides)
+        m_UpperSegments.push_back(Segment(side.m_Control, side.m_G2.front()));
+}
 
-    m_LeftHandPoint = std::make_shared<CCopyAttached>(leftHand);
-    m_RightHandPoint = std::make_shared<CCopyAttached>(rightHand);
+void CSuspensionLines::MakeRisers(const CSuspensionLinesDesc& desc)
+{
+    // Each riser reaches from its attachment on the container towards the
+    // slider's middle ring of its side.
+    const unsigned middle = m_AttachmentsPerSide / 2;
+    const CSidePoints& left = m_Sides[LEFT_SIDE];
+    const CSidePoints& right = m_Sides[RIGHT_SIDE];
+    const CSuspensionLinesDesc::CSide& leftRead = desc.m_Sides[LEFT_SIDE];
+    const CSuspensionLinesDesc::CSide& rightRead = desc.m_Sides[RIGHT_SIDE];
+    m_RiserRestPoints[LEFT_FRONT] = std::make_shared<CMergeAttached>(
+        leftRead.m_FrontRiser, left.m_G1[middle], std::vector<CAttachmentPointPtr>{m_LeftRisers});
+    m_RiserRestPoints[LEFT_REAR] = std::make_shared<CMergeAttached>(
+        leftRead.m_RearRiser, left.m_G2[middle], std::vector<CAttachmentPointPtr>{m_LeftRisers});
+    m_RiserRestPoints[RIGHT_FRONT] = std::make_shared<CMergeAttached>(
+        rightRead.m_FrontRiser, right.m_G1[middle], std::vector<CAttachmentPointPtr>{m_RightRisers});
+    m_RiserRestPoints[RIGHT_REAR] = std::make_shared<CMergeAttached>(
+        rightRead.m_RearRiser, right.m_G2[middle], std::vector<CAttachmentPointPtr>{m_RightRisers});
+
+    m_LeftHandPoint = std::make_shared<CCopyAttached>(m_LeftHand);
+    m_RightHandPoint = std::make_shared<CCopyAttached>(m_RightHand);
     for (int riser = 0; riser < 4; ++riser)
         m_MovingRiserPoints[riser] = std::make_shared<CIndirectAttachment>(m_RiserRestPoints[riser]);
 
+    // The risers themselves are drawn with the rig's riser objects.
+    const CAttachmentPointPtr lowerEnds[4] = {m_LeftRisers, m_LeftRisers, m_RightRisers, m_RightRisers};
+    for (int riser = 0; riser < 4; ++riser)
+        m_RiserSegments.push_back(
+            std::make_shared<CRope>(m_Risers[riser], lowerEnds[riser], m_MovingRiserPoints[riser]));
+}
+
+void CSuspensionLines::MakeLowerSegments()
+{
     // The lower lines fan out across the top of each riser, one per column.
+    const CSidePoints& left = m_Sides[LEFT_SIDE];
+    const CSidePoints& right = m_Sides[RIGHT_SIDE];
     for (unsigned column = 0; column < m_AttachmentsPerSide; ++column) {
         const CVector offset = m_ConnectionOffset * static_cast<float>(column) -
                                m_ConnectionOffset * static_cast<float>(m_AttachmentsPerSide) * 0.5f;
         for (int riser = 0; riser < 4; ++riser)
             m_Fans[riser].push_back(std::make_shared<COffsetAttached>(m_MovingRiserPoints[riser], offset));
-        m_LowerSegments.push_back(Segment(m_LG1[column], m_Fans[LEFT_FRONT][column]));
-        m_LowerSegments.push_back(Segment(m_RG1[column], m_Fans[RIGHT_FRONT][column]));
-        m_LowerSegments.push_back(Segment(m_LG2[column], m_Fans[LEFT_REAR][column]));
-        m_LowerSegments.push_back(Segment(m_RG2[column], m_Fans[RIGHT_REAR][column]));
+        m_LowerSegments.push_back(Segment(left.m_G1[column], m_Fans[LEFT_FRONT][column]));
+        m_LowerSegments.push_back(Segment(right.m_G1[column], m_Fans[RIGHT_FRONT][column]));
+        m_LowerSegments.push_back(Segment(left.m_G2[column], m_Fans[LEFT_REAR][column]));
+        m_LowerSegments.push_back(Segment(right.m_G2[column], m_Fans[RIGHT_REAR][column]));
     }
-    // The control lines join above the rear rings and run down to the toggles.
-    for (unsigned line = 0; line < m_NumControlLines; ++line) {
-        m_UpperSegments.push_back(Segment(m_LU[line], m_LeftControl));
-        m_UpperSegments.push_back(Segment(m_RU[line], m_RightControl));
-    }
-    m_UpperSegments.push_back(Segment(m_LeftControl, m_LG2.front()));
-    m_UpperSegments.push_back(Segment(m_RightControl, m_RG2.front()));
-    m_LowerSegments.push_back(Segment(m_LG2.front(), m_LeftTogglePoint));
-    m_LowerSegments.push_back(Segment(m_RG2.front(), m_RightTogglePoint));
+    m_LowerSegments.push_back(Segment(left.m_G2.front(), m_LeftTogglePoint));
+    m_LowerSegments.push_back(Segment(right.m_G2.front(), m_RightTogglePoint));
+}
 
-    // The risers themselves are drawn with the rig's riser objects.
-    const CAttachmentPointPtr lowerEnds[4] = {leftRisers, leftRisers, rightRisers, rightRisers};
-    for (int riser = 0; riser < 4; ++riser)
-        m_RiserSegments.push_back(
-            std::make_shared<CRope>(m_Risers[riser], lowerEnds[riser], m_MovingRiserPoints[riser]));
-
-    // The toggles are stowed on the rear risers until a hand takes them.
-    m_LeftToggleRiserPoint =
-        std::make_shared<CObjAttached>(leftToggle->GetChild("RiserAttachment"), leftRearRiser, CVector::ZERO);
-    m_RightToggleRiserPoint =
-        std::make_shared<CObjAttached>(rightToggle->GetChild("RiserAttachment"), rightRearRiser, CVector::ZERO);
-    m_LeftTogglePlacement = std::make_shared<CToggleAttached>(m_LeftToggleRiserPoint, m_LeftToggle);
-    m_RightTogglePlacement = std::make_shared<CToggleAttached>(m_RightToggleRiserPoint, m_RightToggle);
-
+void CSuspensionLines::MakeSlider(const CSuspensionLinesDesc& desc)
+{
     // The slider rests on the lines a little above the risers' roots.
-    const xml::CNodePtr sliderPlacement = lines->GetChild("Slider");
-    m_CanopyPoint = std::make_shared<CCopyAttached>(canopy);
-    m_SliderBase = std::make_shared<CObjAttached>(sliderPlacement, container, CVector::ZERO);
-    m_SliderPlacement = std::make_shared<CAlignedAttached>(sliderPlacement, slider, m_CanopyPoint, m_SliderBase);
+    m_CanopyPoint = std::make_shared<CCopyAttached>(m_Canopy);
+    m_SliderBase = std::make_shared<CObjAttached>("Slider", desc.m_SliderOffset, m_Container, CVector::ZERO);
+    m_SliderPlacement = std::make_shared<CAlignedAttached>(desc.m_SliderDistance, desc.m_SliderOrientation, m_Slider,
+                                                           m_CanopyPoint, m_SliderBase);
 }
 
 std::shared_ptr<CRope> CSuspensionLines::Segment(const CAttachmentPointPtr& first,
@@ -185,8 +224,9 @@ void CSuspensionLines::Update(const CTiming& timing)
     m_RightRisers->Update(timing);
     // The risers reach for the middle rings; the other rings only hold lines.
     const unsigned middle = m_AttachmentsPerSide / 2;
-    for (const CJointPoints* rings : {&m_LG1, &m_RG1, &m_LG2, &m_RG2})
-        (*rings)[middle]->Update(timing);
+    for (const CJointPoints CSidePoints::*rings : {&CSidePoints::m_G1, &CSidePoints::m_G2})
+        for (const CSidePoints& side : m_Sides)
+            (side.*rings)[middle]->Update(timing);
     if (m_FullUpdate) {
         m_LeftHandPoint->Update(timing);
         m_RightHandPoint->Update(timing);
@@ -195,7 +235,7 @@ void CSuspensionLines::Update(const CTiming& timing)
         rest->Update(timing);
     for (const auto& moving : m_MovingRiserPoints)
         moving->Update(timing);
-    UpdateAll(m_RiserSegments, timing);
+    UpdateEachInPlace(m_RiserSegments, timing);
     m_Risers[LEFT_REAR]->UpdateTransform();
     m_Risers[RIGHT_REAR]->UpdateTransform();
     m_LeftToggleRiserPoint->Update(timing);
@@ -215,24 +255,25 @@ void CSuspensionLines::PlaceLines()
         return;
     m_LinesPlaced = true;
     const CTiming& timing = m_Timing;
-    UpdateAll(m_LG1, timing);
-    UpdateAll(m_RG1, timing);
-    UpdateAll(m_LG2, timing);
-    UpdateAll(m_RG2, timing);
+    for (const CJointPoints CSidePoints::*rings : {&CSidePoints::m_G1, &CSidePoints::m_G2})
+        for (const CSidePoints& side : m_Sides)
+            UpdateEachInPlace(side.*rings, timing);
     if (m_FullUpdate) {
-        for (const CJointPoints* row : {&m_LA, &m_LB, &m_LC, &m_LD, &m_LU, &m_RA, &m_RB, &m_RC, &m_RD, &m_RU})
-            UpdateAll(*row, timing);
-        for (const CMergePoints* cascades : {&m_LAB, &m_RAB, &m_LCD, &m_RCD})
-            UpdateAll(*cascades, timing);
-        m_LeftControl->Update(timing);
-        m_RightControl->Update(timing);
-        UpdateAll(m_UpperSegments, timing);
+        for (const CSidePoints& side : m_Sides)
+            for (const CJointPoints* row : {&side.m_A, &side.m_B, &side.m_C, &side.m_D, &side.m_U})
+                UpdateEachInPlace(*row, timing);
+        for (const CMergePoints CSidePoints::*cascades : {&CSidePoints::m_AB, &CSidePoints::m_CD})
+            for (const CSidePoints& side : m_Sides)
+                UpdateEachInPlace(side.*cascades, timing);
+        for (const CSidePoints& side : m_Sides)
+            side.m_Control->Update(timing);
+        UpdateEachInPlace(m_UpperSegments, timing);
     }
     for (const ERiser riser : {LEFT_FRONT, RIGHT_FRONT, LEFT_REAR, RIGHT_REAR})
-        UpdateAll(m_Fans[riser], timing);
+        UpdateEachInPlace(m_Fans[riser], timing);
     m_LeftTogglePoint->Update(timing);
     m_RightTogglePoint->Update(timing);
-    UpdateAll(m_LowerSegments, timing);
+    UpdateEachInPlace(m_LowerSegments, timing);
     m_DataCollection[0]->Update(timing);
     m_DataCollection[1]->Update(timing);
 }

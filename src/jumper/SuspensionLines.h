@@ -17,6 +17,8 @@
 
 namespace sds {
 
+struct CSuspensionLinesDesc;
+
 // The drawn lines between the open canopy, the slider and the jumper: the A
 // to D lines from the canopy's joints through their cascades down to the
 // slider's rings, the control lines down to the toggles, the lower lines from
@@ -86,7 +88,8 @@ public:
     const std::shared_ptr<CJointAttached>& GetGroupPoint(bool left, bool front, unsigned column)
     {
         PlaceLines();
-        return (left ? (front ? m_LG1 : m_LG2) : (front ? m_RG1 : m_RG2))[column];
+        const CSidePoints& side = m_Sides[left ? LEFT_SIDE : RIGHT_SIDE];
+        return (front ? side.m_G1 : side.m_G2)[column];
     }
     // The lower lines' ends on a riser, by column.
     const std::shared_ptr<COffsetAttached>& GetFanPoint(ERiser riser, unsigned column)
@@ -108,6 +111,28 @@ private:
     typedef std::vector<std::shared_ptr<CJointAttached>> CJointPoints;
     typedef std::vector<std::shared_ptr<CMergeAttached>> CMergePoints;
 
+    enum ESide { LEFT_SIDE, RIGHT_SIDE };
+    // One side's points: the canopy's rows, one point per column (U: per
+    // control line); where the A and B (C and D) lines of a column join; the
+    // slider's front (G1) and rear (G2) rings, one point per column of lines;
+    // and where the control lines join.
+    struct CSidePoints
+    {
+        CJointPoints m_A, m_B, m_C, m_D, m_U;
+        CMergePoints m_AB, m_CD;
+        CJointPoints m_G1, m_G2;
+        std::shared_ptr<CMergeAttached> m_Control;
+    };
+
+    // The stages of construction, in this order: each uses what those before it made.
+    void MakeToggles();
+    void MakeCanopyPoints(const CSuspensionLinesDesc& desc);
+    void MakeRings(const CSuspensionLinesDesc& desc);
+    void MakeCascades(const CSuspensionLinesDesc& desc);
+    void MakeUpperSegments();
+    void MakeRisers(const CSuspensionLinesDesc& desc);
+    void MakeLowerSegments();
+    void MakeSlider(const CSuspensionLinesDesc& desc);
     std::shared_ptr<CRope> Segment(const CAttachmentPointPtr& first, const CAttachmentPointPtr& second) const;
 
     CGfxObjPtr m_LeftToggle;
@@ -124,13 +149,7 @@ private:
     std::vector<std::shared_ptr<CRope>> m_UpperSegments;
     std::vector<std::shared_ptr<CRope>> m_LowerSegments;
     xml::CNodePtr m_LineMesh;
-    // The canopy's rows, one point per column (U: the control lines).
-    CJointPoints m_LA, m_LB, m_LC, m_LD, m_LU, m_RA, m_RB, m_RC, m_RD, m_RU;
-    // Where the A and B (C and D) lines of a column join.
-    CMergePoints m_LAB, m_LCD, m_RAB, m_RCD;
-    std::shared_ptr<CMergeAttached> m_LeftControl, m_RightControl;
-    // The slider's rings, one point per column of lines.
-    CJointPoints m_LG1, m_RG1, m_LG2, m_RG2;
+    CSidePoints m_Sides[2];
     // The risers' upper ends at rest, and the ends that follow them or a hand.
     CAttachmentPointPtr m_RiserRestPoints[4];
     std::shared_ptr<CIndirectAttachment> m_MovingRiserPoints[4];

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <fstream>
 
+#include "core/DataFile.h"
 #include "core/Helpers.h"
 #include "core/ILogMgr.h"
 #include "core/ScenePosition.h"
@@ -83,7 +85,7 @@ bool CTrajectory::Save(const std::string& fileName) const
     }
     if (xml::SaveXmlFile(fileName, root))
         return true;
-    ILogMgr::GetSingleton()->LogError("Could not save trajectory into " + fileName);
+    ILogMgr::GetSingleton()->LogError("Could not save trajectory into " + fileName + xml::Bracketed(xml::GetSaveFailure()));
     return false;
 }
 
@@ -99,7 +101,9 @@ void CTrajectory::Load(const std::string& fileName)
     // without a value or with one that is no number) must not end the caller:
     // the viewer loads the files of old jumps, which may be damaged.
     try {
-        const xml::CNodePtr file = xml::LoadXmlFile(fileName, "");
+        // Read with a bound: the file is named by a profile, which users share.
+        const std::vector<std::uint8_t> bytes = ReadBoundedFile(fileName);
+        const xml::CNodePtr file = xml::LoadXmlFromMemory(std::string(bytes.begin(), bytes.end()), fileName, "");
         if (!file || !file->HasChild("Trajectory")) {
             m_LoadError = "it is not a trajectory";
             ILogMgr::GetSingleton()->LogError("Incorrect format of trajectory in " + fileName);

@@ -7,6 +7,7 @@
 #include "app/CountDownState.h"
 #include "app/Profile.h"
 #include "app/ProfileMgr.h"
+#include "app/QuitSignals.h"
 #include "core/Exception.h"
 #include "core/ILogMgr.h"
 #include "core/IResourceMgr.h"
@@ -64,6 +65,12 @@ xml::CNodePtr SceneToDraw(const xml::CNodePtr& scene)
     }
 }
 
+void StopIfAskedToEnd()
+{
+    if (CQuitSignals::GetReceived())
+        throw CQuitRequest();
+}
+
 std::string Capitalised(std::string text)
 {
     if (!text.empty())
@@ -92,6 +99,9 @@ CDZLoaderMod::CDZLoaderMod(const CDropZoneLevel& dropZone, ILoadingProgressBar& 
 {
     try {
         Load(dropZone, progress, context);
+    } catch (const CQuitRequest&) {
+        Unload();
+        throw;
     } catch (const xml::CLoadException& e) {
         Unload();
         throw CException(DescribeUnreadable(e, dropZone));
@@ -133,23 +143,30 @@ void CDZLoaderMod::Load(const CDropZoneLevel& dropZone, ILoadingProgressBar& pro
     context.Ground = &physics->GetGround();
     context.Jumpers = &m_JumperMgr;
 
+    // A load takes seconds: a request to end the program stops it between its steps.
+    const auto stage = [&progress](const std::string& message, float share) {
+        StopIfAskedToEnd();
+        progress.SetProgress(message, share);
+    };
     const LoadingProgressCallback callback = [&progress](const std::string& message, float fraction) {
+        StopIfAskedToEnd();
         progress.SetStepProgress(message, fraction);
     };
     const xml::CNodePtr scene = tree->GetChild("scene");
 
-    progress.SetProgress("Creating graphical scene", 0.6f);
+    stage("Creating graphical scene", 0.6f);
     const xml::CNodePtr drawn = SceneToDraw(scene);
     context.LowestGround = LowestGround(*drawn);
     m_Loaders.push_back(IGfxMgr::GetSingleton()->LoadZone(drawn, callback));
 
-    progress.SetProgress("Creating physical scene", 0.2f);
+    stage("Creating physical scene", 0.2f);
     const xml::CNodePtr preset = scene->GetChild("Preset");
     m_Loaders.push_back(context.World->CreateResourceLoader(preset, callback));
 
-    progress.SetProgress("Loading drop zone", 0.2f);
+    stage("Loading drop zone", 0.2f);
     m_Loaders.push_back(std::make_shared<CEngineLoader>(scene, preset, m_Loaders[0], m_Loaders[1], callback, context));
 
+    StopIfAskedToEnd();
     log->LogMessage("Drop zone is loaded");
 }
 

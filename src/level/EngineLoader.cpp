@@ -4,8 +4,10 @@
 #include <limits>
 
 #include "core/BoundingBox.h"
+#include "core/DataFile.h"
 #include "core/ILogMgr.h"
 #include "core/IResourceMgr.h"
+#include "core/UserSettings.h"
 #include "core/XmlException.h"
 #include "core/services/EventCodes.h"
 #include "core/services/IApplication.h"
@@ -136,7 +138,7 @@ void CEngineLoader::Load(const LoadingProgressCallback& progress)
     progress("Loading music", 0.9f);
     if (m_Scene->HasChildById("Stream", "BgMusic", "Name,Id")) {
         const xml::CNodePtr stream = m_Scene->GetChildById("Stream", "BgMusic", "Name,Id");
-        const std::string file = stream->GetAttribute("File")->GetValue();
+        const std::string file = SceneDataFile(*stream, "File", stream->GetAttribute("File")->GetValue());
         const bool loop = stream->GetAttribute("Loop")->GetValue<bool>();
         m_BgMusic = ISndMgr::GetSingleton()->CreateSound(file);
         m_BgMusic->Play(loop);
@@ -273,10 +275,8 @@ void CEngineLoader::CreateForceVisualization(const xml::CNodePtr& visualization)
                                    ->GetAttribute("MaxParticles")
                                    ->GetValue<float>();
     // The settings screen writes the share; a user who never opened it sees the full cloud.
-    const xml::CNodePtr settings = IApplication::GetSingleton()->GetSettings();
-    float share = 1.0f;
-    if (settings && settings->HasChild("ForceFields"))
-        share = settings->GetChild("ForceFields")->GetAttribute<float>("ForceVisualization", 1.0f);
+    const float share =
+        ReadUserSetting(IApplication::GetSingleton()->GetSettings(), UserSettings::ForceVisualization, 1.0f);
 
     const xml::CNodePtr box = m_Scene->GetChildById("BoundingBox", "Boundaries", "Name,Id");
     CBoundingBox area;

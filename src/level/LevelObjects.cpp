@@ -1,6 +1,7 @@
 // The level objects made from the drop zone's scene and preset.
 #include "level/EngineLoader.h"
 
+#include "core/DataFile.h"
 #include "core/Quaternion.h"
 #include "core/ScenePosition.h"
 #include "core/services/IApplication.h"
@@ -44,12 +45,13 @@ xml::CNodePtr Info(const xml::CNode& preset, const std::string& name)
 
 void CEngineLoader::CreateObjects(const xml::CNodePtr& element)
 {
-    LoadObjects(*element, element->GetAttribute("File")->GetValue(), element->GetAttribute("Material", ""));
+    LoadObjects(*element, SceneDataFile(*element, "File", element->GetAttribute("File")->GetValue()),
+                element->GetAttribute("Material", ""));
 }
 
 void CEngineLoader::CreateTarget(const xml::CNodePtr& element)
 {
-    LoadObjects(*element, element->GetAttribute("File", "../data/physics/Target.phs"),
+    LoadObjects(*element, SceneDataFile(*element, "File", element->GetAttribute("File", "../data/physics/Target.phs")),
                 element->GetAttribute("Material", "Target"));
 }
 
@@ -85,7 +87,8 @@ void CEngineLoader::CreateWindSock(const xml::CNodePtr& element)
 {
     // The world keeps the windsock; its sock arrives here as a rag doll to show.
     m_Context.World->CreateWindSock(
-        element->GetAttribute("File")->GetValue(), PositionOf(*element, "Position"), OrientationOf(*element),
+        SceneDataFile(*element, "File", element->GetAttribute("File")->GetValue()), PositionOf(*element, "Position"),
+        OrientationOf(*element),
         [this](const std::string& mesh, const std::shared_ptr<physics::IPhyObj>& body) {
             CreateRagDollObj(mesh, body);
         });

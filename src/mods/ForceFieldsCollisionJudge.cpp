@@ -29,7 +29,7 @@ CForceFieldsCollisionJudge::CEndType::CEndType(const xml::CNodePtr& element, IJu
 CForceFieldsCollisionJudge::CForceFieldsCollisionJudge(IJudgedJumper& jumper, const xml::CNodePtr& table,
                                                        const physics::IPhyMgr& world, const CSoundKeeper& keeper,
                                                        const std::string& scene)
-    : m_Script("dofile", CScriptMgr::USER_SANDBOX), m_Jumper(jumper), m_TableName(table->GetSourceName()),
+    : m_Script("dofile"), m_Jumper(jumper), m_TableName(table->GetSourceName()),
       m_Scene(scene)
 {
     xml::ForEachChild(*table, "Landing",
@@ -133,13 +133,10 @@ void CForceFieldsCollisionJudge::Score(const CEndType& endType, const xml::CNode
                                        const CVector& contact, const CVector& bodyPos)
 {
     try {
-        m_Script.SetGlobals({{"Velocity", speed},
-                             {"CollisionPosition", contact},
-                             {"JumperPosition", bodyPos},
-                             {"TargetPosition", LevelTargetPos()}});
-        m_Script.RunScript(function->GetValue());
-        m_CollisionResult = m_Script.GetGlobalString("CollisionResult");
-        m_Score = m_Script.GetGlobalFloat("Score");
+        const CScored scored =
+            RunRowFunction(m_Script, function->GetValue(), speed, contact, bodyPos, LevelTargetPos());
+        m_CollisionResult = scored.m_Result;
+        m_Score = scored.m_Score;
         // 0/0 and the like: shown as "-nan" and stored in the profile, no
         // sum or maximum of scores would be a number again.
         if (!std::isfinite(m_Score)) {
@@ -157,6 +154,23 @@ void CForceFieldsCollisionJudge::Score(const CEndType& endType, const xml::CNode
         log->LogError("Could not run script: " + endType.GetNode()->GetPath());
         log->LogError(std::string("Error: ") + e.what());
     }
+}
+
+CForceFieldsCollisionJudge::CScored CForceFieldsCollisionJudge::RunRowFunction(CScriptMgr& script,
+                                                                              const std::string& function,
+                                                                              float speed, const CVector& contact,
+                                                                              const CVector& bodyPos,
+                                                                              const CVector& target)
+{
+    script.SetGlobals({{"Velocity", speed},
+                       {"CollisionPosition", contact},
+                       {"JumperPosition", bodyPos},
+                       {"TargetPosition", target}});
+    script.RunScript(function);
+    CScored scored;
+    scored.m_Result = script.GetGlobalString("CollisionResult");
+    scored.m_Score = script.GetGlobalFloat("Score");
+    return scored;
 }
 
 xml::CNodePtr CForceFieldsCollisionJudge::GetCollisionInfo()

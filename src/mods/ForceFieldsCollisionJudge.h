@@ -29,6 +29,18 @@ namespace DovuvUvozeVozediza {
 class CForceFieldsCollisionJudge : public ICollisionJudge
 {
 public:
+    // What a row's function leaves: "CollisionResult" and "Score".
+    struct CScored
+    {
+        std::string m_Result;
+        float m_Score = 0.0f;
+    };
+    // Runs a row's function in the judge's state with the contact's globals
+    // set, and reads what it leaves; throws the script's failure, or
+    // CException when the result is no text or the score no number.
+    static CScored RunRowFunction(CScriptMgr& script, const std::string& function, float speed,
+                                  const CVector& contact, const CVector& bodyPos, const CVector& target);
+
     // A row of the table; applying it ends the jump.
     class CEndType : public CEntry
     {

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "core/Exception.h"
 #include "core/Helpers.h"
+#include "core/ScenePosition.h"
+#include "core/XmlException.h"
 #include "core/ILogMgr.h"
 #include "core/services/IApplication.h"
 #include "graphics/IGfxMgr.h"
@@ -41,8 +44,15 @@ CPhyEnabledMod::CPhyEnabledMod(const xml::CNodePtr& physics, const xml::CNodePtr
                                             *IGfxMgr::GetSingleton(), *m_PhyMgr,
                                             IApplication::GetSingleton()->GetConfig()->GetChild("Scene"));
 
-    if (materials->HasChild("Collision"))
-        ReadCollisionSounds(materials);
+    if (materials->HasChild("Collision")) {
+        try {
+            ReadCollisionSounds(materials);
+        } catch (const xml::CException& e) {
+            const std::string file = materials->GetSourceName();
+            throw CException("The file " + (file.empty() ? "\"" + materials->GetName() + "\"" : file) +
+                             " cannot be used (" + e.what() + ")");
+        }
+    }
     m_PhyMgr->SetCollisionCallback([this](const physics::IPhyCollisionEvent& event) { OnCollision(event); });
 }
 
@@ -59,7 +69,7 @@ CPhyEnabledMod::~CPhyEnabledMod()
 
 void CPhyEnabledMod::ReadCollisionSounds(const xml::CNodePtr& materials)
 {
-    const float minDistance = materials->GetAttribute("MinSoundDistance")->GetValue<float>();
+    const float minDistance = ReadNumberInRange(*materials, "MinSoundDistance", 0.0f, MAX_SCENE_COORDINATE);
     xml::ForEachChild(*materials, "Collision", [&](const xml::CNodePtr& collision) {
         const std::vector<std::string> first = SplitString(collision->GetAttribute("MaterialOne")->GetValue(), ",");
         const std::vector<std::string> second = SplitString(collision->GetAttribute("MaterialTwo")->GetValue(), ",");

@@ -6,17 +6,14 @@
 #include "core/Quaternion.h"
 #include "core/Timing.h"
 #include "core/Vector.h"
+#include "physics/ICanopyRideState.h"
+#include "physics/IDeploymentState.h"
+#include "physics/IExitState.h"
+#include "physics/IFreeFallState.h"
+#include "physics/ILandingState.h"
 #include "physics/IPhyCollisionEvent.h"
 
 namespace physics {
-
-namespace PhyJumperStates {
-class IExitState;
-class IFreeFallState;
-class IDeploymentState;
-class ICanopyRideState;
-class ILandingState;
-}
 
 // The physical body of one jumper, which the jumper drives through the phases
 // of a jump. Each phase has a body of its own; the getters answer for the

@@ -5,6 +5,8 @@
 #include <iostream>
 
 #include "core/Helpers.h"
+#include "core/ScenePosition.h"
+#include "core/XmlException.h"
 #include "physics/BoxActor.h"
 #include "physics/IPhyJumper.h"
 #include "physics/IWindRegion.h"
@@ -41,7 +43,8 @@ float ReadMaxTimeStep(const xml::CNodePtr& physics)
     const float step = attribute->GetValue<float>();
     // A step of 0 or less would never use up the frame time.
     if (!std::isfinite(step) || step <= 0.0f)
-        throw CPhyMgrException("MaxTimeStep must be a positive number of seconds, not '" + attribute->GetValue() + "'");
+        throw xml::CBadValueException("MaxTimeStep must be a positive number of seconds, not '" + attribute->GetValue() +
+                                      "'");
     return step;
 }
 
@@ -51,21 +54,36 @@ std::uint64_t NextSerial()
     return next++;
 }
 
-std::string Trim(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
+// The most a friction coefficient may be: far above any surface's, far below
+// what the solver takes for a number.
+const float kMaxFriction = 100.0f;
 
+// A material's bounce and friction; a nan or a negative one would leave its
+// contacts out and a landing on it never judged.
 sdk::CMaterialDesc ReadMaterial(const xml::CNodePtr& node)
 {
     sdk::CMaterialDesc desc;
-    desc.m_Restitution = node->GetAttribute("Restitution")->GetValue<float>();
-    desc.m_StaticFriction = node->GetAttribute("StaticFriction")->GetValue<float>();
-    desc.m_DynamicFriction = node->GetAttribute("DynamicFriction")->GetValue<float>();
+    desc.m_Restitution = sds::ReadNumberInRange(*node, "Restitution", 0.0f, 1.0f);
+    desc.m_StaticFriction = sds::ReadNumberInRange(*node, "StaticFriction", 0.0f, kMaxFriction);
+    desc.m_DynamicFriction = sds::ReadNumberInRange(*node, "DynamicFriction", 0.0f, kMaxFriction);
     return desc;
+}
+
+// What `read` reads from the file of `root`; a value it cannot use is refused
+// naming the file, which the level that needs it does not.
+template <class Read>
+auto ReadFromFile(const xml::CNodePtr& root, const Read& read) -> decltype(read())
+{
+    try
+    {
+        return read();
+    }
+    catch (const xml::CException& e)
+    {
+        const std::string file = root->GetSourceName();
+        throw CPhyMgrException("The file " + (file.empty() ? "\"" + root->GetName() + "\"" : file) +
+                               " cannot be used (" + e.what() + ")");
+    }
 }
 
 } // namespace
@@ -73,8 +91,9 @@ sdk::CMaterialDesc ReadMaterial(const xml::CNodePtr& node)
 std::shared_ptr<CPhyMgr> CPhyMgr::Create(const xml::CNodePtr& physics, const xml::CNodePtr& materials)
 {
     // Checked before the world takes the singleton's place.
-    const float maxTimeStep = ReadMaxTimeStep(physics);
-    return std::shared_ptr<CPhyMgr>(new CPhyMgr(physics, materials, maxTimeStep));
+    const float maxTimeStep = ReadFromFile(physics, [&physics] { return ReadMaxTimeStep(physics); });
+    // Refusals of the materials name their file first: they pass this one as they are.
+    return ReadFromFile(physics, [&] { return std::shared_ptr<CPhyMgr>(new CPhyMgr(physics, materials, maxTimeStep)); });
 }
 
 CPhyMgr::CPhyMgr(const xml::CNodePtr& physics, const xml::CNodePtr& materials, float maxTimeStep)
@@ -129,6 +148,11 @@ void CPhyMgr::CreateScene(const xml::CNodePtr& materials)
     // Every pair of actors in the default group reports when a touch begins.
     m_Scene->SetActorGroupPairFlags(0, 0, sdk::NOTIFY_ON_START_TOUCH);
 
+    ReadFromFile(materials, [this, &materials] { ReadMaterials(materials); });
+}
+
+void CPhyMgr::ReadMaterials(const xml::CNodePtr& materials)
+{
     m_Scene->SetMaterial(0, ReadMaterial(materials->GetChild("DefaultMaterial")));
     if (materials->HasChild("Material"))
         for (auto it = materials->GetChildrenBegin("Material"); it != materials->GetChildrenEnd("Material"); ++it)
@@ -140,7 +164,7 @@ void CPhyMgr::CreateScene(const xml::CNodePtr& materials)
     {
         const std::uint16_t index = GetMaterialIndex(it->second->GetAttribute("Type")->GetValue());
         for (const std::string& name : sds::SplitString(it->second->GetAttribute("Materials")->GetValue(), ","))
-            m_GfxMaterials[Trim(name)] = index;
+            m_GfxMaterials[sds::Trim(name)] = index;
     }
 }
 

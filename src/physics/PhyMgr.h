@@ -147,6 +147,8 @@ private:
 
     CPhyMgr(const xml::CNodePtr& physics, const xml::CNodePtr& materials, float maxTimeStep);
     void CreateScene(const xml::CNodePtr& materials);
+    // The materials file's materials and the render materials of each.
+    void ReadMaterials(const xml::CNodePtr& materials);
     void Step(const sds::CTiming& step);
     void ForgetExpired();
     void QueueWind(const CPhyObj& owner);

@@ -47,7 +47,7 @@ CScriptWindRegion::CScriptWindRegion(const xml::CNodePtr& node, float maxWindStr
                                      std::shared_ptr<CWindScripts> scripts)
     : CWindRegion(node),
       m_Scripts(std::move(scripts)),
-      m_Script("dofile", sds::CScriptMgr::USER_SANDBOX, m_Scripts->GetMemory()),
+      m_Script("dofile", m_Scripts->GetMemory()),
       m_MaxWindStrength(maxWindStrength)
 {
     m_Scripts->Add(this);

@@ -25,7 +25,9 @@
 #include "editor/Editor.h"
 #include "gui/Version.h"
 #include "gui/menus/GuiEngine.h"
+#include "gui/menus/SettingsMenuState.h"
 #include "level/DZLoaderMod.h"
+#include "program/RunTreeLock.h"
 
 namespace sds {
 
@@ -38,6 +40,9 @@ const char* const PROGRAM_CAN_NOT_CONTINUE =
 namespace {
 
 const char* const CRASH_BOX_CAPTION = "Program stopped";
+const char* const RUNNING_CAPTION = "Already running";
+// A second program on a run tree ends at once with this code.
+const int ALREADY_RUNNING_EXIT_CODE = 3;
 
 std::string Absolute(const std::string& path)
 {
@@ -160,7 +165,7 @@ std::shared_ptr<IEngineState> CreateEditor(CEngine& engine)
 // One pass of the restart loop: an application and an engine until the frame loop ends.
 void RunApplication(const CCommandLine& options, const CProgramServices& services, const xml::CNodePtr& config,
                     const xml::CNodePtr& settings, const test::CSelfTester::CRecording* recording, std::string& notice,
-                    bool& restart)
+                    bool& restart, bool& settingsSaved)
 {
     const std::shared_ptr<IApplication> application = services.CreateApplication(config, settings, &restart);
     if (!application)
@@ -190,6 +195,8 @@ void RunApplication(const CCommandLine& options, const CProgramServices& service
 
     // A recording is written as the tester goes.
     tester.reset();
+    if (const auto* screen = GuiStates::CSettingsMenuState::GetSingleton())
+        settingsSaved = settingsSaved || screen->IsSavedByUser();
     engine.reset();
 }
 
@@ -205,6 +212,19 @@ int Run(int argc, const char* const* argv, const CProgramServices& services, boo
     silent = options.Has("Silent");
     SetCrashDumpType(options.GetString("DumpType"));
     SetCrashHandlerSilent(silent);
+
+    // Before anything is written, the log included.
+    const CRunTreeLock runTree;
+    if (!runTree.IsHeld()) {
+        boost::system::error_code error;
+        const boost::filesystem::path tree = boost::filesystem::canonical("..", error);
+        const std::string text = "The program is already running on " + (error ? Absolute("..") : tree.string()) +
+                                 ".\nOnly one at a time can use its profiles and settings; this one ends.";
+        std::cerr << RUNNING_CAPTION << ": " << text << std::endl;
+        if (!silent && services.ShowMessageBox)
+            services.ShowMessageBox(RUNNING_CAPTION, text);
+        return ALREADY_RUNNING_EXIT_CODE;
+    }
 
     log = services.CreateLogMgr(options.GetString("LogFile"));
     log->LogMessage("Version: " + GetVersionString());
@@ -245,6 +265,13 @@ int Run(int argc, const char* const* argv, const CProgramServices& services, boo
     const std::string settingsPath = GetSettingsPath(config);
     std::string settingsNotice;
     const xml::CNodePtr settings = LoadSettings(settingsPath, settingsNotice);
+    // Values the program cannot use take their defaults; the file keeps them
+    // until the user saves the settings.
+    const std::string unusable = DescribeUnusableSettings(settingsPath, settings, config);
+    if (!unusable.empty()) {
+        log->LogWarning(unusable);
+        settingsNotice += (settingsNotice.empty() ? "" : "\n\n") + unusable;
+    }
     WriteSettingsSwitches(options, settings);
 
     // A recording that cannot be read is reported before the window opens.
@@ -258,11 +285,16 @@ int Run(int argc, const char* const* argv, const CProgramServices& services, boo
     }
 
     bool restart = false;
+    bool settingsSaved = false;
     do
-        RunApplication(options, services, config, settings, recording.get(), settingsNotice, restart);
+        RunApplication(options, services, config, settings, recording.get(), settingsNotice, restart, settingsSaved);
     while (restart);
 
-    SaveSettings(settingsPath, settings);
+    if (unusable.empty() || settingsSaved)
+        SaveSettings(settingsPath, settings);
+    else
+        log->LogMessage("The settings are not written: " + settingsPath +
+                        " keeps its values until they are saved on the Settings screen");
     if (GetConfigBool(config, "Jumper->>LogData", false))
         WriteDataLogs();
     return 0;

@@ -30,7 +30,8 @@ struct CProgramServices
 // restart), then the settings and data logs are written. SIGINT and SIGTERM
 // end it as closing the window does. Returns the exit code: 0 normal end; 1
 // after "Help", when the XML library cannot start, and when "RunTest" finds
-// failed tests; 1001 after an error (a file that cannot be read among them);
+// failed tests; 3 when another program runs on the same run tree (it says so
+// in the box and writes nothing, no log either); 1001 after an error (a file that cannot be read among them);
 // 1002 after an unknown failure. Errors are reported on standard error, in
 // the log and in the services' message box unless "Silent" was given; the
 // render system's own failures with PROGRAM_CAN_NOT_CONTINUE, every other

@@ -26,6 +26,15 @@ public:
     const std::string& GetFullName() const { return m_FullName; }
     const std::string& GetPath() const { return m_Path; }
 
+    // The zone's elevation in metres: "GroundLevel" "Value" of the working
+    // tree's scene, 0 without one. A value that is no number from
+    // MIN_GROUND_LEVEL to MAX_GROUND_LEVEL would be flown and never judged:
+    // it throws sds::CException naming the zone, its file and the value.
+    float GetGroundLevel() const;
+    // The same for a tree of a scene file; the refusal, an
+    // xml::CBadValueException, names the element and the value alone.
+    static float ReadGroundLevel(const xml::CNodePtr& tree);
+
     // Drops what a jump wrote: the working tree becomes a fresh copy of the file's.
     void ResetWorkingTree();
     // The file was written anew: the next reset starts from this tree. The

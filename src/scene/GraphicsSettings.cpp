@@ -1,29 +1,22 @@
 #include "scene/GraphicsSettings.h"
 
+#include <cmath>
+
+#include "core/UserSettings.h"
+
 namespace sds {
-
-namespace {
-
-bool HasGraphicsAttribute(const xml::CNodePtr& tree, const std::string& name)
-{
-    return tree && tree->HasChild("Graphics") && tree->GetChild("Graphics")->HasAttribute(name);
-}
-
-} // namespace
 
 bool UseShaders(const xml::CNodePtr& config, const xml::CNodePtr& settings)
 {
-    if (HasGraphicsAttribute(settings, "UseShaders"))
-        return settings->GetChild("Graphics")->GetAttribute("UseShaders")->GetValue<bool>();
-    if (HasGraphicsAttribute(config, "UseShaders"))
-        return config->GetChild("Graphics")->GetAttribute("UseShaders")->GetValue<bool>();
-    return true;
+    return ReadUserSwitch(settings, UserSettings::UseShaders,
+                          GetUserSettingDefault(UserSettings::UseShaders, config) != 0.0f);
 }
 
 float SurfaceObjectsMultiplier(const xml::CNodePtr& config, const xml::CNodePtr& settings)
 {
-    if (HasGraphicsAttribute(settings, "SurfaceObjects"))
-        return settings->GetChild("Graphics")->GetAttribute("SurfaceObjects")->GetValue<float>();
+    const float chosen = ReadUserSetting(settings, UserSettings::SurfaceObjects, std::nanf(""));
+    if (!std::isnan(chosen))
+        return chosen;
     return config->GetChild("Scene")->GetAttribute("SurfaceObjects")->GetValue<float>();
 }
 

@@ -465,7 +465,7 @@ TEST_F(GameModeTest, JumpLeftInTheAirIsRecordedOnceAndAFailedSaveGoesOnAndIsTold
     EXPECT_TRUE(m_World.m_Log.HasContaining("Error: Could not save profile 'default' into "));
     EXPECT_EQ(1, std::count(MenuCalls().begin(), MenuCalls().end(),
                             "ShowMessageBox This jump could not be saved in " + profile.GetFile() +
-                                ". It is kept until the program ends; the log says why."));
+                                " (Not a directory). It is kept until the program ends; the log says why."));
     EXPECT_EQ(1u, m_Engine->GetProfileMgr().GetCurrentProfile()->GetJumps().size());
     EXPECT_EQ(m_Engine->m_MenuModeState, m_Engine->GetCurrentState());
 }

@@ -215,6 +215,8 @@ TEST_F(UserFileTest, ADamagedFileIsSetAsideAndTheBuiltInCopyTakesItsPlace)
         {"another document", "<Profile />", "(its document element is not \"Presets\")"},
         {"refused by its user", "<Presets><Preset Name=\"Refused\"/></Presets>", "(a preset the screen cannot show)"},
     };
+    // Each is kept beside those set aside before it: the first as ".bad", the next as ".bad.2" …
+    std::vector<std::string> asides;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.damage);
         WriteConf("presets.xml", c.text);
@@ -222,14 +224,19 @@ TEST_F(UserFileTest, ADamagedFileIsSetAsideAndTheBuiltInCopyTakesItsPlace)
 
         EXPECT_EQ("On target, 8mph wind", Use("../conf/presets.xml"));
         EXPECT_FALSE(boost::filesystem::exists(m_Dir.File("conf/presets.xml")));
-        EXPECT_EQ(c.text, ReadConf("presets.xml.bad")) << "kept as it was, replacing an older one";
+        const std::string aside =
+            "presets.xml.bad" + (asides.empty() ? std::string() : "." + std::to_string(asides.size() + 1));
+        asides.push_back(aside);
+        EXPECT_EQ(c.text, ReadConf(aside)) << "kept as it was";
         EXPECT_EQ(0u, m_Notice.find("The file ../conf/presets.xml cannot be used " + std::string(c.reason)))
             << m_Notice;
-        EXPECT_NE(std::string::npos, m_Notice.find("It is kept as ../conf/presets.xml.bad for you to mend. "
-                                                   "The built-in copy is used in its place."))
+        EXPECT_NE(std::string::npos, m_Notice.find("It is kept as ../conf/" + aside +
+                                                   " for you to mend. The built-in copy is used in its place."))
             << m_Notice;
         EXPECT_TRUE(m_Log.Has("Warning: " + m_Notice));
     }
+    for (std::size_t i = 0; i < asides.size(); ++i)
+        EXPECT_EQ(cases[i].text, ReadConf(asides[i])) << "no copy replaced another";
 }
 
 TEST_F(UserFileTest, ADamagedFileWithoutBuiltInCopyIsLeftOut)

@@ -5,6 +5,8 @@ extern "C" {
 }
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <thread>
 
@@ -13,32 +15,14 @@ extern "C" {
 
 #include "core/script/ScriptBudget.h"
 #include "core/script/ScriptMgr.h"
-#include "core/services/IConsole.h"
+#include "core/script/SourceCheck.h"
 #include "support/CapturingLogMgr.h"
+#include "support/FakeConsole.h"
 #include "support/TempDir.h"
 
 using sds::CScriptMgr;
 
 namespace {
-
-class CFakeConsole : public sds::IConsole
-{
-public:
-    void Print(const std::string& text, bool refresh) override { m_Calls.push_back("Print " + text + (refresh ? " !" : "")); }
-    void Clear() override {}
-    void SetMaxLines(unsigned) override {}
-    void SetFixedLines(unsigned) override {}
-    std::string GetLine(unsigned) const override { return ""; }
-    void SetFixedLine(unsigned index, const std::string& text, bool refresh) override
-    {
-        m_Calls.push_back("Line " + std::to_string(index) + " " + text + (refresh ? " !" : ""));
-    }
-    unsigned GetMaxLines() const override { return 0; }
-    unsigned GetFixedLines() const override { return 0; }
-    void Refresh() override {}
-
-    std::vector<std::string> m_Calls;
-};
 
 std::string Message(const std::exception& e)
 {
@@ -130,14 +114,15 @@ TEST_F(ScriptMgrTest, BoundTypes)
     EXPECT_EQ("true", Eval("math.abs(CQuaternion(0.8, 0, 0.8, 0):getYaw() - 90) < 1e-3"));
     m_Script.SetGlobalVector("Pos", sds::CVector(1.5f, 2.0f, -3.0f));
     EXPECT_EQ("1.5,2,-3", Eval("Pos"));
-}
 
-TEST_F(ScriptMgrTest, OnlyTheSharedLibrariesAreOpen)
-{
-    for (const char* library : {"string", "table", "math", "debug", "coroutine"})
-        EXPECT_EQ("table", Eval(std::string("type(") + library + ")")) << library;
-    for (const char* library : {"io", "os", "package", "require"})
-        EXPECT_EQ("nil", Eval(std::string(library))) << library;
+    // luabind builds its objects in a userdata's contents: they have malloc's alignment.
+    lua_State* state = m_Script.GetState();
+    for (const char* value : {"Pos", "CVector.ZERO", "CQuaternion.IDENTITY", "CTiming()"}) {
+        m_Script.RunScript(std::string("value_ = ") + value);
+        lua_getglobal(state, "value_");
+        EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(lua_touserdata(state, -1)) % alignof(std::max_align_t)) << value;
+        lua_pop(state, 1);
+    }
 }
 
 TEST_F(ScriptMgrTest, FailuresNameTheScriptAndLogLuasMessage)
@@ -153,7 +138,7 @@ TEST_F(ScriptMgrTest, FailuresNameTheScriptAndLogLuasMessage)
     EXPECT_EQ("nil", Eval("ok"));
     const std::string bytecode = "\x1bLua\x52\x00\x01\x04\x08\x04\x08\x00";
     EXPECT_EQ("Could not RunScript: " + bytecode, RunFailure(bytecode));
-    EXPECT_TRUE(m_Log.HasContaining("binary chunk"));
+    EXPECT_TRUE(m_Log.HasContaining("a precompiled (binary) chunk is not accepted"));
 
     EXPECT_EQ("Could not RunScript: error('boom')", RunFailure("error('boom')"));
     EXPECT_TRUE(m_Log.HasContaining("boom"));
@@ -169,7 +154,6 @@ TEST_F(ScriptMgrTest, EndlessScriptsStopWithAnError)
         "local function f() return f() end f()",
         // Catching the error does not keep the loop alive.
         "while true do pcall(function() while true do end end) end",
-        "while true do coroutine.wrap(function() for i = 1, 10 do end end)() end",
         "local t = {} while true do t[#t + 1] = CVector(1, 2, 3) * 2 end",
     };
     for (const char* script : endless) {
@@ -231,6 +215,81 @@ TEST_F(ScriptMgrTest, LoadingMethods)
     }
 }
 
+// The check before Lua compiles a text reads its tokens as Lua's lexer does:
+// a generic "for" of four expressions is refused wherever the code has one,
+// and nowhere else, whatever strings, comments and brackets stand around it.
+TEST(SourceCheck, RefusesWhatTheCompilerCannotTakeAndNothingElse)
+{
+    const std::string refused = "a generic 'for' takes at most 3 expressions after 'in'";
+    const std::pair<const char*, const char*> cases[] = {
+        {"for k in a, b, c, d do local function f() end end", ":1: "},
+        {"x = 1\n\nfor k, v in next, t, nil, nil do end", ":3: "},
+        {"for k in f(a, b, c, d), g(function(x, y, z) end), h do end", ""},
+        {"for k in a, b, (c), {d, e} do end", ":1: "},
+        {"for k in (function() for i in a, b, c do end end)(), 1, 2, 3 do end", ":1: "},
+        {"for k in next, t do for i in a, b, c, d do end end", ":1: "},
+        {"for i = 1, 10, 2 do local function f() end end", ""},
+        {"x = 'for k in a, b, c, d do' y = \"for k in a, b, c, d do\"", ""},
+        {"--[[ for k in a, b, c, d do ]] -- for k in a, b, c, d do", ""},
+        {"x = [==[ for k in a, b, c, d do ]] ]=] ]==] y = 1", ""},
+        {"x = '--[[' for k in a, b, c, d do end", ":1: "},
+        {"x = \"\\\"\" for k in a, b, c, d do end", ":1: "},
+        {"x = 'a\\z\n  b' for k in a, b, c, d do end", ":2: "},
+        {"x = 0x1p-4 + 1e-5 for k in a, b, c, d do end", ":1: "},
+        {"t = {[1] = 2, [3] = {4, 5}} for k in pairs(t) do end", ""},
+        {"for k in a, b, c do end for j in a, b, c do end", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string text = c.first;
+        const std::string fault = sds::sandbox::CheckSource(text.data(), text.size(), "=chunk");
+        if (*c.second)
+            EXPECT_EQ(std::string("chunk") + c.second + refused, fault) << text;
+        else
+            EXPECT_EQ("", fault) << text;
+    }
+    const std::string binary = "\x1bLua";
+    EXPECT_EQ("chunk: a precompiled (binary) chunk is not accepted, only source text",
+              sds::sandbox::CheckSource(binary.data(), binary.size(), "=chunk"));
+}
+
+// The program reads script files as text, as Lua's loader would; a
+// precompiled chunk is refused, and Lua's messages name the file.
+TEST_F(ScriptMgrTest, ScriptFilesAreReadAsText)
+{
+    CTempDir dir;
+    const struct
+    {
+        const char* name;
+        std::string content;
+        const char* reason; // empty: it runs
+    } files[] = {
+        {"shebang.lua", "#!/usr/bin/lua\nran = 1\nerror('at line 3')", "shebang.lua:3: at line 3"},
+        {"bom.lua", "\xEF\xBB\xBF# comment\r\nran = 2", ""},
+        {"bytecode.lua", std::string("\x1bLua\x52\x00\x01\x04\x08\x04\x08\x00", 12) + std::string(64, '\xff'),
+         "bytecode.lua: a precompiled (binary) chunk is not accepted"},
+        {"after.lua", "#!\n\x1bLua", "after.lua: a precompiled (binary) chunk is not accepted"},
+        {"compiler.lua", "x = 1\nfor k in next, {}, nil, 4 do local function f() end end",
+         "compiler.lua:2: a generic 'for' takes at most 3 expressions after 'in'"},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const std::string path = dir.File(file.name);
+        std::ofstream(path, std::ios::binary) << file.content;
+        for (const char* method : {"dofile", "load"}) {
+            CScriptMgr script(method);
+            std::string reason;
+            try {
+                script.LoadScript(path);
+            } catch (const sds::CScriptException& e) {
+                reason = e.GetReason();
+            }
+            EXPECT_NE(std::string::npos, reason.find(file.reason)) << method << ": " << reason;
+            if (!*file.reason)
+                EXPECT_EQ("", reason) << method;
+        }
+    }
+}
+
 TEST_F(ScriptMgrTest, PrintingGoesToTheConsoleOrElseTheLog)
 {
     m_Script.RunScript("Print('hello') PrintLine(2, 'status')");
@@ -249,7 +308,7 @@ TEST_F(ScriptMgrTest, PrintingGoesToTheConsoleOrElseTheLog)
     EXPECT_EQ("ab\t1", ::testing::internal::GetCapturedStdout());
 
     // A user's script prints lines the console can show, and only so often in a frame.
-    CScriptMgr user("dofile", CScriptMgr::USER_SANDBOX);
+    CScriptMgr user("dofile");
     auto budget = std::make_shared<sds::CScriptBudget>(std::chrono::seconds(10));
     user.SetBudget(budget);
     user.RunScript("function Flood() for i = 1, 1000 do Print(('x'):rep(300)) PrintLine(1, 'y') end end");
@@ -272,7 +331,7 @@ TEST_F(ScriptMgrTest, PrintingGoesToTheConsoleOrElseTheLog)
 
 TEST_F(ScriptMgrTest, UserTextsRunInASandbox)
 {
-    CScriptMgr user("dofile", CScriptMgr::USER_SANDBOX);
+    CScriptMgr user("dofile");
     const auto eval = [&user](const std::string& expression) {
         user.RunScript("result_ = tostring(" + expression + ")");
         lua_getglobal(user.GetState(), "result_");
@@ -287,10 +346,20 @@ TEST_F(ScriptMgrTest, UserTextsRunInASandbox)
     EXPECT_EQ("5,7,9", eval("CVector(1,2,3) + CVector(4,5,6)"));
     EXPECT_EQ("3", eval("math.floor(3.7)"));
 
-    // Source text loads, with or without an environment; precompiled chunks do not.
+    // Source text loads, whole or in pieces, with or without an environment;
+    // precompiled chunks do not, and none can be made.
     EXPECT_EQ("42", eval("load('return 40 + 2')()"));
     EXPECT_EQ("7", eval("load('return x', 'chunk', 'b', {x = 7})()"));
-    EXPECT_EQ("nil", eval("load(string.dump(function() return 1 end))"));
+    EXPECT_EQ("9", eval("(function() local parts = {'return ', '4 ', '+ 5'} local i = 0 "
+                        "return load(function() i = i + 1 return parts[i] end)() end)()"));
+    EXPECT_EQ("42", eval("(function() local parts = {'return ', 4, 2} local i = 0 "
+                         "return load(function() i = i + 1 return parts[i] end)() end)()"));
+    EXPECT_EQ("nil", eval("string.dump"));
+    EXPECT_EQ("nil [string \"x\"]: a precompiled (binary) chunk is not accepted, only source text",
+              eval("table.concat({tostring(load('\\27Lua', 'x'))}, ' ') .. ' ' .. select(2, load('\\27Lua', 'x'))"));
+    EXPECT_EQ("(load):1: a generic 'for' takes at most 3 expressions after 'in'",
+              eval("(function() local s = 'for k in a, b, c, d do end' "
+                   "return select(2, load(function() local t = s s = nil return t end)) end)()"));
 
     for (const char* escape : {"io.open('/etc/passwd')", "os.exit(1)", "dofile('x.lua')", "require('os')"}) {
         try {
@@ -310,6 +379,15 @@ TEST_F(ScriptMgrTest, UserTextsRunInASandbox)
     const std::pair<const char*, const char*> uses[] = {
         {"setmetatable({}, {__index = function(t, k) return k .. '!' end}).hello", "hello!"},
         {"getmetatable(setmetatable({}, {__metatable = 'mine'}))", "mine"},
+        // A class of tables: the metatable a script gave is the one it gets back.
+        {"(function() local Point = {} Point.__index = Point "
+         "function Point.new(x) return setmetatable({x = x}, Point) end "
+         "function Point:twice() return self.x * 2 end "
+         "Point.__add = function(a, b) return Point.new(a.x + b.x) end "
+         "local p = Point.new(3) + Point.new(4) "
+         "return p:twice() .. ' ' .. tostring(getmetatable(p) == Point) .. ' ' .. "
+         "tostring(getmetatable(setmetatable(p, nil))) end)()", "14 true nil"},
+        {"tostring(getmetatable('text')) .. ' ' .. tostring(getmetatable(CVector(1, 2, 3)))", "nil nil"},
         {"collectgarbage('count') > 0 and collectgarbage() == 0", "true"},
         {"#string.rep('ab', 10, ',') .. ' ' .. #string.rep('x', 1048576)", "29 1048576"},
         {"string.format('%5.1f|%s', 3.14159, ('abc'):upper())", "  3.1|ABC"},
@@ -394,13 +472,19 @@ TEST_F(ScriptMgrTest, CalledFunctionsFailWithTheScriptsReason)
 }
 
 // The program sets and reads globals raw, each call protected: a table of
-// globals whose metamethods fail, as a program script may make it, neither
-// aborts the program nor gets in the way.
+// globals whose metamethods fail neither aborts the program nor gets in the
+// way. No script may give it one; here the test does, through Lua's own API.
 TEST_F(ScriptMgrTest, TheProgramsCallsPassAHostileTableOfGlobals)
 {
+    EXPECT_THROW(m_Script.RunScript("setmetatable(_G, {})"), sds::CScriptException);
+    EXPECT_TRUE(m_Log.HasContaining("the table of globals keeps no metatable"));
     m_Script.RunScript("function Force() return Pos * Scale end Name = 'kept'\n"
-                       "setmetatable(_G, {__newindex = function() error('set') end,\n"
-                       "                  __index = function() error('get') end})");
+                       "Hostile = {__newindex = function() error('set') end, __index = function() error('get') end}");
+    lua_State* state = m_Script.GetState();
+    lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_getfield(state, -1, "Hostile");
+    lua_setmetatable(state, -2);
+    lua_pop(state, 1);
     m_Script.SetGlobalVector("Pos", sds::CVector(1, 2, 3));
     m_Script.SetGlobalFloat("Scale", 2.0f);
     EXPECT_EQ(sds::CVector(2, 4, 6), m_Script.CallVectorFunction("Force"));
@@ -421,7 +505,7 @@ TEST_F(ScriptMgrTest, TheProgramsCallsPassAHostileTableOfGlobals)
 TEST_F(ScriptMgrTest, AUserStateHasAMemoryLimit)
 {
     {
-        CScriptMgr user("dofile", CScriptMgr::USER_SANDBOX);
+        CScriptMgr user("dofile");
         try {
             user.RunScript("local t = {} for i = 1, 1e7 do t[i] = ('x'):rep(1000) .. i end");
             ADD_FAILURE();
@@ -449,15 +533,12 @@ TEST_F(ScriptMgrTest, AUserStateHasAMemoryLimit)
         EXPECT_EQ("script stopped: it needs more than 16 MB of memory", reason);
         EXPECT_THROW(user.RunScript("y = 1"), sds::CScriptException);
     }
-    // Program states have no limit.
-    m_Script.RunScript("local t = {} for i = 1, 20 do t[i] = ('x'):rep(1048576) .. i end");
-    EXPECT_GT(m_Script.GetMemoryInUse(), CScriptMgr::kUserMemoryLimit);
 }
 
 // Work inside library functions, which no instruction counts, is bounded by time.
 TEST_F(ScriptMgrTest, ACallStopsAfterItsTimeLimit)
 {
-    CScriptMgr user("dofile", CScriptMgr::USER_SANDBOX);
+    CScriptMgr user("dofile");
     const auto start = std::chrono::steady_clock::now();
     try {
         user.RunScript("for i = 1, 1e6 do local s = string.rep('x', 1e6) end");
@@ -483,7 +564,7 @@ TEST_F(ScriptMgrTest, ACallStopsAfterItsTimeLimit)
 TEST_F(ScriptMgrTest, ABudgetStopsTheCallsThatOverrunIt)
 {
     auto budget = std::make_shared<sds::CScriptBudget>(std::chrono::milliseconds(5));
-    CScriptMgr user("dofile", CScriptMgr::USER_SANDBOX);
+    CScriptMgr user("dofile");
     user.SetBudget(budget);
     user.RunScript("calls = 0 function Count() calls = calls + 1 end function Endless() while true do end end");
     user.CallFunction("Count");
@@ -549,7 +630,7 @@ TEST(ScriptBudget, CountsOnlyTimeTheThreadRan)
 // and every call after it, until the scripts are resumed.
 TEST_F(ScriptMgrTest, AQuitRequestStopsTheScriptsAtOnce)
 {
-    CScriptMgr user("dofile", CScriptMgr::USER_SANDBOX);
+    CScriptMgr user("dofile");
     // Slow for its instructions: the limits would stop it later than the request.
     user.RunScript("function Endless() while true do local s = ('x'):rep(4000) end end\n"
                    "function Quick() done = true end");

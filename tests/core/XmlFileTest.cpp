@@ -287,7 +287,30 @@ TEST(XmlWrite, SaveReadsBackAndNeverLeavesAHalfFile)
     EXPECT_FALSE(boost::filesystem::exists(path + ".tmp"));
 
     EXPECT_FALSE(xml::SaveXmlFile(dir.File("no/such/folder/p.xml"), root));
-    EXPECT_EQ("Could not open file for writing: " + dir.File("no/such/folder/p.xml"), capture.m_Messages.back());
+    EXPECT_EQ("Could not open file for writing: " + dir.File("no/such/folder/p.xml") + " (No such file or directory)",
+              capture.m_Messages.back());
+    EXPECT_EQ("No such file or directory", xml::GetSaveFailure());
+}
+
+// A full disk is said to be one, and the file written before stays whole.
+TEST(XmlWrite, AFullDiskIsNamedAndTheOldFileStays)
+{
+    CTempDir dir;
+    const std::string path = dir.File("settings.xml");
+    std::ofstream(path) << "<Settings/>";
+    // The temporary copy is written to a device that is always full.
+    boost::filesystem::create_symlink("/dev/full", path + ".tmp");
+    CNodePtr root(new CNode("Settings", false));
+    root->AddChild("Mouse")->AddAttribute("InvertY", "1");
+    CMessageCapture capture;
+    EXPECT_FALSE(xml::SaveXmlFile(path, root));
+    EXPECT_EQ("the disk is full", xml::GetSaveFailure());
+    EXPECT_EQ("Could not write file: " + path + " (the disk is full)", capture.m_Messages.back());
+    EXPECT_EQ("<Settings/>", ReadFile(path));
+    EXPECT_FALSE(boost::filesystem::exists(boost::filesystem::symlink_status(path + ".tmp")));
+
+    ASSERT_TRUE(xml::SaveXmlFile(path, root));
+    EXPECT_EQ("", xml::GetSaveFailure()) << "a save that works leaves no reason";
 }
 
 TEST(XmlWrite, AHeaderCommentIsReadAndWrittenBack)

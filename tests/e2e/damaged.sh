@@ -19,7 +19,10 @@
 # take (named in a box) and a profile jump that ends nowhere, neither written
 # back; a recording of unusable times and a crash (the desktop's box each);
 # trees, an orientation and a fog of unusable numbers; the force-field contact
-# table cut, emptied or of another root. Keeps a picture of each message box
+# table cut, emptied or of another root; settings values a user can mistype
+# and a second program on the run tree; scenes and drop zones that name a
+# device, a pipe or a file out of the data folder, and the signals that end
+# the program while such a zone loads. Keeps a picture of each message box
 # and each log in the artifact folder.
 # Needs a display (xvfb-run).
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -356,6 +359,8 @@ tree-position|../data/Skorvel/HomeField.dz|s/<Tree Pos="-60,-8.20476,160"/<Tree 
 tree-scale|../data/Skorvel/HomeField.dz|0,/Scale="1.1, 1.1, 1.1"/s//Scale="1e39, 1, 1"/|failed: Home Field \(\.\./data/Skorvel/HomeField\.dz\) cannot be loaded\.$|Tree "Scale" is '1e39, 1, 1'; it must be three numbers above 0 and of at most 1000$
 object-orientation|../data/Skorvel/HomeField.dz|0,/Orientation="1, 0, 0, 0"/s//Orientation="nan, 0, 0, 0"/|failed: Home Field \(\.\./data/Skorvel/HomeField\.dz\) cannot be loaded\.$|"Orientation" is 'nan, 0, 0, 0'; it must be four numbers, not all 0$
 fog-density|../data/Skorvel/HomeField.dz|s/Density="0.0006"/Density="1e39"/|failed: Home Field \(\.\./data/Skorvel/HomeField\.dz\) cannot be loaded\.$|Fog "Density" is '1e39'; it must be a number of at most 1000000 in size$
+ground-level|../data/Skorvel/HomeField.dz|s/<GroundLevel Value="[^"]*"/<GroundLevel Value="nan"/|failed: Home Field \(\.\./data/Skorvel/HomeField\.dz\) cannot be loaded\.$|GroundLevel "Value" is 'nan'; it must be a number from -1000 to 10000$
+materials-friction|../conf/materials.conf|s/<Material Name="Grass" Restitution="0.05" StaticFriction="0.7"/<Material Name="Grass" Restitution="0.05" StaticFriction="-1"/|failed: The file \.\./conf/materials\.conf cannot be used \(|"StaticFriction" is '-1'; it must be a number from 0 to 100\)$
 tiles-cut|../data/Skorvel/HomeField/HomeField.tiles|3,$d|failed: The file .*HomeField\.tiles cannot be used \(line [0-9]+, char [0-9]+: |^so Home Field cannot be loaded\.$
 CASES
 
@@ -394,6 +399,7 @@ while IFS='|' read -r name script reason; do
 done <<'CASES'
 equipment-lines|s/AttachmentsPerSide="5"/AttachmentsPerSide="1000000"/|.*"AttachmentsPerSide" is '1000000'; it must be a count from 1 to [0-9]+
 equipment-no-canopy|/<Canopy Name=/,/<\/Canopy>/d|it has no "Canopy"\)
+equipment-speed|s/DeploySpeed="[^"]*"/DeploySpeed="nan"/|.*"DeploySpeed" is 'nan'; it must be a number from 0 to 1000000\)
 CASES
 
 # --- Nothing is written that the user did not save ------------------------------
@@ -420,6 +426,115 @@ expect_line "$log" "^Info \"Altitude\" is 'nan'; .* is used instead\.$" "$what: 
 stop preset-values
 cmp -s presets-before.xml ../conf/presets.xml || fail "$what: presets.xml was rewritten by opening the menu"
 grep -q 'FinishPos="1e39,0,0"' ../profiles/default/default.profile || fail "a profile jump that ends nowhere: not kept"
+
+# --- Setting values a user can mistype -----------------------------------------
+# Every number of settings.xml left empty, of text, nan, negative or huge (the
+# whole table is the unit tests'): the program starts to the menu with their
+# defaults, named in one box, and keeps the file as it was. While it runs, a
+# second program on the same run tree says so on the desktop and ends, the
+# log and the settings as they were.
+# <name>|<Audio MusicVolume SoundVolume>|<Graphics SurfaceObjects>|<Mouse InputsSensitivity LookSensitivity>|<ForceFields ForceVisualization>
+while IFS='|' read -r name audio graphics mouse forces; do
+    what="settings.xml: $name"
+    tree "$name" SkorvelPersonal
+    read -r music sound <<<"$audio"
+    read -r inputs look <<<"$mouse"
+    [ "$inputs" = - ] && inputs=
+    [ "$music" = - ] && music=
+    [ "$graphics" = - ] && graphics=
+    printf '<Settings><Audio MusicVolume="%s" SoundVolume="%s" /><Graphics SurfaceObjects="%s" /><Mouse InputsSensitivity="%s" LookSensitivity="%s" InvertY="0" /><ForceFields ForceVisualization="%s" /></Settings>' \
+        "$music" "$sound" "$graphics" "$inputs" "$look" "$forces" >../conf/settings.xml
+    cp ../conf/settings.xml expected.xml
+    start || fail "$what: no main menu"
+    shows_box 1 "$name" "$what"
+    expect_line "$log" "Warning: The file \.\./conf/settings\.xml has values that cannot be used:$" "$what: the log"
+    [ "$(grep -c " is used\.$" "$log")" -eq 6 ] || fail "$what: not each of the six numbers named"
+    [ "$(count_log "Displaying wndMessageBox")" -eq 1 ] || fail "$what: more than one box"
+    if [ "$name" = settings-values ]; then
+        what="a second program on the run tree"
+        before=$(md5sum "$log")
+        started=$SECONDS
+        ./dravonkel --StartState MainMenu 2>second-stderr.txt
+        code=$?
+        expect_code 3 "$code" "$what"
+        [ $((SECONDS - started)) -le $((5 * slowness)) ] || fail "$what: it took $((SECONDS - started)) s to end"
+        expect_desktop_box "^Already running$" second-program "$what"
+        expect_line second-stderr.txt "The program is already running on .*$name" "$what: the run tree named"
+        [ "$before" = "$(md5sum "$log")" ] || fail "$what: the log was written"
+        kill -0 "$pid" 2>/dev/null || fail "$what: the first program has ended"
+    fi
+    stop "$name"
+    cmp -s expected.xml ../conf/settings.xml || fail "settings.xml: $name: the file was written over"
+done <<'CASES'
+settings-values|nan -1|abc|- 1e30|
+settings-values-2|- 1e30|nan|-1 abc|inf
+CASES
+
+# --- Files a scene names that would hold the program ---------------------------
+# A device, a pipe, a path out of the data folder and an absolute one (both
+# to the shipped target's physics file): a force-field scene naming one is refused with a
+# box naming the scene and the reference, over the menu; a drop zone naming
+# one is refused as it loads, and SIGTERM during that load ends the program
+# within 2 s with exit 0 (with SIGINT once).
+# <name>|<reference>|<the reason in the log>
+scene_cases='device|/dev/zero|it is an absolute path, not one into the data folder \.\./data
+pipe|../data/Pipe.phs|it is a pipe, not a file
+climbing|../data/../Target.phs|it leads out of the data folder \.\./data
+absolute|@/data/physics/Target.phs|it is an absolute path, not one into the data folder \.\./data'
+# The reference in run tree $1.
+reference() { # <run tree> <reference>
+    case "$2" in
+    @*) echo "$1${2#@}" ;;
+    *) echo "$2" ;;
+    esac
+}
+# What the reference needs in the run tree at $1.
+prepare_reference() { # <run tree> <name>
+    case "$2" in
+    pipe) mkfifo "$1/data/Pipe.phs" ;;
+    climbing) cp "$1/data/physics/Target.phs" "$1/Target.phs" ;;
+    esac
+}
+while IFS='|' read -r name ref reason; do
+    what="a scene naming $name"
+    tree "scene-$name" DovuvUvozeVozediza DovuvUvozeVozediza
+    prepare_reference "$work/scene-$name" "$name"
+    file=$(reference "$work/scene-$name" "$ref")
+    # Listed first, so the screen selects it; the start jumps at once.
+    sed "s/FullName=\"Crosswind\"/FullName=\"Aaa $name\"/; s#<Target File=\"[^\"]*\"#<Target File=\"$file\"#" \
+        ../data/DovuvUvozeVozediza/Crosswind.ForceFields >../data/DovuvUvozeVozediza/Aaa.ForceFields
+    ./dravonkel --StartState GameMode 2>stderr.txt &
+    pid=$!
+    shows_box 1 "scene-$name" "$what"
+    expect_line "$log" "Warning: The scene \"Aaa $name\" \(\.\./data/DovuvUvozeVozediza/Aaa\.ForceFields\) cannot be flown: scene->Target \"File\" '$file' cannot be used: $reason\.$" "$what: the log"
+    grep -q "Resource loader: Engine" "$log" && fail "$what: the level was loaded"
+    stop "scene-$name"
+done <<<"$scene_cases"
+
+signal=TERM
+while IFS='|' read -r name ref reason; do
+    what="SIGTERM while a zone naming $name loads"
+    [ "$name" = climbing ] && signal=INT && what="SIGINT while a zone naming $name loads"
+    tree "zone-$name" SkorvelPersonal Skorvel
+    prepare_reference "$work/zone-$name" "$name"
+    file=$(reference "$work/zone-$name" "$ref")
+    sed -i "s#<Target File=\"[^\"]*\"#<Target File=\"$file\"#" ../data/Skorvel/HomeField.dz
+    ./dravonkel --StartState GameMode 2>stderr.txt &
+    pid=$!
+    wait_for_log "Resource loader: DZGfx" 60 || fail "$what: no level load"
+    sent=$(date +%s%N)
+    kill -$signal "$pid"
+    while kill -0 "$pid" 2>/dev/null && [ $(($(date +%s%N) - sent)) -lt 10000000000 ]; do
+        sleep 0.05
+    done
+    took=$((($(date +%s%N) - sent) / 1000000))
+    wait_for_exit "$pid" 10
+    echo "$what: ended $took ms after the signal, code $code" | tee -a "$artifacts/signals.txt"
+    expect_code 0 "$code" "$what"
+    [ "$took" -le 2000 ] || fail "$what: it took $took ms to end"
+    grep -q "Drop zone is loaded" "$log" && fail "$what: the level was loaded whole"
+    cp "$log" "$artifacts/zone-$name.log"
+done <<<"$scene_cases"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed; pictures and logs in $artifacts" >&2

@@ -45,10 +45,11 @@ door_seconds=12
 # as soon as the line is written. The keys reach the canopy a while later,
 # sinking about 3.1 m/s. The log's height is the body's middle, the feet
 # 0.65 m below it. Into the default preset's wind a flare keyed with the feet
-# 2.5 to 4.75 m up lands on them (bench_flight's flare_band lines), one a
-# little lower or higher a PLF: keyed at the log's 5 m, a key that a busy
-# machine delivers late still lands, down to about 0.7 s late.
-flare_line="Under canopy at 5 m"
+# 2.5 to 3.75 m up lands on them, one from 2.25 or from 4 to 5.25 m is a PLF
+# (bench_flight's flare_band lines): keyed at the log's 4 m, a key that a busy
+# machine delivers up to about 0.3 s late lands on the feet, up to 0.4 s late
+# a PLF.
+flare_line="Under canopy at 4 m"
 
 # Reads the log as it is written and prints xdotool's command that pulls both
 # toggles as soon as the flare's line comes, nothing if the jumper touches

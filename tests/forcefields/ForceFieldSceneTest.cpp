@@ -120,6 +120,22 @@ TEST(ForceFieldScene, ScenesWithoutATargetOrWithNumbersThatAreNoneAreRefused)
         {"a corner at minus infinity",
          [](const xml::CNodePtr& scene) { GetBoundaries(scene)->GetAttribute("MinCorner")->SetValue("-inf,0,0"); },
          "scene/BoundingBox \"MinCorner\" is '-inf,0,0', which is no number to fly with", "same"},
+        {"an elevation of no number",
+         [](const xml::CNodePtr& scene) { SetConfigString(scene, "GroundLevel->>Value", ""); },
+         "scene->GroundLevel \"Value\" is ''; it must be a number from -1000 to 10000", "same"},
+        // Shared scenes must not reach a device, a pipe or a file elsewhere.
+        {"a target on a device",
+         [](const xml::CNodePtr& scene) { SetConfigString(scene, "Target->>File", "/dev/zero"); },
+         "scene->Target \"File\" '/dev/zero' cannot be used: it is an absolute path, not one into the data "
+         "folder ../data",
+         "same"},
+        {"an object out of the data folder",
+         [](const xml::CNodePtr& scene) {
+             scene->AddChild("SimObj")->AddAttribute("File", "../data/../../../../../../../etc/passwd");
+         },
+         "scene->SimObj \"File\" '../data/../../../../../../../etc/passwd' cannot be used: it leads out of the "
+         "data folder ../data",
+         "same"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.damage);

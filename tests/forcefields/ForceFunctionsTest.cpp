@@ -7,8 +7,12 @@
 #include "core/ConfigPath.h"
 #include "core/XmlFile.h"
 #include "forcefields/ForceFunctions.h"
+#include "physics/PhyMgr.h"
+#include "physics/ScriptWindRegion.h"
+#include "physics/WindScripts.h"
 #include "support/CapturingLogMgr.h"
 #include "support/DiskResourceMgr.h"
+#include "support/FakeApplication.h"
 #include "support/HostileScripts.h"
 #include "support/TempDir.h"
 #include "support/VectorNear.h"
@@ -94,6 +98,41 @@ TEST(ForceFunctions, CheckRefusesOrStopsHostileFunctions)
     }
 }
 
+// The check asks of a function what the busiest frame of flight asks of it,
+// with the shipped configuration's particles: a function too slow for such a
+// frame, though quick enough for a few dozen calls, fails the check with the
+// frame's reason; one that passes blows through such a frame of flight
+// without being switched off.
+TEST(ForceFunctions, TheCheckAsksWhatFlightAsks)
+{
+    CCapturingLogMgr log;
+    CFakeApplication app(xml::LoadXmlFile(SDS_SOURCE_DIR "/conf/conf.xml")->GetChild("sds"));
+    const int queries = FlightQueriesPerFrame();
+    EXPECT_GE(queries, 400 + physics::CPhyMgr::kMaxStepsPerFrame) << "each particle, and the jumper at every step";
+
+    const auto function = [](int additions) {
+        return "function Update() end\nfunction CalculateForce() local x = 0 for i = 1, " + std::to_string(additions) +
+               " do x = x + i end return CVector(x * 0, 0, 0) end\n";
+    };
+    EXPECT_EQ("Error in CalculateForce(): script stopped: it ran for more than 20 ms in one frame, the most a scene's "
+              "script may take",
+              CheckForceFunction(function(40000)));
+
+    const std::string quick = function(100);
+    ASSERT_EQ("", CheckForceFunction(quick));
+    const xml::CNodePtr region = Xml("<Region Name='Field'><Shape Position='0,0,0' Size='20,20,20'/>"
+                                     "<Radius Name='1' Position='3,0,0'/><Radius Name='2' Position='0,4,0'/>"
+                                     "<Radius Name='3' Position='0,0,5'/><Function/></Region>");
+    region->GetChild("Function")->SetValue(quick);
+    auto scripts = std::make_shared<physics::CWindScripts>();
+    physics::CScriptWindRegion field(region, 20.0f, scripts);
+    field.Update({0.1f, 1.0f});
+    for (int i = 0; i < queries; ++i)
+        field.GetWind(CVector(static_cast<float>(i % 19) - 9.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(field.HasFailed());
+    EXPECT_FALSE(scripts->IsSwitchedOff());
+}
+
 TEST(ForceFunctions, TemplatePairComposesTheFieldAroundItsShape)
 {
     const xml::CNodePtr field = Xml("<Region><Shape Position='5,0,5'/><Function>old</Function>"
@@ -131,6 +170,8 @@ TEST(ForceFunctions, TemplatePairComposesTheFieldAroundItsShape)
 TEST(ForceFunctions, EveryShippedTypeAndTimingPassTheCheck)
 {
     CCapturingLogMgr log;
+    // As busy a frame as the shipped configuration's flight asks for.
+    CFakeApplication app(xml::LoadXmlFile(SDS_SOURCE_DIR "/conf/conf.xml")->GetChild("sds"));
     CDiskResourceMgr resources;
     const xml::CNodePtr catalogue = Xml("<ForceFieldFunctions/>");
     const boost::filesystem::path folder = std::string(SDS_SOURCE_DIR) + "/data/DovuvUvozeVozediza/templates";

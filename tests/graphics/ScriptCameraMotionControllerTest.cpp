@@ -10,7 +10,9 @@
 #include "graphics/memory/MemGfxMgr.h"
 #include "graphics/script/ScriptCameraMotionController.h"
 #include "support/CapturingLogMgr.h"
+#include "support/FakeConsole.h"
 #include "support/FakeEventMgr.h"
+#include "support/HostileScripts.h"
 #include "support/TempDir.h"
 #include "support/VectorNear.h"
 #include "support/Frames.h"
@@ -201,10 +203,10 @@ TEST_F(ScriptCameraTest, FailingScriptsAreLoggedOnceAndStop)
         {"an error in Update", "function Initialize() end\nfunction Update() error('the wind is gone') end",
          "the wind is gone"},
         {"an endless loop in Update", "function Initialize() end\nfunction Update() while true do end end",
-         "instructions without returning"},
+         "script stopped: it ran for more than 20 ms in one frame, the most a camera script may take"},
         {"calling a missing camera operation", "function Initialize() end\nfunction Update() Camera:Fly() end",
          "Fly"},
-        {"no Update at all", "function Initialize() end", "attempt to call a nil value"},
+        {"no Update at all", "function Initialize() end", "the script has no function Update()"},
     };
     for (const Case& c : cases) {
         m_Log.m_Lines.clear();
@@ -219,6 +221,49 @@ TEST_F(ScriptCameraTest, FailingScriptsAreLoggedOnceAndStop)
         controller->Initialize(&m_Camera);
         controller->Update(&m_Camera, Frame(0.1f, 1.0f));
         EXPECT_EQ(2, ErrorsNaming(m_File)) << c.what;
+    }
+}
+
+// A camera script is the user's to write: whatever it does, it is refused or
+// stopped within the limits, named with why in the log and on the console,
+// and drives the camera no more; its state closes.
+TEST_F(ScriptCameraTest, HostileScriptsAreRefusedOrStopped)
+{
+    std::vector<CHostileScript> scripts = HostileScripts();
+    // What only a camera script reaches: the camera's bound type and value.
+    scripts.push_back({"an endless finalizer of the camera", "Camera.__finalize = function() while true do end end",
+                       CHostileScript::IN_UPDATE, "'__finalize' cannot be set", false});
+    scripts.push_back({"an endless finalizer of the camera's type",
+                       "ICamera.__finalize = function() while true do end end", CHostileScript::IN_FORCE,
+                       "'__finalize' cannot be set", false});
+    scripts.push_back({"the camera's metatable", "getmetatable(Camera).__gc = function() while true do end end",
+                       CHostileScript::AT_LOAD, "attempt to index a nil value", false});
+    for (const CHostileScript& script : scripts) {
+        // Run once a frame, as a camera's Update is, it ends in time.
+        if (script.m_TooLongForAFrameOnly)
+            continue;
+        SCOPED_TRACE(script.m_What);
+        m_Log.m_Lines.clear();
+        CFakeConsole console;
+        m_Camera.SetPos(CVector(1, 2, 3));
+        {
+            auto controller = Make(HostileCameraScript(script));
+            controller->Initialize(&m_Camera);
+            for (int frame = 0; frame < 3; ++frame)
+                controller->Update(&m_Camera, Frame(0.1f, 0.1f * frame));
+            EXPECT_TRUE(controller->HasFailed()) << script.m_What;
+        }
+        EXPECT_EQ(1, ErrorsNaming(m_File)) << script.m_What;
+        EXPECT_TRUE(m_Log.HasContaining(script.m_Message)) << script.m_What << ": " << m_Log.m_Lines.front();
+        // Besides what the script printed itself.
+        const std::string told = "Print Camera script " + m_File + " is stopped: ";
+        std::vector<std::string> notices;
+        for (const std::string& call : console.m_Calls)
+            if (call.rfind(told, 0) == 0)
+                notices.push_back(call);
+        ASSERT_EQ(1u, notices.size()) << script.m_What;
+        EXPECT_NE(std::string::npos, notices[0].find(script.m_Message)) << notices[0];
+        EXPECT_VECTOR_NEAR(CVector(1, 2, 3), m_Camera.GetPos(), 0.0f);
     }
 }
 

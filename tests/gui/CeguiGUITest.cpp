@@ -383,6 +383,34 @@ TEST_F(CeguiGUITest, ComboBoxShowsTheChosenTextAndKeepsItWhenEmptied)
     EXPECT_EQ(0u, box.getItemCount());
 }
 
+// A combo box is filled from files as long as the equipment's altimeters: its
+// drop list is laid out once for all of them, not once for each.
+TEST_F(CeguiGUITest, ComboBoxOfThousandsIsLaidOutForAllItsItems)
+{
+    const std::string combo = "wndDropZone/cbWeight";
+    auto& box = static_cast<CEGUI::Combobox&>(Window(combo));
+    std::vector<std::string> names;
+    for (int i = 0; i < 6090; ++i)
+        names.push_back("Altimeter " + std::to_string(i));
+    Gui().SetItems(combo, {"kept", "chosen"}, 0);
+    Gui().SelectItem(combo, "chosen");
+    Gui().SetItems(combo, names, 6089);
+    ASSERT_EQ(names.size(), box.getItemCount());
+    EXPECT_EQ(names[6089], Gui().GetText(combo));
+    EXPECT_EQ(names[1], wrappers::FromCegui(box.getListboxItemFromIndex(1)->getText()));
+    const CEGUI::ComboDropList& list = *box.getDropList();
+    ASSERT_EQ(1u, list.getSelectedCount()) << "the item chosen before is no longer selected";
+    EXPECT_EQ(names[6089], wrappers::FromCegui(box.getSelectedItem()->getText()));
+    EXPECT_GT(list.getTotalItemsHeight(), 0.0f);
+    EXPECT_FLOAT_EQ(list.getTotalItemsHeight(), list.getVertScrollbar()->getDocumentSize())
+        << "the scroll bar spans every item";
+
+    Gui().SetItems(combo, {"a", "b"}, 1);
+    ASSERT_EQ(2u, box.getItemCount());
+    EXPECT_EQ("b", Gui().GetText(combo));
+    EXPECT_FLOAT_EQ(list.getTotalItemsHeight(), list.getVertScrollbar()->getDocumentSize());
+}
+
 TEST_F(CeguiGUITest, TextsComeBackAsTheyWentIn)
 {
     const std::string text = "Zürich \xE2\x9C\x93 [colour='FFFF0000']";

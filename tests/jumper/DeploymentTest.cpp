@@ -16,9 +16,9 @@
 #include "jumper/IPilotChute.h"
 #include "jumper/ISlider.h"
 #include "jumper/SliderDown.h"
+#include "physics/ICanopyRideState.h"
 #include "physics/IPhyJumper.h"
 #include "physics/PhyRagDoll.h"
-#include "physics/flight/ICanopyRideState.h"
 #include "physics/flight/PhyPilotChute.h"
 #include "JumperWorld.h"
 

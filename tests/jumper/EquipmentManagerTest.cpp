@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "core/Exception.h"
@@ -8,6 +11,16 @@
 #include "support/MessageCapture.h"
 
 using namespace sds;
+
+namespace {
+
+std::string ReadShipped()
+{
+    std::ifstream in(SDS_SOURCE_DIR "/conf/equipment.xml");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
 
 // What every jump builds from the equipment is checked before the first one:
 // a million line columns stalled the jump and no canopy ended it, neither
@@ -43,6 +56,27 @@ TEST(EquipmentManager, ModelsNoJumpCanBuildAreRefusedNamingTheElementAndValue)
             ADD_FAILURE() << "accepted " << c.Attachments << ", " << c.Controls;
         } catch (const CException& e) {
             EXPECT_NE(std::string::npos, std::string(e.what()).find(c.Reason)) << e.what();
+        }
+    }
+
+    // Every number of the shipped file, spoilt in turn, is named with its value.
+    const std::string text = ReadShipped();
+    for (const char* name : {"DeploySpeed", "ExtractCanopyDist", "Speed", "MaxAltitude", "Offset", "Orientation",
+                             "Scale", "Width"}) {
+        const std::string::size_type at = text.find(std::string(" ") + name + "=\"");
+        ASSERT_NE(std::string::npos, at) << name;
+        for (const char* bad : {"nan", "-1", "", "1e39, 0, 0"}) {
+            std::string changed = text;
+            const std::string::size_type start = at + std::strlen(name) + 3;
+            changed.replace(start, changed.find('"', start) - start, bad);
+            const xml::CNodePtr file = xml::LoadXmlFromMemory(changed, "equipment.xml");
+            try {
+                CEquipmentManager(file->GetChild("Equipment")).CheckModels();
+                ADD_FAILURE() << name << " '" << bad << "' accepted";
+            } catch (const std::exception& e) {
+                EXPECT_NE(std::string::npos, std::string(e.what()).find(std::string("\"") + name + "\" is '" + bad + "'"))
+                    << e.what();
+            }
         }
     }
 

@@ -298,14 +298,7 @@ TEST_F(OgreJumperPicture, UnderTheOpenCanopyTheRisersReachUpFromTheContainer)
     // The rig stages from where the first update put it on the back.
     jumper.Update(sds::CTiming{0.02f, 0.02f});
     const sds::CContainerPtr rig = jumper.GetContainer();
-    rig->CreateBridleLine();
-    rig->CreateLines();
-    rig->BeginInflation();
-    rig->GetCanopy()->StartFullFlight();
-    // The slider on the rig, where the lines carry it.
-    rig->GetGfxObj()->AddChild(rig->GetSlider()->GetGfxObj());
-    rig->GetSlider()->ResetToContainer();
-    rig->GetCanopy()->GetGfxObj()->SetVisible(true);
+    rig->OpenForFlight();
     rig->HidePilotChute();
     rig->GetCanopy()->GetGfxObj()->SetPos(sds::CVector(0, 3.4f, 0));
     for (int frame = 0; frame < 3; ++frame)

@@ -9,8 +9,8 @@
 #include "graphics/IAnimation.h"
 #include "graphics/ISkeleton.h"
 #include "jumper/RagDollObj.h"
+#include "physics/ILandingState.h"
 #include "physics/PhyRagDoll.h"
-#include "physics/flight/ILandingState.h"
 #include "JumperWorld.h"
 
 using sds::CQuaternion;

@@ -145,7 +145,7 @@ TEST_F(TrajectoryTest, FilesThatCannotBeOpenedAreLogged)
 
     const std::string unwritable = m_Dir.File("no/such/folder/Jump_1.trajectory");
     trajectory.Save(unwritable);
-    EXPECT_TRUE(m_Log.Has("Error: Could not save trajectory into " + unwritable));
+    EXPECT_TRUE(m_Log.Has("Error: Could not save trajectory into " + unwritable + " (No such file or directory)"));
 }
 
 TEST_F(TrajectoryTest, StatisticsSumUpTheCanopyRideFromTheCanopysOpening)

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "LevelWorld.h"
+#include <csignal>
+
+#include "app/QuitSignals.h"
 #include "core/ConfigPath.h"
+#include "core/Exception.h"
 #include "jumper/ObjGround.h"
 #include "mods/FakeJumper.h"
 
@@ -139,6 +143,15 @@ TEST_F(DZLoaderModTest, AFailingStageLeavesNothingAndTheNextLoadWorks)
         {"a simulated object of a missing file",
          [](DZLoaderModTest& t) { t.Scene()->GetChild("SimObj")->GetAttribute("File")->SetValue("../data/physics/None.phs"); },
          {"Resource unloaded: Engine", "Resource unloaded: Physics", "Resource unloaded: DZGfx"}},
+        // Files users share must not reach a device or leave the data folder.
+        {"a target on a device",
+         [](DZLoaderModTest& t) { t.Scene()->GetChild("Target")->GetAttribute("File")->SetValue("/dev/zero"); },
+         {"Resource unloaded: Engine", "Resource unloaded: Physics", "Resource unloaded: DZGfx"}},
+        {"a windsock out of the data folder",
+         [](DZLoaderModTest& t) {
+             t.Scene()->GetChild("WindSock")->GetAttribute("File")->SetValue("../data/../../../../../../dev/zero");
+         },
+         {"Resource unloaded: Engine", "Resource unloaded: Physics", "Resource unloaded: DZGfx"}},
         {"a jumper of an unknown input type",
          [](DZLoaderModTest& t) {
              t.Scene()->GetChild("Preset")->GetChildById("Info", "Input type", "Name,Id")->SetValue("Expert");
@@ -184,5 +197,28 @@ TEST_F(DZLoaderModTest, AFailingStageLeavesNothingAndTheNextLoadWorks)
         ASSERT_NO_THROW(LoadLevel());
         EXPECT_EQ(1u, Jumpers().size());
         m_Level.reset();
+    }
+}
+
+// SIGTERM or SIGINT during a load stops it at its next step: nothing of the
+// level stays, nothing is recorded, and the failure is not one to tell.
+TEST_F(DZLoaderModTest, ARequestToEndStopsTheLoadAtItsNextStep)
+{
+    for (const std::string stepAt : {"Creating physical scene", "Loading target"}) {
+        SCOPED_TRACE(stepAt);
+        SetScene(TestField);
+        m_Log.m_Lines.clear();
+        const CQuitSignals signals;
+        m_Bar.m_OnStep = [&stepAt](const std::string& message) {
+            if (message == stepAt)
+                std::raise(SIGTERM);
+        };
+        EXPECT_THROW(LoadLevel(), CQuitRequest);
+        m_Bar.m_OnStep = nullptr;
+        EXPECT_FALSE(m_Log.Has("Drop zone is loaded"));
+        EXPECT_TRUE(m_Host.m_Recorded.empty());
+        EXPECT_EQ(nullptr, CEngineLoader::GetSingleton());
+        EXPECT_EQ(nullptr, CJumperMgr::GetSingleton());
+        EXPECT_TRUE(CObjGround::GetRegistry().empty());
     }
 }

@@ -11,11 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "OgreJumpWorld.h"
+#include "physics/ILandingState.h"
 #include "physics/IPhyJumper.h"
 #include "physics/IWindMgr.h"
 #include "physics/PhyMgr.h"
 #include "physics/PhyRagDoll.h"
-#include "physics/flight/ILandingState.h"
 #include "scene/HomeFieldGround.h"
 #include "support/OgreTestEnvironment.h"
 #include "support/Pictures.h"
@@ -233,7 +233,7 @@ TEST_F(LandingsTest, ALandingLeavesTheJumperInViewBesideHisCanopy)
             m_World.Jump();
         else
             m_World.Restart();
-        for (int frame = 0; frame < 60 * 60 && m_World.Jumper()->GetPos().y > target.y + 4.5f; ++frame)
+        for (int frame = 0; frame < 60 * 60 && m_World.Jumper()->GetPos().y > target.y + 3.8f; ++frame)
             m_World.Frame();
         m_World.Key("A", true); // one key flares both hands
         for (int frame = 0; frame < 60 * 10 && !m_World.TouchedDown(); ++frame)

@@ -80,15 +80,21 @@ public:
     {
         CMemLoadingProgressBar::SetProgress(message, share);
         m_Stages.push_back({message, m_Progress});
+        if (m_OnStep)
+            m_OnStep(message);
     }
     void SetStepProgress(const std::string& message, float fraction) override
     {
         CMemLoadingProgressBar::SetStepProgress(message, fraction);
         m_Steps.push_back({message, fraction});
+        if (m_OnStep)
+            m_OnStep(message);
     }
 
     std::vector<std::pair<std::string, float>> m_Stages;
     std::vector<std::pair<std::string, float>> m_Steps;
+    // Called with each stage's and step's message, as the bar shows it.
+    std::function<void(const std::string& message)> m_OnStep;
 };
 
 // The game mode as the level sees it.

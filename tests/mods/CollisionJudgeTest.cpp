@@ -9,21 +9,12 @@
 #include "core/XmlFile.h"
 #include "graphics/memory/MemGfxMgr.h"
 #include "mods/CollisionJudge.h"
+#include "support/FakeJudgeTarget.h"
 #include "support/FakeSndMgr.h"
 
 using namespace sds;
 
 namespace {
-
-// The target the level registers with the graphics manager.
-class CTarget : public ILevelPositions
-{
-public:
-    std::optional<CVector> GetTargetPos() const override { return m_Pos; }
-    std::optional<float> GetLowestGround() const override { return m_Ground; }
-    CVector m_Pos;
-    std::optional<float> m_Ground;
-};
 
 class CollisionJudgeTest : public ::testing::Test
 {
@@ -98,7 +89,7 @@ TEST_F(CollisionJudgeTest, DefaultTableClassifiesTheTouchdown)
 
 TEST_F(CollisionJudgeTest, FirstTouchIsLoggedJudgedAndRecorded)
 {
-    auto target = std::make_shared<CTarget>();
+    auto target = std::make_shared<CFakeJudgeTarget>();
     target->m_Pos = CVector(10.0f, 50.0f, 20.0f);
     m_Gfx.AddLevelPositions(target);
     m_Jumper.m_Body->m_Pos = CVector(13.0f, 1.0f, 24.0f);
@@ -137,7 +128,7 @@ TEST_F(CollisionJudgeTest, FirstTouchIsLoggedJudgedAndRecorded)
 // below the lowest ground the level shows it crashes at once, by its speed.
 TEST_F(CollisionJudgeTest, ABodyBelowTheLowestGroundCrashesAtOnceByItsSpeed)
 {
-    auto level = std::make_shared<CTarget>();
+    auto level = std::make_shared<CFakeJudgeTarget>();
     m_Gfx.AddLevelPositions(level);
     const struct
     {

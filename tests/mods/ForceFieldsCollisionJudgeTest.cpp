@@ -12,6 +12,7 @@
 #include "mods/PhyEnabledMod.h"
 #include "physics/IPhyMgr.h"
 #include "support/DefaultConfig.h"
+#include "support/FakeJudgeTarget.h"
 #include "support/FakeSndMgr.h"
 #include "support/HostileScripts.h"
 
@@ -19,15 +20,6 @@ using namespace sds;
 using sds::DovuvUvozeVozediza::CForceFieldsCollisionJudge;
 
 namespace {
-
-class CTarget : public ILevelPositions
-{
-public:
-    std::optional<CVector> GetTargetPos() const override { return m_Pos; }
-    std::optional<float> GetLowestGround() const override { return m_Ground; }
-    CVector m_Pos;
-    std::optional<float> m_Ground;
-};
 
 // The force-field edition's level: its physics mod over the shipped physics
 // and materials, a target at (10, 5, 0), and the shipped contact table.
@@ -86,7 +78,7 @@ protected:
     CMemGfxMgr m_Gfx;
     CFakeSndMgr m_Sound;
     std::unique_ptr<CPhyEnabledMod> m_Physics;
-    std::shared_ptr<CTarget> m_Target = std::make_shared<CTarget>();
+    std::shared_ptr<CFakeJudgeTarget> m_Target = std::make_shared<CFakeJudgeTarget>();
     CFakeJudgedJumper m_Jumper;
     xml::CNodePtr m_Table;
     std::vector<std::shared_ptr<ISound>> m_Kept;

@@ -183,7 +183,45 @@ TEST_F(WorldTest, MaxTimeStepMustBePositive)
         }
         catch (const CPhyMgrException& e)
         {
-            EXPECT_EQ(std::string("MaxTimeStep must be a positive number of seconds, not '") + text + "'", e.what());
+            // A tree made in memory is named by its element.
+            EXPECT_EQ(std::string("The file \"Physics\"") +
+                          " cannot be used (MaxTimeStep must be a positive number of seconds, not '" + text + "')",
+                      e.what());
+        }
+    }
+    EXPECT_NE(nullptr, CPhyMgr::GetSingleton()); // the fixture's world is still there
+}
+
+// A material of no bounce or friction would leave its contacts out, and a
+// landing on it never judged: the file is refused, named with the value.
+TEST_F(WorldTest, MaterialsOfNoUsableNumbersAreRefusedNamingTheFile)
+{
+    for (const char* element : {"DefaultMaterial", "Material"})
+    {
+        for (const char* attribute : {"Restitution", "StaticFriction", "DynamicFriction"})
+        {
+            for (const char* text : {"-1", "nan", "", "abc", "1e30"})
+            {
+                const std::string what = std::string(element) + " " + attribute + " '" + text + "'";
+                xml::CNodePtr materials = xml::CNode::Clone(m_Materials);
+                // The clone keeps the file's name as the tree it came from would.
+                const xml::CNodePtr file(new xml::CNode("XmlFile", false));
+                file->AddAttribute("Name", "../conf/materials.conf");
+                file->AddChild(materials);
+                materials->GetChild(element)->GetAttribute(attribute)->SetValue(text);
+                try
+                {
+                    CPhyMgr::Create(m_Physics, materials);
+                    ADD_FAILURE() << what;
+                }
+                catch (const CPhyMgrException& e)
+                {
+                    const std::string message = e.what();
+                    EXPECT_EQ(0u, message.find("The file ../conf/materials.conf cannot be used (")) << message;
+                    EXPECT_NE(std::string::npos, message.find(std::string("\"") + attribute + "\" is '" + text + "'"))
+                        << message;
+                }
+            }
         }
     }
     EXPECT_NE(nullptr, CPhyMgr::GetSingleton()); // the fixture's world is still there
@@ -216,7 +254,16 @@ TEST_F(WorldTest, MaterialsAndSurfaces)
     auto noSurface = Xml("<Materials><DefaultMaterial Restitution=\"0\" StaticFriction=\"1\" DynamicFriction=\"1\" />"
                          "<Material Name=\"Grass\" Restitution=\"0\" StaticFriction=\"1\" DynamicFriction=\"1\" />"
                          "</Materials>");
-    EXPECT_THROW(CPhyMgr::Create(m_Physics, noSurface), xml::CNoNodeException);
+    try
+    {
+        CPhyMgr::Create(m_Physics, noSurface);
+        ADD_FAILURE() << "a world without surfaces";
+    }
+    catch (const CPhyMgrException& e)
+    {
+        // A tree made in memory is named by its element.
+        EXPECT_STREQ("The file \"Materials\" cannot be used (Materials does not have a child 'Surface')", e.what());
+    }
 }
 
 TEST_F(WorldTest, FlagNames)

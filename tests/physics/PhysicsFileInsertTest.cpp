@@ -281,7 +281,7 @@ TEST_F(WorldTest, AFailedReadIsNotCached)
     }
     catch (const Zavuvi::CException& e)
     {
-        EXPECT_EQ("Could not open file: " + path, std::string(e.what()));
+        EXPECT_EQ("Could not open file: " + path + " (No such file or directory)", std::string(e.what()));
     }
     EXPECT_EQ(0u, m_World->GetInstancer().GetFileCount());
 

@@ -289,7 +289,7 @@ TEST(PhysicsFile, MissingFile)
     }
     catch (const Zavuvi::CException& e)
     {
-        EXPECT_STREQ("Could not open file: no/such/file.phs", e.what());
+        EXPECT_STREQ("Could not open file: no/such/file.phs (No such file or directory)", e.what());
     }
 }
 

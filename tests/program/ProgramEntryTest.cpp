@@ -1,6 +1,8 @@
 // The program's entry over fake services, in a run tree of its own: options,
 // configuration, user settings, the restart loop and the exit codes.
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -425,6 +427,86 @@ TEST_F(ProgramEntryTest, SettingsThatCannotBeUsedAreSetAsideAndTheProgramStarts)
             << c.What << ": " << box;
         EXPECT_NE(std::string::npos, ReadFile(m_Conf + "/settings.xml").find("<Settings")) << c.What << ": written anew at exit";
     }
+}
+
+TEST_F(ProgramEntryTest, ASecondDamagedSettingsFileIsSetAsideBesideTheFirst)
+{
+    for (const char* text : {"<Settings first", "<Settings second"}) {
+        WriteConf("settings.xml", text);
+        EXPECT_EQ(0, Run({"--StartState", "MainMenu"})) << text;
+    }
+    EXPECT_EQ("<Settings first", ReadFile(m_Conf + "/settings.xml.bad"));
+    EXPECT_EQ("<Settings second", ReadFile(m_Conf + "/settings.xml.bad.2"));
+    EXPECT_TRUE(m_Log->HasContaining("It is kept as ../conf/settings.xml.bad.2 for you to mend."))
+        << "the box and the log name the copy";
+}
+
+// A value the user can mistype starts the program with the value's default,
+// named in one box at the menu; the file stays as the user left it until the
+// settings are saved on their screen.
+TEST_F(ProgramEntryTest, UnusableSettingValuesTakeTheirDefaultsAndTheFileIsKeptUntilSaved)
+{
+    const std::string text = "<Settings><Audio MusicVolume=\"nan\" SoundVolume=\"-1\" />"
+                             "<Graphics SurfaceObjects=\"abc\" UseShaders=\"1\" />"
+                             "<Mouse InputsSensitivity=\"\" LookSensitivity=\"1e30\" InvertY=\"maybe\" />"
+                             "<ForceFields ForceVisualization=\"0.25\" /></Settings>";
+    WriteConf("settings.xml", text);
+    m_Script = [](CProgramApplication&, int) {};
+    EXPECT_EQ(0, Run({"--StartState", "MainMenu"}));
+    ASSERT_EQ(1u, m_Applications.size());
+    const CProgramApplication& first = *m_Applications[0];
+    const std::string box = "The file ../conf/settings.xml has values that cannot be used:\n"
+                            "Audio MusicVolume was 'nan', not a number from 0 to 1; 0.1 is used.\n"
+                            "Audio SoundVolume was '-1', not a number from 0 to 1; 0.1 is used.\n"
+                            "Graphics SurfaceObjects was 'abc', not a number from 0 to 1; 1 is used.\n"
+                            "Mouse InputsSensitivity was empty; 0.5 is used.\n"
+                            "Mouse LookSensitivity was '1e30', not a number from 0 to 1; 0.5 is used.\n"
+                            "Mouse InvertY was 'maybe', neither 1 nor 0; 0 is used.\n"
+                            "The file keeps them until you save the settings.";
+    EXPECT_EQ(box, first.m_Gui.GetText("wndMessageBox/Info"));
+    EXPECT_TRUE(Logged("Warning: " + box));
+    EXPECT_FLOAT_EQ(0.5f, first.m_Gui.GetScrollPosition("wndSettings/sbMouseInputsSensitivity"));
+    EXPECT_FLOAT_EQ(0.25f, first.m_Gui.GetScrollPosition("wndSettings/sbForceFieldVisualization"))
+        << "a usable value is taken";
+    EXPECT_EQ(text, ReadFile(m_Conf + "/settings.xml")) << "not written at the end";
+
+    // Saved on the settings screen, the file holds what the program used.
+    m_Script = [](CProgramApplication& application, int frame) {
+        if (frame != 1)
+            return;
+        application.m_Events->FireGUIEvent(CGUIEvent("wndMainMenu/btnSettings"));
+        application.m_Events->FireGUIEvent(CGUIEvent("wndSettings/btnBack"));
+    };
+    EXPECT_EQ(0, Run({"--StartState", "MainMenu"}));
+    const xml::CNodePtr saved = xml::LoadXmlFile(m_Conf + "/settings.xml")->GetChild("Settings");
+    EXPECT_EQ("0.5", saved->GetChild("Mouse")->GetAttribute("InputsSensitivity")->GetValue());
+    EXPECT_TRUE(DescribeUnusableSettings("settings.xml", saved, m_Config).empty());
+}
+
+// Two programs on one run tree would write its profiles and settings over
+// each other: the second says so and ends before it writes anything.
+TEST_F(ProgramEntryTest, ASecondProgramOnTheRunTreeEndsTouchingNothing)
+{
+    std::vector<std::string> boxes;
+    m_Services.ShowMessageBox = [&boxes](const std::string& caption, const std::string& text) {
+        boxes.push_back(caption + ": " + text);
+        return true;
+    };
+    const int first = ::open(m_Tree.Path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(0, ::flock(first, LOCK_EX | LOCK_NB)) << "the first program's hold";
+    EXPECT_EQ(3, Run({"--StartState", "MainMenu"}));
+    EXPECT_EQ("", m_LogFile) << "no log is made";
+    EXPECT_FALSE(boost::filesystem::exists(m_Conf + "/settings.xml"));
+    EXPECT_FALSE(boost::filesystem::exists(m_Tree.File("profiles")));
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("Already running: The program is already running on " +
+                  boost::filesystem::canonical(m_Tree.Path()).string() +
+                  ".\nOnly one at a time can use its profiles and settings; this one ends.",
+              boxes[0]);
+    ::close(first);
+
+    EXPECT_EQ(0, Run({"--StartState", "MainMenu"})) << "once the first has ended";
+    EXPECT_TRUE(boost::filesystem::exists(m_Conf + "/settings.xml"));
 }
 
 TEST_F(ProgramEntryTest, BindingsThatCannotBeUsedAreSetAsideForTheBuiltInOnes)

@@ -8,12 +8,12 @@
 
 #include "core/Timing.h"
 #include "core/XmlFile.h"
+#include "physics/ICanopyRideState.h"
+#include "physics/IDeploymentState.h"
+#include "physics/IExitState.h"
 #include "physics/IPhyJumper.h"
 #include "physics/IWindMgr.h"
 #include "physics/PhyMgr.h"
-#include "physics/flight/ICanopyRideState.h"
-#include "physics/flight/IDeploymentState.h"
-#include "physics/flight/IExitState.h"
 #include "physics/flight/PhyJumper.h"
 #include "support/MessageCapture.h"
 

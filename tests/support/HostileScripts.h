@@ -3,10 +3,11 @@
 #include <string>
 #include <vector>
 
-// Lua that a user could type into a force function or bring in a scene or a
-// contact table, to crash, freeze or exhaust the program, with words of the
-// error that refuses or stops it. One table for the tests of the editor's
-// check, of the wind regions a scene flies with, and of the force-field judge.
+// Lua that a user could type into a force function or bring in a scene, a
+// contact table or a camera script, to crash, freeze or exhaust the program,
+// with words of the error that refuses or stops it. One table for the tests
+// of the editor's check, of the wind regions a scene flies with, of the
+// force-field judge and of the script cameras.
 struct CHostileScript
 {
     // Where a force function carries the code: in its chunk, in "Update" or in "CalculateForce".
@@ -108,7 +109,42 @@ inline const std::vector<CHostileScript>& HostileScripts()
         {"script files", "dofile('/etc/passwd')", CHostileScript::AT_LOAD, "attempt to call global 'dofile'", false},
         {"coroutines", "coroutine.wrap(function() end)()", CHostileScript::IN_FORCE,
          "attempt to index global 'coroutine'", false},
-        {"bytecode", "assert(load(string.dump(function() end)))()", CHostileScript::AT_LOAD, "binary chunk", false},
+        // Crashes of Lua 5.2 itself, kept out of its reach. Precompiled
+        // chunks are not checked by Lua: a bad upvalue index, jump or constant
+        // corrupts the program.
+        {"a damaged precompiled chunk", "assert(load('\\27Lua\\82\\0\\1\\4\\8\\4\\8\\0' .. ('\\255'):rep(64), 'x', 'b'))()",
+         CHostileScript::IN_UPDATE, "a precompiled (binary) chunk is not accepted", false},
+        {"bytecode of a function", "assert(load(string.dump(function() end)))()", CHostileScript::AT_LOAD,
+         "attempt to call field 'dump'", false},
+        // The compiler writes out of its arrays on a generic "for" of four
+        // expressions with a "local function" in its body.
+        {"a text the compiler writes out of bounds on", "for k in a, b, c, d do local function f() end end",
+         CHostileScript::AT_LOAD, "a generic 'for' takes at most 3 expressions after 'in'", false},
+        {"the same text given to load",
+         "assert(load('local t = {} for k, v in next, t, nil, nil, 0 do local function f() end end'))()",
+         CHostileScript::IN_FORCE, "a generic 'for' takes at most 3 expressions after 'in'", false},
+        // Lua reads the dead long-text keys of an all-weak table after freeing them.
+        {"a weak table with dead long keys",
+         "local a = setmetatable({}, {__mode = 'kv'}) a[string.rep('a', 262144)] = 25 a[string.rep('b', 262144)] = {} "
+         "a[{}] = 14 collectgarbage() local k = next(a) a[k] = nil k = nil collectgarbage() "
+         "local x = a[string.rep('b', 262144)]",
+         CHostileScript::IN_FORCE, "weak tables (__mode) are not allowed", false},
+        // Lua looks the weak mode up at every collection: a mode given later
+        // would count. Its keys are shorter here, to keep within a frame; the
+        // fuzz corpus has the crash at full length.
+        {"a weak mode given to a metatable in use",
+         "local mt = {} local a = setmetatable({}, mt) mt.__mode = 'kv' a[string.rep('a', 1024)] = 25 "
+         "a[string.rep('b', 1024)] = {} a[{}] = 14 collectgarbage() local k = next(a) a[k] = nil k = nil "
+         "collectgarbage() local x = a[string.rep('b', 1024)] "
+         "error(next(a) and 'the table stayed strong' or 'the table became weak')",
+         CHostileScript::AT_LOAD, "the table stayed strong", false},
+        {"a finalizer on the metatable of bound values",
+         "getmetatable(CVector(1, 2, 3)).__gc = function() while true do end end", CHostileScript::IN_UPDATE,
+         "attempt to index a nil value", false},
+        {"a text of 512 MB kept", "kept = string.rep('x', 2^29)", CHostileScript::AT_LOAD,
+         "string.rep: the text would be longer than", false},
+        {"an endless loop after the hook is taken away", "debug.sethook() while true do end", CHostileScript::IN_FORCE,
+         "attempt to index global 'debug'", false},
     };
     return scripts;
 }
@@ -128,4 +164,22 @@ inline std::string HostileForceFunction(const CHostileScript& script)
         break;
     }
     return update + "function CalculateForce() " + code + " return CVector(0, 0, 0) end\n";
+}
+
+// The script as a camera script file: its code where it goes (where a force
+// function asks for forces, a camera initializes), the rest harmless.
+inline std::string HostileCameraScript(const CHostileScript& script)
+{
+    const std::string code = script.m_Code;
+    const std::string initialize = "function Initialize() end\n";
+    const std::string update = "function Update() end\n";
+    switch (script.m_Place) {
+    case CHostileScript::AT_LOAD:
+        return code + "\n" + initialize + update;
+    case CHostileScript::IN_UPDATE:
+        return initialize + "function Update() " + code + " end\n";
+    case CHostileScript::IN_FORCE:
+        break;
+    }
+    return "function Initialize() " + code + " end\n" + update;
 }

@@ -7,7 +7,7 @@
 #include "core/XmlFile.h"
 #include "jumper/IJudgedJumper.h"
 #include "mods/CollisionJudge.h"
-#include "physics/flight/ILandingState.h"
+#include "physics/ILandingState.h"
 #include "support/CanopyFlight.h"
 #include "support/MessageCapture.h"
 

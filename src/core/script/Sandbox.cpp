@@ -5,7 +5,11 @@ extern "C" {
 #include <lua.h>
 }
 
+#include <cstdio>
+#include <string>
+
 #include "core/script/ScriptMgr.h"
+#include "core/script/SourceCheck.h"
 
 namespace sds {
 namespace sandbox {
@@ -147,6 +151,165 @@ void GuardNewIndex(lua_State* state)
     lua_rawset(state, -3);
 }
 
+// Compiling runs no instruction the hook could count: "load" takes no longer
+// text than compiles well within a frame's budget.
+constexpr std::size_t kMostCompiled = 131072;
+
+int TooLongToLoad(lua_State* state)
+{
+    return luaL_error(state, "load: the text would be longer than %d bytes", static_cast<int>(kMostCompiled));
+}
+
+// Pushes why the text may not be compiled, and returns true; or returns false.
+// The check's text is gone before Lua may raise an error.
+bool PushSourceFault(lua_State* state, const char* text, std::size_t length, const char* chunkName)
+{
+    char fault[512] = "";
+    try {
+        std::snprintf(fault, sizeof fault, "%s", sandbox::CheckSource(text, length, chunkName).c_str());
+    } catch (...) {
+        std::snprintf(fault, sizeof fault, "%s", "not enough memory to check the text");
+    }
+    if (!fault[0])
+        return false;
+    lua_pushstring(state, fault);
+    return true;
+}
+
+// load as the sandbox offers it: the text whole or in pieces from a function,
+// at most kMostCompiled bytes, checked (SourceCheck.h) and compiled as source
+// alone, whatever the mode asks for; an environment as the fourth argument.
+int CheckedLoad(lua_State* state)
+{
+    const bool environment = !lua_isnone(state, 4);
+    const char* chunkName = nullptr;
+    if (lua_type(state, 1) == LUA_TSTRING) {
+        if (lua_rawlen(state, 1) > kMostCompiled)
+            return TooLongToLoad(state);
+        chunkName = luaL_optstring(state, 2, lua_tostring(state, 1));
+        lua_pushvalue(state, 1);
+    } else {
+        luaL_checktype(state, 1, LUA_TFUNCTION);
+        chunkName = luaL_optstring(state, 2, "=(load)");
+        luaL_Buffer text;
+        luaL_buffinit(state, &text);
+        std::size_t total = 0;
+        for (;;) {
+            lua_pushvalue(state, 1);
+            lua_call(state, 0, 1);
+            if (lua_isnil(state, -1)) {
+                lua_pop(state, 1);
+                break;
+            }
+            if (!lua_isstring(state, -1))
+                return luaL_error(state, "reader function must return a string");
+            std::size_t piece = 0;
+            lua_tolstring(state, -1, &piece);
+            if (piece == 0) {
+                lua_pop(state, 1);
+                break;
+            }
+            total += piece;
+            if (total > kMostCompiled)
+                return TooLongToLoad(state);
+            luaL_addvalue(&text);
+        }
+        luaL_pushresult(&text);
+    }
+    std::size_t length = 0;
+    const char* source = lua_tolstring(state, -1, &length);
+    const bool refused = PushSourceFault(state, source, length, chunkName) ||
+                         luaL_loadbufferx(state, source, length, chunkName, "t") != LUA_OK;
+    CScriptMgr::CheckAfterWork(state);
+    if (refused) {
+        lua_pushnil(state);
+        lua_insert(state, -2);
+        return 2;
+    }
+    if (environment) {
+        lua_pushvalue(state, 4);
+        if (!lua_setupvalue(state, -2, 1))
+            lua_pop(state, 1);
+    }
+    return 1;
+}
+
+// Where a sealed metatable keeps the table the script gave.
+const char kScriptsMetatable = 0;
+
+// The events Lua and its libraries look up in a metatable, less "__gc" and
+// "__mode", which the sandbox refuses.
+const char* const kEvents[] = {"__index", "__newindex", "__len", "__eq", "__add", "__sub", "__mul",
+                               "__div", "__mod", "__pow", "__unm", "__lt", "__le", "__concat", "__call",
+                               "__tostring", "__metatable", "__pairs", "__ipairs"};
+
+// setmetatable, sealed: the table gets a copy of the metatable's events, which
+// no script can reach, so no finalizer or weak mode can be added to it later.
+// Lua looks a table's weak mode up afresh at every collection and a
+// finalizer when it runs; either would run out of the limits' reach.
+int SealedSetMetatable(lua_State* state)
+{
+    luaL_checktype(state, 1, LUA_TTABLE);
+    const int type = lua_type(state, 2);
+    luaL_argcheck(state, type == LUA_TNIL || type == LUA_TTABLE, 2, "nil or table expected");
+    lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    const bool globals = lua_rawequal(state, 1, -1);
+    lua_pop(state, 1);
+    if (globals)
+        return luaL_error(state, "setmetatable: the table of globals keeps no metatable");
+    if (luaL_getmetafield(state, 1, "__metatable"))
+        return luaL_error(state, "cannot change a protected metatable");
+    lua_settop(state, 2);
+    if (type == LUA_TNIL) {
+        lua_setmetatable(state, 1);
+        return 1;
+    }
+    lua_pushliteral(state, "__gc");
+    lua_rawget(state, 2);
+    if (!lua_isnil(state, -1))
+        return luaL_error(state, "setmetatable: finalizers (__gc) are not allowed");
+    lua_pushliteral(state, "__mode");
+    lua_rawget(state, 2);
+    if (!lua_isnil(state, -1))
+        return luaL_error(state, "setmetatable: weak tables (__mode) are not allowed");
+    lua_settop(state, 2);
+    lua_createtable(state, 0, 4);
+    for (const char* event : kEvents) {
+        lua_pushstring(state, event);
+        lua_pushvalue(state, -1);
+        lua_rawget(state, 2);
+        if (lua_isnil(state, -1))
+            lua_pop(state, 2);
+        else
+            lua_rawset(state, 3);
+    }
+    lua_pushlightuserdata(state, const_cast<char*>(&kScriptsMetatable));
+    lua_pushvalue(state, 2);
+    lua_rawset(state, 3);
+    lua_setmetatable(state, 1);
+    lua_settop(state, 1);
+    return 1;
+}
+
+// getmetatable of a table: its "__metatable", or the table the script gave
+// setmetatable. Other values' metatables are the program's: none is given.
+int SealedGetMetatable(lua_State* state)
+{
+    luaL_checkany(state, 1);
+    if (lua_type(state, 1) != LUA_TTABLE || !lua_getmetatable(state, 1)) {
+        lua_pushnil(state);
+        return 1;
+    }
+    lua_pushliteral(state, "__metatable");
+    lua_rawget(state, -2);
+    if (!lua_isnil(state, -1))
+        return 1;
+    lua_pop(state, 1);
+    lua_pushlightuserdata(state, const_cast<char*>(&kScriptsMetatable));
+    lua_rawget(state, -2);
+    return 1;
+}
+
 // Replaces the function `name` of the table on the stack's top by `wrapper`
 // with the original as its upvalue, or by `wrapper` alone when it needs none.
 void Wrap(lua_State* state, const char* name, lua_CFunction wrapper, bool keepOriginal = true)
@@ -186,8 +349,12 @@ void CloseLibraries(lua_State* state)
 
     PushLibrary(state, "string");
     Wrap(state, "rep", &CappedRep);
-    for (const char* name : {"byte", "char", "dump", "format", "lower", "reverse", "sub", "upper"})
+    for (const char* name : {"byte", "char", "format", "lower", "reverse", "sub", "upper"})
         Wrap(state, name, &CheckedCall);
+    // Its chunks would be precompiled ones.
+    lua_pushliteral(state, "dump");
+    lua_pushnil(state);
+    lua_rawset(state, -3);
     lua_pop(state, 1);
 
     PushLibrary(state, "table");
@@ -202,19 +369,21 @@ void CloseLibraries(lua_State* state)
     lua_pop(state, 1);
 
     lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
-    for (const char* name : {"collectgarbage", "load", "select", "tonumber"})
+    for (const char* name : {"collectgarbage", "select", "tonumber"})
         Wrap(state, name, &CheckedCall);
+    Wrap(state, "load", &CheckedLoad, false);
+    Wrap(state, "setmetatable", &SealedSetMetatable, false);
+    Wrap(state, "getmetatable", &SealedGetMetatable, false);
     lua_pop(state, 1);
 }
 
 // What the sandbox takes away in Lua: the ways to files and to precompiled
 // chunks, luabind's classes of Lua (their "__finalize" is a finalizer), the
-// collector's controls, the globals' metatable, finalizers and the pattern
-// functions. A message handler of xpcall would run with the hooks off, out of
-// reach of every limit: it runs as an ordinary call once the call has failed.
+// collector's controls and the pattern functions. A message handler of xpcall
+// would run with the hooks off, out of reach of every limit: it runs as an
+// ordinary call once the call has failed.
 const char* const kScript = R"(
-local error, ipairs, pcall, rawequal, rawget, select, type = error, ipairs, pcall, rawequal, rawget, select, type
-local globals = _G
+local error, ipairs, pcall = error, ipairs, pcall
 dofile = nil
 loadfile = nil
 require = nil
@@ -222,52 +391,6 @@ loadstring = nil
 class = nil
 super = nil
 property = nil
--- Compiling runs no instruction the hook could count: the text is kept to
--- what compiles well within a frame's budget.
-local loadText = load
-local mostCompiled = 131072
-local tooLong = "load: the text would be longer than " .. mostCompiled .. " bytes"
-load = function(chunk, name, mode, ...)
-    local overflowed = false
-    if type(chunk) == "string" then
-        if #chunk > mostCompiled then
-            error(tooLong, 2)
-        end
-    elseif type(chunk) == "function" then
-        local read, total = chunk, 0
-        chunk = function()
-            local piece = read()
-            if type(piece) == "string" then
-                total = total + #piece
-                if total > mostCompiled then
-                    overflowed = true
-                    return nil
-                end
-            end
-            return piece
-        end
-    end
-    local compiled, message
-    if select("#", ...) > 0 then
-        compiled, message = loadText(chunk, name, "t", ...)
-    else
-        compiled, message = loadText(chunk, name, "t")
-    end
-    if overflowed then
-        error(tooLong, 2)
-    end
-    return compiled, message
-end
-local setMetatable = setmetatable
-setmetatable = function(table, metatable)
-    if rawequal(table, globals) then
-        error("setmetatable: the table of globals keeps no metatable", 2)
-    end
-    if type(metatable) == "table" and rawget(metatable, "__gc") ~= nil then
-        error("setmetatable: finalizers (__gc) are not allowed", 2)
-    end
-    return setMetatable(table, metatable)
-end
 local collect = collectgarbage
 collectgarbage = function(option)
     if option == nil or option == "collect" or option == "count" then

@@ -24,11 +24,11 @@ std::chrono::nanoseconds CScriptBudget::ThreadTime()
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
-CScriptBudget::CScriptBudget(CClock::duration limit)
+CScriptBudget::CScriptBudget(CClock::duration limit, const std::string& whose)
     : m_Limit(limit),
       m_ProcessorAtStart(ThreadTime()),
-      m_Message("script stopped: it ran for more than " + Milliseconds(limit) +
-                " in one frame, the most a scene's script may take")
+      m_Message("script stopped: it ran for more than " + Milliseconds(limit) + " in one frame, the most " + whose +
+                " may take")
 {
 }
 

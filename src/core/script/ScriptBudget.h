@@ -25,7 +25,8 @@ public:
     // asked for every particle, and the frame must go on.
     static constexpr std::chrono::milliseconds kSceneFrameLimit{20};
 
-    explicit CScriptBudget(CClock::duration limit = kSceneFrameLimit);
+    // `whose` names the scripts in the message of a stop ("a scene's script").
+    explicit CScriptBudget(CClock::duration limit = kSceneFrameLimit, const std::string& whose = "a scene's script");
 
     // A new frame: nothing is spent.
     void Start();

@@ -1,5 +1,6 @@
 #include "core/script/ScriptMgr.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -23,6 +24,7 @@ extern "C" {
 #include "core/Timing.h"
 #include "core/script/Sandbox.h"
 #include "core/script/ScriptBudget.h"
+#include "core/script/SourceCheck.h"
 #include "core/services/IConsole.h"
 
 namespace sds {
@@ -47,10 +49,16 @@ constexpr int kHookInterval = 1000;
 constexpr std::uint64_t kCallCost = 100;
 constexpr int kHookMask = LUA_MASKCALL | LUA_MASKCOUNT;
 // Calls between two readings of the clock: a script may spend its time in
-// library functions, whose work no instruction counts.
+// library functions, whose work no instruction counts. And counts between two
+// readings: a few microseconds of Lua, against a limit of milliseconds.
 constexpr unsigned kCallsPerClockReading = 16;
+constexpr unsigned kCountsPerClockReading = 4;
 // What a text takes beyond its characters.
 constexpr std::size_t kStringHeader = 64;
+// Lua 5.2 puts a userdata's contents 40 bytes into its block, and luabind
+// builds objects there that need the 16-byte alignment of malloc's blocks:
+// each block Lua gets starts 8 bytes past one.
+constexpr std::size_t kBlockOffset = 8;
 
 const char* const kTraceback = "\nstack traceback:";
 
@@ -298,10 +306,19 @@ void SetRawGlobals(lua_State* state, std::initializer_list<CScriptMgr::CGlobal> 
     lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
     for (const CScriptMgr::CGlobal& global : globals) {
         lua_pushstring(state, global.m_Name);
-        if (global.m_IsVector)
-            PushVector(state, global.m_Vector);
-        else
+        switch (global.m_Kind) {
+        case CScriptMgr::CGlobal::NUMBER:
             lua_pushnumber(state, global.m_Number);
+            break;
+        case CScriptMgr::CGlobal::VECTOR:
+            PushVector(state, global.m_Vector);
+            break;
+        case CScriptMgr::CGlobal::TIMING: {
+            CTiming copy = global.m_Timing;
+            luabind::push(state, copy);
+            break;
+        }
+        }
         lua_rawset(state, -3);
     }
     lua_pop(state, 1);
@@ -335,9 +352,9 @@ constexpr std::size_t CScriptMgr::kErrorTextLimit;
 constexpr std::size_t CScriptMgr::kPrintLimit;
 constexpr unsigned CScriptMgr::kPrintsPerFrame;
 
-CScriptMgr::CScriptMgr(const std::string& loadingMethod, ELibraries libraries, std::shared_ptr<CScriptMemory> shared)
+CScriptMgr::CScriptMgr(const std::string& loadingMethod, std::shared_ptr<CScriptMemory> shared)
     : m_LoadingMethod(ParseLoadingMethod(loadingMethod)),
-      m_MemoryLimit(libraries == USER_SANDBOX ? kUserMemoryLimit : 0),
+      m_MemoryLimit(kUserMemoryLimit),
       m_MemoryInUse(0),
       m_MemoryRefused(false),
       m_StringRefused(false),
@@ -346,6 +363,7 @@ CScriptMgr::CScriptMgr(const std::string& loadingMethod, ELibraries libraries, s
       m_SharedRefused(false),
       m_InstructionCount(0),
       m_CallEvents(0),
+      m_CountEvents(0),
       m_Stopping(false),
       m_StopReason(STOP_NONE),
       m_ProtectedDepth(0),
@@ -362,20 +380,15 @@ CScriptMgr::CScriptMgr(const std::string& loadingMethod, ELibraries libraries, s
         OpenLibrary(m_State, LUA_STRLIBNAME, luaopen_string);
         OpenLibrary(m_State, LUA_TABLIBNAME, luaopen_table);
         OpenLibrary(m_State, LUA_MATHLIBNAME, luaopen_math);
-        if (libraries == PROGRAM_LIBRARIES) {
-            OpenLibrary(m_State, LUA_COLIBNAME, luaopen_coroutine);
-            OpenLibrary(m_State, LUA_DBLIBNAME, luaopen_debug);
-        }
 
         luabind::open(m_State);
         luabind::set_pcall_callback(&AddTraceback);
         lua_sethook(m_State, &CScriptMgr::InstructionHook, kHookMask, kHookInterval);
 
         RegisterBindings();
-        if (libraries == USER_SANDBOX)
-            CloseToUserScripts();
+        CloseToUserScripts();
         // Before, a refusal would abort the program: the libraries open unprotected.
-        m_SharedLimited = m_Shared && libraries == USER_SANDBOX;
+        m_SharedLimited = m_Shared != nullptr;
     } catch (...) {
         m_MemoryLimit = 0;
         lua_close(m_State);
@@ -402,8 +415,9 @@ void* CScriptMgr::Allocate(void* owner, void* block, std::size_t oldSize, std::s
     CScriptMgr& self = *static_cast<CScriptMgr*>(owner);
     // Without a block Lua passes the kind of object in oldSize.
     const std::size_t held = block ? oldSize : 0;
+    char* const allocated = block ? static_cast<char*>(block) - kBlockOffset : nullptr;
     if (newSize == 0) {
-        std::free(block);
+        std::free(allocated);
         self.m_MemoryInUse -= held;
         if (self.m_Shared)
             self.m_Shared->m_InUse -= held;
@@ -426,20 +440,20 @@ void* CScriptMgr::Allocate(void* owner, void* block, std::size_t oldSize, std::s
             return nullptr;
         }
     }
-    void* moved = std::realloc(block, newSize);
-    if (moved) {
-        self.m_MemoryInUse = self.m_MemoryInUse - held + newSize;
-        if (self.m_Shared)
-            self.m_Shared->m_InUse = self.m_Shared->m_InUse - held + newSize;
-    }
-    return moved;
+    char* const moved = static_cast<char*>(std::realloc(allocated, newSize + kBlockOffset));
+    if (!moved)
+        return nullptr;
+    self.m_MemoryInUse = self.m_MemoryInUse - held + newSize;
+    if (self.m_Shared)
+        self.m_Shared->m_InUse = self.m_Shared->m_InUse - held + newSize;
+    return moved + kBlockOffset;
 }
 
 // Counts the work of every call that the program makes into Lua and stops the
 // call once it has run too long. Instructions are counted in steps of
 // kHookInterval; a function call counts as kCallCost instructions, so loops of
 // calls or coroutines, whose short bodies the instruction count can miss, are
-// bounded too. The time is read at every count and every few calls. A call
+// bounded too. The time is read every few counts and calls. A call
 // of the program starts the count and the clock again: Protect does so, and
 // here a call event with no caller on the main thread (luabind's own calls).
 void CScriptMgr::InstructionHook(lua_State* state, lua_Debug* record)
@@ -470,7 +484,7 @@ void CScriptMgr::InstructionHook(lua_State* state, lua_Debug* record)
         work = static_cast<std::uint64_t>(lua_gethookcount(state));
         if (!self.m_Stopping && lua_gethookcount(state) != kHookInterval)
             lua_sethook(state, &CScriptMgr::InstructionHook, kHookMask, kHookInterval);
-        readClock = true;
+        readClock = ++self.m_CountEvents % kCountsPerClockReading == 0;
     } else {
         return;
     }
@@ -506,9 +520,6 @@ bool CScriptMgr::MayPrint(lua_State* state)
     void* owner = nullptr;
     lua_getallocf(state, &owner);
     CScriptMgr& self = *static_cast<CScriptMgr*>(owner);
-    // The program's own scripts print as they like.
-    if (self.m_MemoryLimit == 0)
-        return true;
     // A frame is the budget's, or else one call of the program.
     const std::uint64_t frame = self.m_Budget ? self.m_Budget->GetFrame() : self.m_Calls;
     if (frame != self.m_PrintFrame) {
@@ -559,7 +570,7 @@ CScriptMgr::EStop CScriptMgr::CheckTime()
     // A busy machine may hold the thread off the processor for longer than the
     // limit: past a quarter of it on the wall clock, only the processor time
     // the call then spends counts beside that quarter.
-    const CClock::duration quarter = kCallTimeLimit / 4;
+    const CClock::duration quarter = std::chrono::duration_cast<CClock::duration>(kCallTimeLimit) / 4;
     if (running > quarter) {
         const std::chrono::nanoseconds now = CScriptBudget::ThreadTime();
         if (m_CallProcessorMark == std::chrono::nanoseconds::zero())
@@ -737,38 +748,71 @@ void CScriptMgr::RegisterBindings()
 
 void CScriptMgr::RunScript(const std::string& text)
 {
-    // The whole text, and only as source: a precompiled chunk is not checked
-    // by Lua and could corrupt the program.
-    const bool ran = Protect([] { return std::string("Script error"); }, [&text](lua_State* state) {
-        if (luaL_loadbufferx(state, text.data(), text.size(), text.c_str(), "t") != LUA_OK)
+    // Named by its text, as luaL_loadstring names a chunk.
+    RunChunk(text, text.c_str(), "Could not RunScript: " + text);
+}
+
+void CScriptMgr::RunChunk(const std::string& text, const std::string& chunkName, const std::string& failure)
+{
+    // The whole text, and only as source that the check has passed: a
+    // precompiled chunk is not checked by Lua and could corrupt the program.
+    const std::string fault = sandbox::CheckSource(text.data(), text.size(), chunkName.c_str());
+    const bool ran = Protect([] { return std::string("Script error"); }, [&](lua_State* state) {
+        if (!fault.empty())
+            luaL_error(state, "%s", fault.c_str());
+        if (luaL_loadbufferx(state, text.data(), text.size(), chunkName.c_str(), "t") != LUA_OK)
             lua_error(state);
         lua_call(state, 0, 0);
     });
     if (!ran)
-        throw CScriptException("Could not RunScript: " + text, m_Reason);
+        throw CScriptException(failure, m_Reason);
 }
 
 void CScriptMgr::LoadScript(const std::string& file)
 {
+    // Files are read here, as text: the sandbox has no way to files. As Lua's
+    // loader of files does, past a UTF-8 byte order mark a first line that
+    // starts with "#" is no Lua (its line end stays, for the line numbers).
+    const auto read = [&file](std::string& text) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in)
+            return false;
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            text.erase(0, 3);
+        if (!text.empty() && text[0] == '#') {
+            std::size_t end = std::min(text.find('\n'), text.size());
+            // A precompiled chunk after it is taken for one, as Lua's loader does.
+            if (end + 1 < text.size() && text[end + 1] == '\x1b')
+                ++end;
+            text.erase(0, end);
+        }
+        return true;
+    };
+    std::string text;
     switch (m_LoadingMethod) {
     case LM_REQUIRE:
         RunScript("require(" + QuoteLua(file) + ");\n");
         break;
-    case LM_DOFILE:
-        RunScript("dofile(" + QuoteLua(file) + ");\n");
+    case LM_DOFILE: {
+        const std::string failure = "Could not RunScript: dofile(" + QuoteLua(file) + ");\n";
+        if (!read(text)) {
+            m_Reason = "cannot open " + file;
+            LogError("Script error: " + m_Reason);
+            throw CScriptException(failure, m_Reason);
+        }
+        RunChunk(text, "@" + file, failure);
         break;
-    case LM_LOAD: {
+    }
+    case LM_LOAD:
         if (file.empty())
             throw CException("No script file is given for free camera");
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
+        if (!read(text)) {
             LogError("Could not load script file for free camera: " + file);
             return;
         }
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        RunScript(text);
+        RunChunk(text, "@" + file, "Could not RunScript: " + text);
         break;
-    }
     }
 }
 
@@ -776,6 +820,18 @@ void CScriptMgr::SetGlobals(std::initializer_list<CGlobal> globals)
 {
     const bool set = Protect([] { return std::string("Script error setting globals"); },
                              [globals](lua_State* state) { SetRawGlobals(state, globals); });
+    if (!set)
+        throw CScriptException(m_Reason, m_Reason);
+}
+
+void CScriptMgr::SetGlobal(const std::string& name, const std::function<void(lua_State*)>& push)
+{
+    const bool set = Protect([] { return std::string("Script error setting globals"); }, [&](lua_State* state) {
+        lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+        lua_pushlstring(state, name.data(), name.size());
+        push(state);
+        lua_rawset(state, -3);
+    });
     if (!set)
         throw CScriptException(m_Reason, m_Reason);
 }

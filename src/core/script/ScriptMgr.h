@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include <boost/noncopyable.hpp>
 
 #include "core/Exception.h"
+#include "core/Timing.h"
 #include "core/Vector.h"
 #include "core/script/ScriptMemory.h"
 
@@ -36,39 +38,48 @@ private:
 
 // One Lua state with the program's types bound into it: CVector, CQuaternion,
 // CTiming, and the printing functions Print, PrintLine and print. Each user of
-// scripts (camera controller, wind region, judge) owns its own instance.
+// scripts (camera controller, wind region, judge, the check of a force
+// function) owns its own instance.
 //
-// Every call of the program into the state is a protected call that reaches
-// globals without their table's metamethods: no script, whatever it does to
-// its state, makes the program abort. A script, or a function of it that the
-// program calls, that runs more than kInstructionLimit Lua instructions (a
-// function call counts as 100) or longer than kCallTimeLimit without
-// returning (on the processor, once a quarter of it has passed on the wall
-// clock), or beyond a budget given to it, is stopped with a Lua error, so an
-// endless loop cannot freeze the program.
-//
-// Texts the user writes or brings in files (force functions, scoring rules)
-// run in a sandbox (Sandbox.cpp): the base library without "dofile",
-// "loadfile" and "require", "load" only for source text, "collectgarbage"
-// only to "collect" and "count", and "xpcall" whose message handler runs as
-// an ordinary call once the call failed (Lua would run it with the hook off);
-// "math", "string" and "table", less the pattern functions, whose
-// backtracking has no bound; "string.rep" up to kUserStringLimit and as many
-// repetitions; "table.insert" and "table.remove" by raw lengths; no text
-// longer than kUserStringLimit; and the functions whose work grows with their
-// arguments checked against the limits as soon as they return. No files,
-// processes, coroutines or debug access; no finalizers, which Lua runs with
-// no limit, even while the state closes: no "__gc" in a metatable, no classes
-// of Lua ("class"), no "__"-names set on the bound types and their values
-// (their finalizer calls "__finalize"); the table of globals keeps no
-// metatable; and no more than kUserMemoryLimit of memory. A stopped call
-// stays stopped: every instruction and every call but the program's error
-// handler fails until the program's call has returned.
+// Every script the program runs is the user's to write (camera scripts,
+// force functions, scoring rules), so every state is the same sandbox, set
+// up once here and in Sandbox.cpp:
+// - Every call of the program into the state is a protected call that reaches
+//   globals without their table's metamethods: no script, whatever it does,
+//   makes the program abort.
+// - A call that runs more than kInstructionLimit Lua instructions (a function
+//   call counts as 100) or longer than kCallTimeLimit without returning (on
+//   the processor, once a quarter of it has passed on the wall clock), or
+//   beyond a budget given to it, is stopped with a Lua error. A stopped call
+//   stays stopped: every instruction and every call but the program's error
+//   handler fails until the program's call has returned.
+// - Only source text is compiled, never a precompiled chunk, and only once
+//   it has passed CheckSource (SourceCheck.h): files are read by the program,
+//   "load" takes text alone, "string.dump" is gone.
+// - The base library without "dofile", "loadfile", "loadstring" and
+//   "require"; "collectgarbage" only to "collect" and "count"; "xpcall"
+//   whose message handler runs as an ordinary call once the call failed (Lua
+//   would run it with the hook off); "math", "string" and "table", less the
+//   pattern functions, whose backtracking has no bound; "string.rep" up to
+//   kUserStringLimit and as many repetitions; "table.insert" and
+//   "table.remove" by raw lengths; no text longer than kUserStringLimit; the
+//   functions whose work grows with their arguments checked against the
+//   limits as soon as they return. No files, processes, coroutines or debug
+//   access.
+// - No finalizers, which Lua runs with the hook off, even while the state
+//   closes, and no weak tables, whose dead long-text keys Lua 5.2 reads after
+//   freeing them: "setmetatable" refuses "__gc" and "__mode" and gives the
+//   table a sealed copy of the metatable's events, which the script cannot
+//   reach to add them later ("getmetatable" gives back the script's own
+//   table, and nothing of a bound value's); no classes of Lua ("class"); no
+//   "__"-names set on the bound types and their values (their finalizer calls
+//   "__finalize"). The table of globals keeps no metatable.
+// - No more than kUserMemoryLimit of memory, and no more than a shared limit
+//   given to several states together.
 class CScriptMgr : private boost::noncopyable
 {
 public:
     enum ELoadingMethod { LM_REQUIRE = 0, LM_DOFILE = 1, LM_LOAD = 2 };
-    enum ELibraries { PROGRAM_LIBRARIES = 0, USER_SANDBOX = 1 };
 
     static constexpr std::uint64_t kInstructionLimit = 10000000;
     static constexpr std::chrono::seconds kCallTimeLimit{1};
@@ -81,24 +92,27 @@ public:
     static constexpr std::size_t kPrintLimit = 200;
     static constexpr unsigned kPrintsPerFrame = 20;
 
-    // A global to set before a call: a number or a CVector.
+    // A global to set before a call: a number, a CVector or a CTiming.
     struct CGlobal
     {
-        CGlobal(const char* name, float number) : m_Name(name), m_IsVector(false), m_Number(number) {}
-        CGlobal(const char* name, const CVector& vector) : m_Name(name), m_IsVector(true), m_Vector(vector) {}
+        enum EKind { NUMBER, VECTOR, TIMING };
+
+        CGlobal(const char* name, float number) : m_Name(name), m_Kind(NUMBER), m_Number(number) {}
+        CGlobal(const char* name, const CVector& vector) : m_Name(name), m_Kind(VECTOR), m_Vector(vector) {}
+        CGlobal(const char* name, const CTiming& timing) : m_Name(name), m_Kind(TIMING), m_Timing(timing) {}
 
         const char* m_Name;
-        bool m_IsVector;
+        EKind m_Kind;
         float m_Number = 0.0f;
         CVector m_Vector;
+        CTiming m_Timing;
     };
 
     // "require", "dofile" or "load"; any other text gives "dofile" (the
     // package library, which "require" needs, is not opened).
-    // A user state also counts what it holds against `shared`, once its
+    // The state also counts what it holds against `shared`, once its
     // libraries are open, and is refused what would take that beyond its limit.
-    explicit CScriptMgr(const std::string& loadingMethod, ELibraries libraries = PROGRAM_LIBRARIES,
-                        std::shared_ptr<CScriptMemory> shared = nullptr);
+    explicit CScriptMgr(const std::string& loadingMethod, std::shared_ptr<CScriptMemory> shared = nullptr);
     virtual void RegisterBindings();
     virtual ~CScriptMgr();
 
@@ -106,14 +120,22 @@ public:
     // refused). On failure logs Lua's message and throws CScriptException
     // "Could not RunScript: <text>".
     void RunScript(const std::string& text);
-    // Runs a script file by the loading method. Under "load" a file that cannot
-    // be opened is logged as an error and skipped.
+    // Runs a script file by the loading method: "dofile" and "load" read it
+    // as text and run it as a chunk named by the file (a first line that
+    // starts with "#" skipped, as Lua's loader of files does); "require"
+    // fails, as there is no package library. A failure throws CScriptException "Could not
+    // RunScript: " and the statement that "dofile" stands for, or the text
+    // under "load". Under "load" a file that cannot be opened is logged as
+    // an error and skipped.
     void LoadScript(const std::string& file);
     // Set globals, raw. Throw CScriptException when the state cannot take them
     // (its memory is spent).
     void SetGlobalVector(const std::string& name, const CVector& value);
     void SetGlobalFloat(const std::string& name, float value);
     void SetGlobals(std::initializer_list<CGlobal> globals);
+    // Sets the global to what `push` pushes, for the types an owner binds:
+    // raw and protected, as the others.
+    void SetGlobal(const std::string& name, const std::function<void(lua_State*)>& push);
     // The Lua global `name` as a text or as a number. A global that is absent
     // or of another type throws CException "Lua global '<name>' is not a
     // text" (or "a number"): a number is no text here, nor a numeric text a number.
@@ -172,6 +194,9 @@ private:
     const char* StopText(EStop reason) const;
     EStop CheckTime();
     void CloseToUserScripts();
+    // Compiles the text as a chunk of that name, once CheckSource has passed
+    // it, and runs it; throws CScriptException(failure, reason) when it fails.
+    void RunChunk(const std::string& text, const std::string& chunkName, const std::string& failure);
 
     ELoadingMethod m_LoadingMethod;
     std::size_t m_MemoryLimit;
@@ -186,6 +211,7 @@ private:
     bool m_SharedRefused;
     std::uint64_t m_InstructionCount;
     unsigned m_CallEvents;
+    unsigned m_CountEvents;
     bool m_Stopping;
     EStop m_StopReason;
     int m_ProtectedDepth;

@@ -2,18 +2,6 @@
 
 namespace sds {
 
-bool CMemCamera::IsMovingIn(unsigned direction) const
-{
-    CheckDirection(direction);
-    return m_Moving.test(direction);
-}
-
-void CMemCamera::SetMovingIn(unsigned direction, bool moving)
-{
-    CheckDirection(direction);
-    m_Moving.set(direction, moving);
-}
-
 CVector CMemCamera::GetWorldSpaceCorner(unsigned corner) const
 {
     CheckCorner(corner);

@@ -2,11 +2,10 @@
 
 #include <functional>
 
-#include <bitset>
 #include <map>
 #include <vector>
 
-#include "graphics/ICamera.h"
+#include "graphics/CameraBase.h"
 
 namespace sds {
 
@@ -14,7 +13,7 @@ namespace sds {
 // drives the camera: the mode (and every mode set), offsets, bounds, position,
 // look-at point, attached object, controllers and the events handed to it. It
 // does not move by itself: GetPos answers the last SetPos.
-class CMemCamera : public ICamera
+class CMemCamera : public CCameraBase
 {
 public:
     enum EOffset
@@ -29,31 +28,6 @@ public:
     };
 
     void Update(const CTiming& timing) override { m_Updates.push_back(timing); }
-    bool IsSlowMovement() const override { return m_SlowMovement; }
-    void SetSlowMovement(bool slow) override { m_SlowMovement = slow; }
-    bool IsAcceleratedMovement() const override { return m_AcceleratedMovement; }
-    void SetAcceleratedMovement(bool accelerated) override { m_AcceleratedMovement = accelerated; }
-    bool IsMoving() const override { return m_Moving.any(); }
-    bool IsMovingIn(unsigned direction) const override;
-    void SetMovingIn(unsigned direction, bool moving) override;
-    float GetAcceleration() const override { return m_Acceleration; }
-    void SetAcceleration(float acceleration) override { m_Acceleration = acceleration; }
-    float GetAccelerationInc() const override { return m_AccelerationInc; }
-    void SetAccelerationInc(float increment) override { m_AccelerationInc = increment; }
-    float GetMouseScale() const override { return m_MouseScale; }
-    void SetMouseScale(float scale) override { m_MouseScale = scale; }
-    float GetMoveScale() const override { return m_MoveScale; }
-    void SetMoveScale(float scale) override { m_MoveScale = scale; }
-    bool IsInvertFreeY() const override { return m_InvertFreeY; }
-    void SetInvertFreeY(bool invert) override { m_InvertFreeY = invert; }
-    float GetRotX() const override { return m_RotX; }
-    void SetRotX(float radians) override { m_RotX = radians; }
-    float GetRotY() const override { return m_RotY; }
-    void SetRotY(float radians) override { m_RotY = radians; }
-    float GetTotalRotX() const override { return m_TotalRotX; }
-    void SetTotalRotX(float radians) override { m_TotalRotX = radians; }
-    float GetTotalRotY() const override { return m_TotalRotY; }
-    void SetTotalRotY(float radians) override { m_TotalRotY = radians; }
     // The position, whatever the corner (0 to 7).
     CVector GetWorldSpaceCorner(unsigned corner) const override;
     void SetMotionController(int mode, ICameraMotionController* controller) override
@@ -128,18 +102,6 @@ public:
 
 private:
     std::vector<CPickResult> m_PickResults;
-    std::bitset<8> m_Moving;
-    bool m_SlowMovement = false;
-    bool m_AcceleratedMovement = false;
-    float m_Acceleration = 1.0f;
-    float m_AccelerationInc = 0.0f;
-    float m_MouseScale = 1.0f;
-    float m_MoveScale = 1.0f;
-    bool m_InvertFreeY = false;
-    float m_RotX = 0.0f;
-    float m_RotY = 0.0f;
-    float m_TotalRotX = 0.0f;
-    float m_TotalRotY = 0.0f;
     float m_NearClipDistance = 0.1f;
     bool m_WorldUpDown = true;
 };

@@ -62,9 +62,9 @@ Ogre::Vector3 CAroundCameraManipulator::ZoomStep(float distance) const
     using sds::ICamera;
     const Ogre::Vector3 position = m_pCameraNode->getPosition();
     const Ogre::Vector3 away = position.normalisedCopy();
-    if (m_Camera.IsMovingTo(ICamera::MOVING_BACKWARDS))
+    if (m_Camera.IsMovingIn(ICamera::MOVING_BACKWARDS))
         return away * distance;
-    if (m_Camera.IsMovingTo(ICamera::MOVING_FORWARD)) {
+    if (m_Camera.IsMovingIn(ICamera::MOVING_FORWARD)) {
         const Ogre::Vector3 step = away * -distance;
         return position.length() < step.length() ? Ogre::Vector3::ZERO : step;
     }
@@ -76,13 +76,13 @@ void CAroundCameraManipulator::OrbitByKeys(float mouseScale, float elapsed)
     using sds::ICamera;
     const float turn = Ogre::Math::DegreesToRadians(mouseScale) / 10.0f * elapsed;
     // Later keys on one axis win over earlier ones.
-    if (m_Camera.IsMovingTo(ICamera::MOVING_LEFT))
+    if (m_Camera.IsMovingIn(ICamera::MOVING_LEFT))
         m_Camera.m_RotX = m_InvertX ? -turn : turn;
-    if (m_Camera.IsMovingTo(ICamera::MOVING_RIGHT))
+    if (m_Camera.IsMovingIn(ICamera::MOVING_RIGHT))
         m_Camera.m_RotX = m_InvertX ? turn : -turn;
-    if (m_Camera.IsMovingTo(ICamera::MOVING_UP))
+    if (m_Camera.IsMovingIn(ICamera::MOVING_UP))
         m_Camera.m_RotY = m_InvertY ? turn : -turn;
-    if (m_Camera.IsMovingTo(ICamera::MOVING_DOWN))
+    if (m_Camera.IsMovingIn(ICamera::MOVING_DOWN))
         m_Camera.m_RotY = m_InvertY ? -turn : turn;
 }
 

@@ -33,17 +33,17 @@ Ogre::Vector3 CFreeCameraManipulator::Velocity()
     using sds::ICamera;
     const bool worldUpDown = m_Camera.IsWorldUpDown();
     Ogre::Vector3 local = Ogre::Vector3::ZERO;
-    if (m_Camera.IsMovingTo(ICamera::MOVING_FORWARD))
+    if (m_Camera.IsMovingIn(ICamera::MOVING_FORWARD))
         local.z -= 1.0f;
-    if (m_Camera.IsMovingTo(ICamera::MOVING_BACKWARDS))
+    if (m_Camera.IsMovingIn(ICamera::MOVING_BACKWARDS))
         local.z += 1.0f;
-    if (m_Camera.IsMovingTo(ICamera::MOVING_LEFT))
+    if (m_Camera.IsMovingIn(ICamera::MOVING_LEFT))
         local.x -= 1.0f;
-    if (m_Camera.IsMovingTo(ICamera::MOVING_RIGHT))
+    if (m_Camera.IsMovingIn(ICamera::MOVING_RIGHT))
         local.x += 1.0f;
-    if (!worldUpDown && m_Camera.IsMovingTo(ICamera::MOVING_UP))
+    if (!worldUpDown && m_Camera.IsMovingIn(ICamera::MOVING_UP))
         local.y += 1.0f;
-    if (!worldUpDown && m_Camera.IsMovingTo(ICamera::MOVING_DOWN))
+    if (!worldUpDown && m_Camera.IsMovingIn(ICamera::MOVING_DOWN))
         local.y -= 1.0f;
     local.normalise();
 
@@ -53,13 +53,13 @@ Ogre::Vector3 CFreeCameraManipulator::Velocity()
 
     // Level flight along the heading, whatever the pitch; back wins over forward.
     const Ogre::Quaternion heading = m_pYawNode->_getDerivedOrientation();
-    if (m_Camera.IsMovingTo(ICamera::CAMERA_HORIZONTAL_BACK))
+    if (m_Camera.IsMovingIn(ICamera::CAMERA_HORIZONTAL_BACK))
         velocity += heading * Ogre::Vector3(0.0f, 0.0f, speed);
-    else if (m_Camera.IsMovingTo(ICamera::CAMERA_HORIZONTAL_FORWARD))
+    else if (m_Camera.IsMovingIn(ICamera::CAMERA_HORIZONTAL_FORWARD))
         velocity += heading * Ogre::Vector3(0.0f, 0.0f, -speed);
-    if (worldUpDown && m_Camera.IsMovingTo(ICamera::MOVING_UP))
+    if (worldUpDown && m_Camera.IsMovingIn(ICamera::MOVING_UP))
         velocity.y += speed;
-    if (worldUpDown && m_Camera.IsMovingTo(ICamera::MOVING_DOWN))
+    if (worldUpDown && m_Camera.IsMovingIn(ICamera::MOVING_DOWN))
         velocity.y -= speed;
 
     if (m_Camera.m_AcceleratedMovement)

@@ -49,13 +49,13 @@ void CMoveCameraManipulator::OnEvent(const sds::CInternalEvent& event)
     } else if (bool* setting = MoveSetting(m_Camera, event.Code)) {
         *setting = on;
     } else if (MoveDirection(event.Code) >= 0) {
-        m_Camera.SetMovingTo(static_cast<unsigned>(MoveDirection(event.Code)), on);
+        m_Camera.SetMovingIn(static_cast<unsigned>(MoveDirection(event.Code)), on);
     }
 }
 
 void CMoveCameraManipulator::UpdateAcceleration()
 {
-    if (!m_Camera.IsMovingAny())
+    if (!m_Camera.IsMoving())
         m_Camera.m_Acceleration = 1.0f;
     else if (m_Camera.m_AcceleratedMovement)
         m_Camera.m_Acceleration += m_Camera.m_AccelerationIncrement;

@@ -75,7 +75,7 @@ private:
 
 COgreCamera::COgreCamera(Ogre::Camera* camera, Ogre::Viewport* viewport, Ogre::SceneManager* sceneManager,
                          sds::IGfxMgr* gfxMgr, const xml::CNodePtr& config, bool invertY, float lookSensitivity)
-    : CMotionControl(config, invertY, lookSensitivity),
+    : sds::CCameraBase(sds::ReadCameraSettings(config, invertY, lookSensitivity)),
       m_pGfxMgr(gfxMgr),
       m_pCamera(camera),
       m_pViewport(viewport),

@@ -10,10 +10,9 @@
 
 #include "core/Node.h"
 #include "core/SingletonTmpl.h"
-#include "graphics/ICamera.h"
+#include "graphics/CameraBase.h"
 #include "graphics/ICameraMotionController.h"
 #include "graphics/IGfxMgr.h"
-#include "graphics/ogre/MotionControl.h"
 
 namespace wrappers {
 
@@ -22,7 +21,7 @@ class CCameraManipulator;
 // The camera over the rendering engine's camera. It hangs that camera on a
 // chain of scene nodes that one manipulator at a time moves the way the
 // current mode wants; a script mode's motion comes from its controller.
-class COgreCamera : public sds::ICamera, public CMotionControl, public CSingletonTmpl<COgreCamera>
+class COgreCamera : public sds::CCameraBase, public CSingletonTmpl<COgreCamera>
 {
 public:
     // A script mode without a controller of its own stands still.
@@ -40,31 +39,6 @@ public:
     ~COgreCamera() override;
 
     void Update(const sds::CTiming& timing) override;
-    bool IsSlowMovement() const override { return m_SlowMovement; }
-    void SetSlowMovement(bool slow) override { m_SlowMovement = slow; }
-    bool IsAcceleratedMovement() const override { return m_AcceleratedMovement; }
-    void SetAcceleratedMovement(bool accelerated) override { m_AcceleratedMovement = accelerated; }
-    bool IsMoving() const override { return IsMovingAny(); }
-    bool IsMovingIn(unsigned direction) const override { return IsMovingTo(direction); }
-    void SetMovingIn(unsigned direction, bool moving) override { SetMovingTo(direction, moving); }
-    float GetAcceleration() const override { return m_Acceleration; }
-    void SetAcceleration(float acceleration) override { m_Acceleration = acceleration; }
-    float GetAccelerationInc() const override { return m_AccelerationIncrement; }
-    void SetAccelerationInc(float increment) override { m_AccelerationIncrement = increment; }
-    float GetMouseScale() const override { return m_MouseScale; }
-    void SetMouseScale(float scale) override { m_MouseScale = scale; }
-    float GetMoveScale() const override { return m_MoveScale; }
-    void SetMoveScale(float scale) override { m_MoveScale = scale; }
-    bool IsInvertFreeY() const override { return m_InvertFreeY; }
-    void SetInvertFreeY(bool invert) override { m_InvertFreeY = invert; }
-    float GetRotX() const override { return m_RotX; }
-    void SetRotX(float radians) override { m_RotX = radians; }
-    float GetRotY() const override { return m_RotY; }
-    void SetRotY(float radians) override { m_RotY = radians; }
-    float GetTotalRotX() const override { return m_TotalRotX; }
-    void SetTotalRotX(float radians) override { m_TotalRotX = radians; }
-    float GetTotalRotY() const override { return m_TotalRotY; }
-    void SetTotalRotY(float radians) override { m_TotalRotY = radians; }
     sds::CVector GetWorldSpaceCorner(unsigned corner) const override;
     void SetMotionController(int mode, sds::ICameraMotionController* controller) override;
     void ResetMotionController(int mode) override { SetMotionController(mode, &m_DummyController); }

@@ -15,6 +15,7 @@
 #include "core/Helpers.h"
 #include "core/ILogMgr.h"
 #include "core/Node.h"
+#include "core/UserSettings.h"
 #include "graphics/DialDesc.h"
 #include "graphics/ogre/Dial.h"
 #include "graphics/ogre/DigitalDial.h"
@@ -313,13 +314,9 @@ void COgreGfxMgr::CreateCamera()
 {
     // One camera at a time: a zone loaded over another replaces its camera.
     DestroyCamera();
-    bool invertY = false;
-    float lookSensitivity = 1.0f;
-    if (const xml::CNodePtr& settings = m_pApplication->GetSettings(); settings && settings->HasChild("Mouse")) {
-        const xml::CNodePtr mouse = settings->GetChild("Mouse");
-        lookSensitivity = mouse->GetAttribute<float>("LookSensitivity", 1.0f);
-        invertY = mouse->GetAttribute<bool>("InvertY", false);
-    }
+    const xml::CNodePtr& settings = m_pApplication->GetSettings();
+    const bool invertY = sds::ReadUserSwitch(settings, sds::UserSettings::InvertY, false);
+    const float lookSensitivity = sds::ReadUserSetting(settings, sds::UserSettings::LookSensitivity, 1.0f);
     const xml::CNodePtr config = m_pApplication->GetConfig()->GetChild("Camera");
     if (!m_pSceneManager->hasCamera(kRenderingCamera))
         throw sds::CException(std::string("The level scene has no camera '") + kRenderingCamera + "'");

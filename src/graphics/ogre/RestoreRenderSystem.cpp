@@ -10,6 +10,7 @@
 #include <OGRE/OgreRoot.h>
 
 #include "core/ILogMgr.h"
+#include "core/UserFile.h"
 
 namespace wrappers {
 
@@ -107,9 +108,9 @@ bool RestoreRenderSystem(Ogre::Root& root, const std::string& path)
             }
         }
     }
-    const std::string aside = path + ".bad";
-    boost::filesystem::rename(path, aside, error);
-    const std::string kept = error ? "it cannot be set aside: " + error.message() : "it is kept as " + aside;
+    std::string failure;
+    const std::string aside = sds::SetFileAside(path, failure);
+    const std::string kept = aside.empty() ? "it cannot be set aside: " + failure : "it is kept as " + aside;
     sds::ILogMgr::GetSingleton()->LogWarning("The graphics settings file " + path + " is not used (" + complaint +
                                              "); " + kept);
     return false;

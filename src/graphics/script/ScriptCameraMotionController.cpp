@@ -10,6 +10,8 @@ extern "C" {
 #include <luabind/luabind.hpp>
 
 #include "core/ILogMgr.h"
+#include "core/script/ScriptBudget.h"
+#include "core/services/IConsole.h"
 #include "core/services/IEventMgr.h"
 #include "graphics/ICamera.h"
 #include "graphics/IGfxMgr.h"
@@ -114,15 +116,12 @@ void BindCamera(lua_State* state)
     ];
 }
 
-// Lua's message for a failed call, taken off the stack, then the binding's own words.
-std::string CallError(lua_State* state, const luabind::error& e)
+// Why a script failed: its reason, or else the failure's text.
+std::string Reason(const std::exception& e)
 {
-    std::string message;
-    if (lua_gettop(state) > 0 && lua_isstring(state, -1)) {
-        message = lua_tostring(state, -1);
-        lua_pop(state, 1);
-    }
-    return message + "; " + e.what();
+    if (const auto* script = dynamic_cast<const CScriptException*>(&e))
+        return script->GetReason();
+    return e.what();
 }
 
 } // namespace
@@ -130,42 +129,43 @@ std::string CallError(lua_State* state, const luabind::error& e)
 CScriptCameraMotionController::CScriptCameraMotionController(const std::string& scriptFile,
                                                              const std::string& loadingMethod, const IGfxMgr* gfxMgr,
                                                              const IEventMgr* eventMgr)
-    : m_Script(loadingMethod), m_File(scriptFile), m_pGfxMgr(gfxMgr), m_pEventMgr(eventMgr)
+    : m_Script(loadingMethod),
+      m_Budget(std::make_shared<CScriptBudget>(kFrameLimit, "a camera script")),
+      m_File(scriptFile),
+      m_pGfxMgr(gfxMgr),
+      m_pEventMgr(eventMgr)
 {
     BindCamera(m_Script.GetState());
+    m_Script.SetBudget(m_Budget);
 }
 
 void CScriptCameraMotionController::Initialize(ICamera* camera)
 {
     m_Failed = false;
+    m_Budget->Start();
     try {
         m_Script.LoadScript(m_File);
+        SetGlobals(camera);
+        m_Script.CallFunction("Initialize");
     } catch (const std::exception& e) {
-        Fail(e.what());
-        return;
-    } catch (...) {
-        m_Failed = true;
-        if (ILogMgr* log = ILogMgr::GetSingleton())
-            log->LogError("Could not run script: " + m_File);
-        return;
+        Fail(Reason(e));
     }
-    luabind::globals(m_Script.GetState())["Camera"] = camera;
-    if (SetPositionGlobals())
-        Call("Initialize");
 }
 
 void CScriptCameraMotionController::Update(ICamera* camera, const CTiming& timing)
 {
     if (m_Failed)
         return;
-    luabind::object globals = luabind::globals(m_Script.GetState());
-    globals["Camera"] = camera;
-    globals["Timing"] = timing;
-    if (SetPositionGlobals())
-        Call("Update");
+    m_Budget->Start();
+    try {
+        SetGlobals(camera);
+        m_Script.CallFunction("Update", {{"Timing", timing}});
+    } catch (const std::exception& e) {
+        Fail(Reason(e));
+    }
 }
 
-bool CScriptCameraMotionController::SetPositionGlobals()
+void CScriptCameraMotionController::SetGlobals(ICamera* camera)
 {
     std::optional<std::pair<CVector, CVector>> trajectory;
     std::optional<CVector> jumper;
@@ -190,48 +190,31 @@ bool CScriptCameraMotionController::SetPositionGlobals()
     }
     if (m_pEventMgr)
         m_MousePosition = m_pEventMgr->GetMousePosition();
-    // Stopped scripts (the program ending on a signal) take no globals: the
-    // script fails as its call would, rather than the frame.
-    try {
-        m_Script.SetGlobals({{"TrajectoryStart", start},
-                             {"TrajectoryFinish", finish},
-                             {"JumperPos", finish},
-                             {"MousePosition", m_MousePosition},
-                             {"TargetPos", target.value_or(CVector::ZERO)}});
-    } catch (const std::exception& e) {
-        Fail(e.what());
-        return false;
-    }
-    return true;
+    // Set raw and protected, as the host's calls are: no metamethod of the
+    // script's stands in the way.
+    m_Script.SetGlobal("Camera", [camera](lua_State* state) { luabind::push(state, camera); });
+    m_Script.SetGlobals({{"TrajectoryStart", start},
+                         {"TrajectoryFinish", finish},
+                         {"JumperPos", finish},
+                         {"MousePosition", m_MousePosition},
+                         {"TargetPos", target.value_or(CVector::ZERO)}});
 }
 
-void CScriptCameraMotionController::Call(const char* function)
-{
-    lua_State* state = m_Script.GetState();
-    const int base = lua_gettop(state);
-    try {
-        luabind::call_function<void>(state, function);
-    } catch (const luabind::error& e) {
-        Fail(CallError(state, e));
-    } catch (const std::exception& e) {
-        Fail(e.what());
-    }
-    lua_settop(state, base);
-}
-
-void CScriptCameraMotionController::Fail(const std::string& error)
+void CScriptCameraMotionController::Fail(const std::string& reason)
 {
     if (m_Failed)
         return;
     m_Failed = true;
-    ILogMgr* log = ILogMgr::GetSingleton();
-    if (!log)
-        return;
     // Ending on request is no fault of the script's: said without "Error".
-    if (CScriptMgr::IsQuitting())
-        log->LogMessage("Camera script " + m_File + " ends with the program (" + error + ")");
-    else
-        log->LogError("Could not run script: " + m_File + ". Error: " + error);
+    if (CScriptMgr::IsQuitting()) {
+        if (ILogMgr* log = ILogMgr::GetSingleton())
+            log->LogMessage("Camera script " + m_File + " ends with the program (" + reason + ")");
+        return;
+    }
+    if (ILogMgr* log = ILogMgr::GetSingleton())
+        log->LogError("Could not run script: " + m_File + ". Error: " + reason);
+    if (IConsole* console = IConsole::GetSingleton())
+        console->Print("Camera script " + m_File + " is stopped: " + reason, true);
 }
 
 } // namespace sds

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <memory>
 #include <string>
 
 #include "core/Vector.h"
@@ -8,6 +10,7 @@
 
 namespace sds {
 
+class CScriptBudget;
 class IEventMgr;
 class IGfxMgr;
 
@@ -18,11 +21,17 @@ class IGfxMgr;
 // it finds "Timing", "TrajectoryStart", "TrajectoryFinish", "JumperPos",
 // "MousePosition" and "TargetPos" set.
 //
-// A script that fails (a Lua error, or a call that runs too long) is logged
-// once and drives the camera no more until the mode is chosen again.
+// The script runs in the sandbox of every user script (CScriptMgr), and its
+// calls in a frame have kFrameLimit of the processor. A script that fails (a
+// Lua error, or a call stopped by a limit) is logged once with the file and
+// why, told on the console, and drives the camera no more until the mode is
+// chosen again: the camera stays where it was, as with no script.
 class CScriptCameraMotionController : public ICameraMotionController
 {
 public:
+    // What loading the script with its "Initialize", or one "Update", may take.
+    static constexpr std::chrono::milliseconds kFrameLimit{20};
+
     // The loading method is the configuration's "ScriptMgr" "LoadingMethod".
     // The graphics manager tells where the level's things are, the event
     // manager where the mouse is; either may be null (zero vectors).
@@ -37,12 +46,12 @@ public:
     CScriptMgr& GetScriptMgr() { return m_Script; }
 
 private:
-    // False, with the script failed, when the script cannot take them.
-    bool SetPositionGlobals();
-    void Call(const char* function);
-    void Fail(const std::string& error);
+    // Sets "Camera" and the position globals; throws when the state cannot take them.
+    void SetGlobals(ICamera* camera);
+    void Fail(const std::string& reason);
 
     CScriptMgr m_Script;
+    std::shared_ptr<CScriptBudget> m_Budget;
     std::string m_File;
     CVector m_MousePosition;
     const IGfxMgr* m_pGfxMgr;

@@ -9,6 +9,7 @@
 #include "core/Helpers.h"
 #include "core/ILogMgr.h"
 #include "core/UnitConverter.h"
+#include "core/XmlFile.h"
 #include "core/services/IApplication.h"
 #include "gui/IGUI.h"
 #include "gui/menus/GuiEngine.h"
@@ -179,7 +180,7 @@ xml::CNodePtr CDZMenuState::BuildPresetInfo()
         const IGameMode::CDropZones& dropZones = gameMode->GetDropZones();
         const auto found = dropZones.find(dropZone);
         if (found != dropZones.end())
-            elevation = GetConfigFloat(found->second->GetWorkingTree(), "scene->GroundLevel->>Value", 0.0f);
+            elevation = found->second->GetGroundLevel();
     }
 
     xml::CNodePtr preset(new xml::CNode("Preset", false));
@@ -212,6 +213,7 @@ void CDZMenuState::SavePresetsFile()
     if (m_Presets.Save())
         return;
     const std::string failure = "The presets could not be saved in " + m_Presets.GetPath() +
+                                xml::Bracketed(xml::GetSaveFailure()) +
                                 ". Your changes are kept until the program ends.";
     ILogMgr::GetSingleton()->LogError(failure);
     ShowMessageBox(*m_Owner, failure);

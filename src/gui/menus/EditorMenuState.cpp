@@ -105,7 +105,7 @@ bool CEditorMenuState::Save(const std::string& file, const std::string& fullName
             if (SaveDropZone(dropZone->GetWorkingTree(), file, fullName, cameraPos))
                 ListWrittenScene(file);
             else
-                failure = "the file could not be written";
+                failure = xml::GetSaveFailure().empty() ? "the file could not be written" : xml::GetSaveFailure();
         }
     } catch (const std::exception& e) {
         failure = e.what();

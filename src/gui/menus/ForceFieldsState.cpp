@@ -60,15 +60,6 @@ xml::CNodePtr Config()
     return IApplication::GetSingleton()->GetConfig();
 }
 
-std::string Trim(const std::string& text)
-{
-    const char* const blanks = " \t\r\n";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
 bool IsControl(char c)
 {
     return static_cast<unsigned char>(c) < 32;
@@ -162,7 +153,7 @@ void AddSceneRows(const xml::CNodePtr& preset, const std::string& name, const xm
                   const CProfile& profile)
 {
     AddRow(preset, "Drop zone name", "", name);
-    AddRow(preset, "Drop zone elevation", "Distance", ToString(GetConfigFloat(tree, "scene->GroundLevel->>Value", 0.0f)));
+    AddRow(preset, "Drop zone elevation", "Distance", ToString(CDropZoneLevel::ReadGroundLevel(tree)));
 
     int fields = 0;
     const xml::CNodePtr scene = tree->GetChild("scene");

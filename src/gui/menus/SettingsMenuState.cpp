@@ -11,6 +11,7 @@
 #include "core/Exception.h"
 #include "core/ILogMgr.h"
 #include "core/UnitConverter.h"
+#include "core/UserSettings.h"
 #include "core/services/IApplication.h"
 #include "gui/IGUI.h"
 #include "gui/menus/GuiEngine.h"
@@ -33,9 +34,6 @@ const char* const LOOK_SENSITIVITY = "wndSettings/sbMouseLookSensitivity";
 const char* const INVERT_Y = "wndSettings/chbInvertY";
 const char* const USE_SHADERS = "wndSettings/chbUseShaders";
 const char* const FORCE_VISUALIZATION = "wndSettings/sbForceFieldVisualization";
-
-const float DEFAULT_SENSITIVITY = 0.5f;
-const float DEFAULT_FORCE_VISUALIZATION = 0.5f;
 
 xml::CNodePtr& Settings()
 {
@@ -65,24 +63,24 @@ CSettingsMenuState::CSettingsMenuState(CGuiEngine* owner) : CGuiEngineState(owne
     ISndMgr* sound = ISndMgr::GetSingleton();
     const CGUIEvent none;
 
-    gui->SetScrollPosition(MUSIC_VOLUME, GetConfigFloat(settings, "Audio->>MusicVolume", sound->GetMusicVolume()));
+    namespace U = UserSettings;
+    gui->SetScrollPosition(MUSIC_VOLUME, ReadUserSetting(settings, U::MusicVolume, sound->GetMusicVolume()));
     OnMusicVolume(none);
-    gui->SetScrollPosition(SOUND_VOLUME, GetConfigFloat(settings, "Audio->>SoundVolume", sound->GetVolume()));
+    gui->SetScrollPosition(SOUND_VOLUME, ReadUserSetting(settings, U::SoundVolume, sound->GetVolume()));
     OnSoundVolume(none);
-    gui->SetScrollPosition(SURFACE_OBJECTS, GetConfigFloat(settings, "Graphics->>SurfaceObjects",
-                                                           GetConfigFloat(config, "Scene->>SurfaceObjects", 1.0f)));
+    gui->SetScrollPosition(SURFACE_OBJECTS,
+                           ReadUserSetting(settings, U::SurfaceObjects, GetUserSettingDefault(U::SurfaceObjects, config)));
     // A stored name that is not offered leaves the first system selected.
     gui->SelectItem(UNIT_SYSTEM, GetConfigString(settings, "Global->>MeasurementSystem",
                                                  GetConfigString(config, "UnitConverter->>Default", systems.front())));
-    gui->SetChecked(LANDING_COMMENT,
-                    GetConfigBool(settings, "Global->>ShowLandingComment", gui->IsChecked(LANDING_COMMENT)));
+    gui->SetChecked(LANDING_COMMENT, ReadUserSwitch(settings, U::ShowLandingComment, gui->IsChecked(LANDING_COMMENT)));
     gui->SetScrollPosition(INPUTS_SENSITIVITY,
-                           GetConfigFloat(settings, "Mouse->>InputsSensitivity", DEFAULT_SENSITIVITY));
-    gui->SetScrollPosition(LOOK_SENSITIVITY, GetConfigFloat(settings, "Mouse->>LookSensitivity", DEFAULT_SENSITIVITY));
-    gui->SetChecked(INVERT_Y, GetConfigBool(settings, "Mouse->>InvertY", gui->IsChecked(INVERT_Y)));
-    gui->SetChecked(USE_SHADERS, GetConfigBool(settings, "Graphics->>UseShaders", gui->IsChecked(USE_SHADERS)));
-    gui->SetScrollPosition(FORCE_VISUALIZATION, GetConfigFloat(settings, "ForceFields->>ForceVisualization",
-                                                               DEFAULT_FORCE_VISUALIZATION));
+                           ReadUserSetting(settings, U::InputsSensitivity, U::InputsSensitivity.Default));
+    gui->SetScrollPosition(LOOK_SENSITIVITY, ReadUserSetting(settings, U::LookSensitivity, U::LookSensitivity.Default));
+    gui->SetChecked(INVERT_Y, ReadUserSwitch(settings, U::InvertY, gui->IsChecked(INVERT_Y)));
+    gui->SetChecked(USE_SHADERS, ReadUserSwitch(settings, U::UseShaders, gui->IsChecked(USE_SHADERS)));
+    gui->SetScrollPosition(FORCE_VISUALIZATION,
+                           ReadUserSetting(settings, U::ForceVisualization, U::ForceVisualization.Default));
     ApplySettings();
 }
 
@@ -152,6 +150,7 @@ void CSettingsMenuState::StoreSettings()
 
 void CSettingsMenuState::OnBack(const CGUIEvent&)
 {
+    m_SavedByUser = true;
     ApplySettings();
     m_Owner->PopState();
 }
@@ -173,6 +172,7 @@ void CSettingsMenuState::OnSurfaceObjects(const CGUIEvent&)
 
 void CSettingsMenuState::OnApplyVideoSettings(const CGUIEvent&)
 {
+    m_SavedByUser = true;
     IApplication::GetSingleton()->Restart();
 }
 

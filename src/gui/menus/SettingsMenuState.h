@@ -38,10 +38,16 @@ public:
     // Deletes the stored render-system options and restarts on the configuration's.
     void OnRestoreVideoSettings(const CGUIEvent& event);
 
+    // Whether the user has left the screen by Back or applied the video
+    // settings: the settings file is then written at the end even when it
+    // held values the program could not use.
+    bool IsSavedByUser() const { return m_SavedByUser; }
+
 private:
     void SelectUnitSystem();
 
     CConnections m_Connections;
+    bool m_SavedByUser = false;
 };
 
 } // namespace GuiStates

@@ -57,7 +57,18 @@ xml::CNodePtr FindSvgPath(const xml::CNodePtr& svg, const std::string& label, co
 
 CBezierFunc::CBezierFunc(const xml::CNodePtr& config, const xml::CNodePtr& svg, CFilter filter)
 {
-    LoadCurve(config, svg, filter);
+    try
+    {
+        LoadCurve(config, svg, filter);
+    }
+    catch (const CException& e)
+    {
+        // The curves' file is named first: the canopy that needs it says so after it.
+        const std::string file = svg->GetSourceName();
+        if (file.empty())
+            throw;
+        throw CException("The file " + file + " cannot be used (" + e.what() + ")");
+    }
 }
 
 void CBezierFunc::ParsePoints(const std::string& data, std::vector<CVector>& points)

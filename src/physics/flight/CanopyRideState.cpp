@@ -178,7 +178,7 @@ void CCanopyRideState::ResistHeave()
             continue;
         mass += actor->GetMass();
         force = force + gravity * actor->GetMass() + actor->GetGlobalOrientation() * cell->GetLift().GetForce() +
-                cell->GetDrag().GetForce();
+                cell->GetLift().GetInducedDrag() + cell->GetDrag().GetForce();
     }
     float apparentMass = m_ApparentMass;
     if (const CPhyMgr* world = CPhyMgr::GetSingleton())
@@ -190,7 +190,17 @@ void CCanopyRideState::ResistHeave()
     sds::CVector up = m_CentreCell->GetLift().GetChordNormal();
     if (!(up.Length() > 0.5f))
         up = body.GetGlobalOrientation() * sds::CVector::UNIT_Y;
-    const float along = up.Dot(force);
+    // The air resists a change of the canopy's heave through it: of v.n,
+    // whose rate is a.n + v.(w x n) as the canopy turns at w. Only its heading
+    // counts: the set's swinging fore and aft and to the sides is mostly the
+    // jumper swinging beneath a canopy that holds its attitude to the air. So
+    // a steady turn, which turns the air's velocity and the normal together,
+    // changes no heave. With the set's own a.n = (F.n - ma c) / (m + ma),
+    // c = v.(w x n), the force is -ma (F.n + m c) / (m + ma): stable for any
+    // mass of air.
+    const sds::CVector heading = sds::CVector::UNIT_Y * body.GetAngularVelocity().y;
+    const float turning = m_CentreCell->GetLift().GetAirVelocity().Dot(heading.Cross(up));
+    const float along = up.Dot(force) + mass * turning;
     if (!std::isfinite(along) || !std::isfinite(apparentMass) || mass <= 0.0f)
         return;
     body.AddForceAtLocalPos(up * (-along * apparentMass / (mass + apparentMass)), sds::CVector::ZERO, true);
@@ -253,6 +263,8 @@ void CCanopyRideState::Enter()
     // the canopy round by itself (0.3 degrees a second hands up).
     GetActor()->GetScene().SetJointOrderShuffled(true);
     m_SinceOpening = 0.0f;
+    for (const std::shared_ptr<CPhyCell>& cell : m_Cells)
+        cell->GetLift().ResetUnsteady();
     m_Sync.reset();
     if (m_PilotChute)
         m_PilotChute->Activate();

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/Node.h"
+#include "physics/ICanopyRideState.h"
 #include "physics/PhyMovingBody.h"
-#include "physics/flight/ICanopyRideState.h"
 #include "physics/flight/PhyJumperState.h"
 
 namespace physics {

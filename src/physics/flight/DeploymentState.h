@@ -2,8 +2,8 @@
 
 #include "core/Node.h"
 #include "physics/DragForce.h"
+#include "physics/IDeploymentState.h"
 #include "physics/PhyMovingBody.h"
-#include "physics/flight/IDeploymentState.h"
 #include "physics/flight/PhyJumperState.h"
 
 namespace physics::PhyJumperStates {

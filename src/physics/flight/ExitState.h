@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/Node.h"
+#include "physics/IExitState.h"
 #include "physics/PhyObj.h"
-#include "physics/flight/IExitState.h"
 #include "physics/flight/PhyJumperState.h"
 
 namespace physics::PhyJumperStates {

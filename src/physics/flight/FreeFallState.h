@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/Node.h"
+#include "physics/IFreeFallState.h"
 #include "physics/PhyMovingBody.h"
-#include "physics/flight/IFreeFallState.h"
 #include "physics/flight/PhyJumperState.h"
 
 namespace physics::PhyJumperStates {

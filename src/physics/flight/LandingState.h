@@ -6,8 +6,8 @@
 #include "core/Node.h"
 #include "core/Quaternion.h"
 #include "core/Vector.h"
+#include "physics/ILandingState.h"
 #include "physics/PhyMovingBody.h"
-#include "physics/flight/ILandingState.h"
 #include "physics/flight/PhyJumperState.h"
 #include "physics/sdk/JointDesc.h"
 

@@ -1,5 +1,6 @@
 #include "physics/flight/LiftForce.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "physics/PhyMgr.h"
@@ -32,6 +33,35 @@ float Wrapped(float angle)
     return angle;
 }
 
+// Where the curve first reaches zero lift from below, and the steepest line
+// from there to the curve: the lift of flow that stays attached, which the
+// curve leaves where the flow begins to separate.
+void AttachedFlowLine(const sds::CBezierFunc& curve, float& zeroLiftAngle, float& slope)
+{
+    const auto& table = curve.GetTable();
+    zeroLiftAngle = 0.0f;
+    slope = 0.0f;
+    auto previous = table.end();
+    for (auto it = table.begin(); it != table.end(); previous = it++)
+        if (it->second >= 0.0f)
+        {
+            zeroLiftAngle = previous == table.end() || it->second == previous->second
+                                ? it->first
+                                : previous->first + (it->first - previous->first) * -previous->second /
+                                                        (it->second - previous->second);
+            break;
+        }
+    for (const auto& [angle, coefficient] : table)
+        if (angle > zeroLiftAngle + 0.01f)
+            slope = std::max(slope, coefficient / (angle - zeroLiftAngle));
+}
+
+float Attribute(const xml::CNodePtr& element, const char* name)
+{
+    const float value = element->GetAttribute<float>(name, 0.0f);
+    return std::isfinite(value) && value > 0.0f ? value : 0.0f;
+}
+
 } // namespace
 
 CLiftForce::CLiftForce(const xml::CNodePtr& element, const xml::CNodePtr& svg)
@@ -43,8 +73,14 @@ CLiftForce::CLiftForce(const xml::CNodePtr& element, const xml::CNodePtr& svg)
       m_SweepAngle(element->GetAttribute("SweepAngle")->GetValue<float>()),
       m_Trim(element->GetAttribute("Trim")->GetValue<float>()),
       m_MaxLift(element->GetAttribute("MaxLift")->GetValue<float>()),
+      m_SpanEfficiency(Attribute(element, "SpanEfficiency")),
+      m_Unsteady({m_AspectRatio > 0.0f && Attribute(element, "SeparationLag") > 0.0f
+                      ? std::sqrt(m_BaseSw / m_AspectRatio)
+                      : 0.0f,
+                  Attribute(element, "SeparationLag")}),
       m_Coefficient(element->GetChild("LiftCoefficient"), svg, [](float) { return true; })
 {
+    AttachedFlowLine(m_Coefficient, m_ZeroLiftAngle, m_AttachedSlope);
 }
 
 void CLiftForce::Apply(sdk::IActor& actor, float scale)
@@ -65,6 +101,7 @@ void CLiftForce::Apply(sdk::IActor& actor, float scale)
             world->LogError("Lift force: the air velocity or density is not a number; no lift");
         m_ReportedBadAir = true;
         m_Force = sds::CVector::ZERO;
+        m_InducedDrag = sds::CVector::ZERO;
         return;
     }
 
@@ -83,7 +120,11 @@ void CLiftForce::Apply(sdk::IActor& actor, float scale)
                         std::atan2(m_WorldUp.Dot(projected), forward.Dot(projected));
     m_AngleOfAttack = std::isnan(angle) ? 0.0f : Wrapped(angle);
 
-    float lift = 0.5f * m_Rho * m_Sw * m_Coefficient.GetValue(m_AngleOfAttack) * speed * speed;
+    const float cambered = m_AngleOfAttack + m_Camber;
+    const float steady = m_Coefficient.GetValue(cambered);
+    const float dt = world ? world->GetMaxTimeStep() : 0.0f;
+    const float coefficient = m_Unsteady.Step(steady, m_AttachedSlope * (cambered - m_ZeroLiftAngle), speed, dt);
+    float lift = 0.5f * m_Rho * m_Sw * coefficient * speed * speed;
     if (lift > m_MaxLift)
         lift = m_MaxLift;
     // Lift stands across the air the cell meets (in the plane of its chord and
@@ -98,6 +139,18 @@ void CLiftForce::Apply(sdk::IActor& actor, float scale)
     }
     m_Force = orientation.Inverse() * across * (lift * scale);
     actor.AddLocalForceAtLocalPos(m_Force, m_Position, true);
+
+    // A wing of finite span pays for its lift with drag, CL² / (pi e AR) of
+    // the dynamic pressure over its area, against the air it meets.
+    m_InducedDrag = sds::CVector::ZERO;
+    const float pressureArea = 0.5f * m_Rho * speed * speed * m_BaseSw;
+    if (m_SpanEfficiency > 0.0f && m_AspectRatio > 0.0f && pressureArea > 0.0f)
+    {
+        const float lifting = lift / pressureArea;
+        const float induced = pressureArea * lifting * lifting / (PI * m_SpanEfficiency * m_AspectRatio);
+        m_InducedDrag = flow * (-induced * scale);
+        actor.AddForceAtLocalPos(m_InducedDrag, m_Position, true);
+    }
 }
 
 } // namespace physics

@@ -4,20 +4,25 @@
 #include "physics/LocalForceAtLocalPos.h"
 #include "physics/WindAffected.h"
 #include "physics/flight/BezierFunc.h"
+#include "physics/flight/UnsteadyLift.h"
 
 namespace physics {
 
 // The lift of one canopy cell: 0.5 x density x Sw x CL x V squared, with CL
 // looked up by the angle of attack, across the air the cell meets, at most
 // "MaxLift". The trim tilts the chord forward and so lowers the angle of
-// attack. The cell sets the trim (risers) and the area Sw (toggle) between
-// steps; the lift knows nothing of inputs.
+// attack; the camber (the toggle's tail pulled down) reads the curve further
+// up. The cell sets the trim (risers) and the camber (toggle) between steps;
+// the lift knows nothing of inputs. With "SpanEfficiency" the
+// lift brings its induced drag, and with "SeparationLag" it follows quick
+// changes as a real wing's does (CUnsteadyLift).
 class CLiftForce : public CLocalForceAtLocalPos, public CWindAffected
 {
 public:
     // The "ForceLift" element: beside the keys of every force "Sw", "AspectRatio",
-    // "SweepAngle", "Trim", "MaxLift" and "Rho" (optional), and the child
-    // "LiftCoefficient" naming its curve in the document `svg`.
+    // "SweepAngle", "Trim", "MaxLift", and optionally "Rho", "SpanEfficiency"
+    // and "SeparationLag", and the child "LiftCoefficient" naming its curve in
+    // the document `svg`.
     CLiftForce(const xml::CNodePtr& element, const xml::CNodePtr& svg);
 
     // Pushes the cell `actor` for the next step; `scale` is the cell's lift scale.
@@ -28,6 +33,11 @@ public:
     void SetSw(float sw) { m_Sw = sw; }
     float GetTrim() const { return m_Trim; }
     void SetTrim(float trim) { m_Trim = trim; }
+    // Radians the curve is read above the angle of attack.
+    float GetCamber() const { return m_Camber; }
+    void SetCamber(float camber) { m_Camber = camber; }
+    // The next step's lift starts from the steady state, as after a pause.
+    void ResetUnsteady() { m_Unsteady.Reset(); }
     float GetMaxLift() const { return m_MaxLift; }
     float GetAspectRatio() const { return m_AspectRatio; }
     float GetSweepAngle() const { return m_SweepAngle; }
@@ -45,6 +55,8 @@ public:
     const sds::CVector& GetWorldUp() const { return m_WorldUp; }
     const sds::CVector& GetChordNormal() const { return m_ChordNormal; }
     const sds::CVector& GetWorldPosition() const { return m_WorldPosition; }
+    // The drag the lift brings with it (world), last step.
+    const sds::CVector& GetInducedDrag() const { return m_InducedDrag; }
     sds::CBezierFunc& GetCoefficientCurve() { return m_Coefficient; }
     const sds::CBezierFunc& GetCoefficientCurve() const { return m_Coefficient; }
 
@@ -56,7 +68,14 @@ private:
     float m_AngleOfAttack = 0.0f;
     float m_SweepAngle;
     float m_Trim;
+    float m_Camber = 0.0f;
     float m_MaxLift;
+    float m_SpanEfficiency;
+    // The line of attached flow: its zero-lift angle and its slope, from the curve.
+    float m_ZeroLiftAngle = 0.0f;
+    float m_AttachedSlope = 0.0f;
+    CUnsteadyLift m_Unsteady;
+    sds::CVector m_InducedDrag;
     sds::CVector m_UpDirection;
     sds::CVector m_WorldPosition;
     sds::CVector m_AirVelocity;

@@ -28,12 +28,12 @@ void CPhyCell::SetToggle(float pull)
 {
     m_RawToggle = pull;
     const float effect = std::clamp(m_Inputs.m_Toggle.GetValue(Limited(pull)), 0.0f, 1.0f);
-    // The tail pulled down: more drag and more lift.
+    // The tail pulled down: more drag, and a wing cambered as a flap cambers
+    // it, which reads the lift curve further up (and so stalls sooner).
     const float down = m_Inputs.m_Scale * effect * effect;
     CCanopyDragForce& drag = GetDrag();
     drag.SetArea(m_Inputs.m_Scale * drag.GetBaseArea() + (drag.GetToggleDownArea() - drag.GetBaseArea()) * down);
-    // Below zero the lift would turn over.
-    GetLift().SetSw(std::max(0.0f, GetLift().GetBaseSw() * (1.0f + (GetToggleDownLift() - 1.0f) * down)));
+    GetLift().SetCamber(GetToggleDownAngle() * down);
 }
 
 void CPhyCell::SetFrontRiser(float pull)

@@ -9,7 +9,7 @@
 namespace physics {
 
 // A canopy cell that takes the pilot's pulls, each nominally 0 (released) to 1
-// (fully pulled): the toggle moves area from the cell's lift to its drag at
+// (fully pulled): the toggle grows the cell's drag and cambers its lift at
 // once, the risers change the trim of its lift from the next step on. A pull
 // that is not a number counts as released; the raw values are kept as given.
 class CPhyCell : public CPhyCellNoInput

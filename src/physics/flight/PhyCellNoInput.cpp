@@ -34,7 +34,7 @@ CPhyCellNoInput::CPhyCellNoInput(sdk::IActor& body, const xml::CNodePtr& shape, 
                                  const xml::CNodePtr& lift, const xml::CNodePtr& drag, const xml::CNodePtr& svg,
                                  const CCellDesc& desc)
     : m_BaseTrim(lift->GetAttribute("Trim")->GetValue<float>()),
-      m_ToggleDownLift(lift->GetAttribute<float>("ToggleDownLift", 1.0f)),
+      m_ToggleDownAngle(lift->GetAttribute<float>("ToggleDownAngle", 0.0f)),
       m_Lift(lift, svg),
       m_Drag(drag),
       m_Boost(lift),

@@ -72,8 +72,8 @@ public:
     float GetBaseTrim() const { return m_BaseTrim; }
     float GetFrontRiserTrim() const { return m_FrontRiserTrim; }
     float GetRearRiserTrim() const { return m_RearRiserTrim; }
-    // The lift's factor with the toggle fully down.
-    float GetToggleDownLift() const { return m_ToggleDownLift; }
+    // The lift's camber with the toggle fully down, radians of angle of attack.
+    float GetToggleDownAngle() const { return m_ToggleDownAngle; }
     const CCellDesc& GetDesc() const { return m_Desc; }
     bool IsCenterCell() const { return m_Desc.m_CenterCell; }
 
@@ -93,7 +93,7 @@ private:
     sdk::IJoint* m_Joint = nullptr;
     std::uint64_t m_World = 0; // the serial of the world the joint is in
     float m_BaseTrim;
-    float m_ToggleDownLift;
+    float m_ToggleDownAngle;
     CLiftForce m_Lift;
     CCanopyDragForce m_Drag;
     CBoostForce m_Boost;

@@ -1,9 +1,9 @@
 #include "physics/zavuvi/PhysicsEntity.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
+#include "core/DataFile.h"
+#include "core/Exception.h"
 #include "physics/zavuvi/Exception.h"
 #include "physics/zavuvi/LittleEndian.h"
 
@@ -306,12 +306,12 @@ PhysicsActor ReadActor(CReader& in, float version, CActorOffsets& offsets)
 
 void PhysicsEntity::Load(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw CException("Could not open file: " + path);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
-        throw CException("Could not read file: " + path);
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = sds::ReadBoundedFile(path);
+    } catch (const sds::CException& e) {
+        throw CException(e.what());
+    }
     LoadFromMemory(bytes.data(), bytes.size(), path);
 }
 

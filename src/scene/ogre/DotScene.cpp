@@ -11,6 +11,7 @@
 #include <OGRE/OgreResourceGroupManager.h>
 #include <OGRE/OgreSceneNode.h>
 
+#include "core/DataFile.h"
 #include "core/Helpers.h"
 #include "core/IResourceMgr.h"
 #include "core/ScenePosition.h"
@@ -164,7 +165,9 @@ void CDotScene::Load(const xml::CNodePtr& scene, bool useSceneSky, float progres
         m_SceneMgr->setAmbientLight(ReadAmbient(scene->GetAttribute("AmbientColor")->GetValue()));
 
     xml::ForEachChild(*scene, "FileSystem", [this](const xml::CNodePtr& location) {
-        const std::string path = location->GetAttribute("Path")->GetValue();
+        // The zone's resources come from a folder of its own, which the drop
+        // zone, a file users share, must not point elsewhere.
+        const std::string path = sds::SceneDataFolder(*location, "Path", location->GetAttribute("Path")->GetValue());
         Ogre::ResourceGroupManager::getSingleton().addResourceLocation(path, "FileSystem", kTerrainGroup, false);
         m_ResourceLocations.push_back(path);
     });
@@ -344,7 +347,8 @@ void CDotScene::LoadTerrain(const xml::CNodePtr& terrain, float progressStart, f
 {
     const std::string path = terrain->GetAttribute("Path")->GetValue();
     const std::string tilesFile = terrain->GetAttribute("TerrainTiles")->GetValue();
-    const xml::CNodePtr tilesTree = sds::IResourceMgr::GetSingleton()->LoadXml(path + tilesFile, "");
+    const xml::CNodePtr tilesTree =
+        sds::IResourceMgr::GetSingleton()->LoadXml(sds::SceneDataFile(*terrain, "TerrainTiles", path + tilesFile), "");
     const xml::CNodePtr tiles = tilesTree->GetChild("Tiles");
     const sds::CVector minCorner = xml::ParseVector(tiles->GetAttribute("MinCorner")->GetValue());
     const sds::CVector maxCorner = xml::ParseVector(tiles->GetAttribute("MaxCorner")->GetValue());

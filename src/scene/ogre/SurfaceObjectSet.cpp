@@ -2,6 +2,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include "core/DataFile.h"
 #include "core/ILogMgr.h"
 #include "scene/ogre/PageWithEntitiesInfoTmpl.h"
 #include "scene/ogre/StaticGeometryPage.h"
@@ -35,6 +36,8 @@ std::shared_ptr<CSurfaceObjectSet> CreateSurfaceObjects(const xml::CNodePtr& obj
             log->LogWarning("Surface object file does not exist: '" + file + "'");
         return nullptr;
     }
+
+    sds::SceneDataFile(*object, "Name", file);
 
     auto set = std::make_shared<CSurfaceObjectSet>();
     set->m_Name = name;

@@ -491,8 +491,9 @@ TEST_F(DZMenuTest, AFailedWriteKeepsTheOldFileAndThePresetsAndSaysSo)
     SavePresetAs("Mine");
     boost::filesystem::permissions(file.parent_path(), boost::filesystem::owner_all);
 
+    // The box says why: a folder stands where the file's temporary copy goes.
     const std::string failure = "The presets could not be saved in " + PresetsFile() +
-                                ". Your changes are kept until the program ends.";
+                                " (Is a directory). Your changes are kept until the program ends.";
     EXPECT_TRUE(m_Log.Has("Error: " + failure));
     const auto* box = dynamic_cast<GuiStates::CMessageBoxState*>(m_GuiEngine->GetCurrentState());
     ASSERT_NE(nullptr, box);

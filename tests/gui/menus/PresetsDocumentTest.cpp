@@ -94,6 +94,7 @@ TEST_F(PresetsDocumentTest, AFileThatCannotBeUsedIsSetAside)
     CCapturingLogMgr log;
     for (const char* damaged : {"<Settings />", "<Presets><Preset Name=\"P\">", "<Presets><Preset /></Presets>"}) {
         SCOPED_TRACE(damaged);
+        boost::filesystem::remove(m_Folder.File("presets.xml.bad"));
         std::ofstream(m_Folder.File("presets.xml")) << damaged;
         const CPresetsDocument presets(m_Folder.File("presets.xml"));
         EXPECT_TRUE(presets.GetNames().empty()) << "no built-in copy here: no presets";

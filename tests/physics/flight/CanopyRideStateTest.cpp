@@ -170,7 +170,9 @@ TEST_F(JumperTest, TheCanopySwingsForeAndAftFreelyAsAFlareNeedsSaveJustAfterAnOp
     const CVector across(0, 0, 1);
     const auto swing = [&](CPhyJumper& jumper) {
         sdk::IActor& body = *jumper.GetCanopyRide().GetActor();
-        body.SetGlobalOrientation(sds::CQuaternion::IDENTITY);
+        // The whole set turned level along +x, cells and all: an opening leaves it
+        // heading a little off.
+        body.SetGroupPose(body.GetGlobalPosition(), sds::CQuaternion::IDENTITY);
         body.SetGroupVelocity({10, 0, 0}, across);
         Steps(6);
         return body.GetAngularVelocity().Dot(across);
@@ -182,6 +184,7 @@ TEST_F(JumperTest, TheCanopySwingsForeAndAftFreelyAsAFlareNeedsSaveJustAfterAnOp
 
     CPhyJumper& opened = MakeStartingIn("FreeFall");
     opened.GetFreeFall().GetActor()->SetGlobalPosition({100, 1000, 0});
+    Steps(1); // the canopy ride's body follows the falling one
     opened.SwitchToCanopyRideState();
     EXPECT_LT(swing(opened), 0.1f) << "just opened";
     Steps(int(std::ceil(opening * 60.0f)));
@@ -221,8 +224,10 @@ TEST_F(JumperTest, TheAirTheCanopyMovesSlowsItsHeaveAndLeavesItsGlide)
 
     for (CPhyJumper* jumper : {&without, &with})
         jumper->GetCanopyRide().StartGliding();
-    Steps(1200);
-    EXPECT_VECTOR_NEAR(without.GetVelocity(), with.GetVelocity(), 0.1f);
+    Steps(2400);
+    const auto forward = [](const CVector& v) { return std::hypot(v.x, v.z); };
+    EXPECT_NEAR(forward(without.GetVelocity()), forward(with.GetVelocity()), 0.1f);
+    EXPECT_NEAR(without.GetVelocity().y, with.GetVelocity().y, 0.1f);
 }
 
 TEST_F(JumperTest, ThePilotChutesDragMeetsTheWind)

@@ -37,13 +37,13 @@ xml::CNodePtr ShippedCurves()
 
 // A canopy-ride element of one cell whose numbers are easy to follow: the
 // toggle's curve gives its pull, base area 0.3, toggle-down area 2, Sw 20,
-// base trim 0.2, lift 1.5 times with the toggle down; the cell sits 4 m above
+// base trim 0.2, cambered by 0.4 rad with the toggle down; the cell sits 4 m above
 // the body, straight up. `canopy` is the "CanopyInfo" there is, if any.
 xml::CNodePtr PlainState(const std::string& cell, const std::string& canopy = "")
 {
     return Xml("<State Name=\"CanopyRide\">" + canopy +
                "<ForceLift Name=\"Lift\" Force=\"0, 0, 0\" Position=\"0, 0, 0\" Color=\"0, 0, 1, 1\" Sw=\"20\""
-               " AspectRatio=\"3\" SweepAngle=\"0\" Trim=\"0.2\" MaxLift=\"10000\" ToggleDownLift=\"1.5\">"
+               " AspectRatio=\"3\" SweepAngle=\"0\" Trim=\"0.2\" MaxLift=\"10000\" ToggleDownAngle=\"0.4\">"
                "<LiftCoefficient Curve=\"Curve\" Axes=\"Box\" /></ForceLift>"
                "<ForceDrag Name=\"Drag\" Force=\"0, 0, 0\" Position=\"0, 0, 0\" Color=\"1, 0, 0, 1\" Cd=\"1\""
                " Area=\"0.3\" ToggleDownArea=\"2\" />"
@@ -145,7 +145,7 @@ TEST_F(CellTest, ShippedModelsAndConversions)
     }
 }
 
-TEST_F(CellTest, ToggleGrowsTheDragAndTheLift)
+TEST_F(CellTest, ToggleGrowsTheDragAndCambersTheLiftLeavingItsArea)
 {
     const auto cell = Plain();
     EXPECT_FLOAT_EQ(0.3f, cell->GetDrag().GetArea());
@@ -153,34 +153,23 @@ TEST_F(CellTest, ToggleGrowsTheDragAndTheLift)
     {
         float pull;
         float area;
-        float sw;
+        float camber;
     } cases[] = {
-        {1.0f, 2.0f, 30},        {0.0f, 0.3f, 20},         {0.5f, 0.3f + 1.7f / 4, 20 * (1 + 0.5f / 4)},
-        {1.5f, 2.0f, 30},        {-1.0f, 0.3f, 20},        {NaN, 0.3f, 20}, // not a number: released
+        {1.0f, 2.0f, 0.4f},   {0.0f, 0.3f, 0.0f},  {0.5f, 0.3f + 1.7f / 4, 0.1f},
+        {1.5f, 2.0f, 0.4f},   {-1.0f, 0.3f, 0.0f}, {NaN, 0.3f, 0.0f}, // not a number: released
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.pull);
         cell->SetToggle(c.pull);
         EXPECT_NEAR(c.area, cell->GetDrag().GetArea(), 1e-3f);
-        EXPECT_NEAR(c.sw, cell->GetLift().GetSw(), 1e-3f);
+        EXPECT_NEAR(c.camber, cell->GetLift().GetCamber(), 1e-3f);
+        EXPECT_FLOAT_EQ(20.0f, cell->GetLift().GetSw());
     }
     cell->SetToggle(1.5f);
     EXPECT_FLOAT_EQ(1.5f, cell->GetRawToggle());
     cell->SetToggle(NaN);
     EXPECT_TRUE(std::isnan(cell->GetRawToggle()));
-}
-
-TEST_F(CellTest, ToggleNeverTurnsTheLiftOver)
-{
-    // A toggle that takes lift away, scaled far past all of it.
-    xml::CNodePtr state = PlainState(PlainCell("Both", "<InputConversion Scale=\"20\" />"));
-    state->GetChild("ForceLift")->GetAttribute("ToggleDownLift")->SetValue("0.5");
-    const auto cell = physics::CreateCell(m_Body, state->GetChild("Cell"), state, CurveDocument(kDiagonal),
-                                          state->GetChild("InputConversion"));
-    cell->SetToggle(1.0f);
-    EXPECT_FLOAT_EQ(0.0f, cell->GetLift().GetSw());
-    EXPECT_FLOAT_EQ(20 * 0.3f + 20 * 1.7f, cell->GetDrag().GetArea());
 }
 
 TEST_F(CellTest, TheDragAreasGrowWithTheCanopyFromTheSizeTheyAreGivenFor)
@@ -205,7 +194,7 @@ TEST_F(CellTest, TheDragAreasGrowWithTheCanopyFromTheSizeTheyAreGivenFor)
         EXPECT_FLOAT_EQ(0.3f * c.scale, cell->GetDrag().GetArea());
         cell->SetToggle(1.0f);
         EXPECT_FLOAT_EQ(2.0f * c.scale, cell->GetDrag().GetArea());
-        EXPECT_FLOAT_EQ(30.0f, cell->GetLift().GetSw()); // the lift's area is the canopy's own
+        EXPECT_FLOAT_EQ(20.0f, cell->GetLift().GetSw()); // the lift's area is the canopy's own
     }
     for (const char* area : {"0", "-20", "nan"})
     {

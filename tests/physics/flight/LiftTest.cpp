@@ -20,13 +20,14 @@ const CVector kAcross45(float(M_SQRT1_2), float(M_SQRT1_2), 0);
 // A lift of the given numbers whose coefficient is the angle of attack itself,
 // between the coefficients `low` and `high`.
 std::unique_ptr<CLiftForce> Lift(float sw, float trim, float maxLift = 10000.0f, const std::string& low = "-2",
-                                 const std::string& high = "2", const std::string& position = "0, 0, 0")
+                                 const std::string& high = "2", const std::string& position = "0, 0, 0",
+                                 const std::string& extra = "")
 {
     const xml::CNodePtr element =
         Xml("<ForceLift Name=\"Lift\" Force=\"0, 0, 0\" Position=\"" + position +
             "\" Color=\"0, 0, 1, 1\" Sw=\"" + std::to_string(sw) + "\" AspectRatio=\"3\" SweepAngle=\"0\" Trim=\"" +
-            std::to_string(trim) + "\" MaxLift=\"" + std::to_string(maxLift) +
-            "\"><LiftCoefficient Curve=\"Curve\" Axes=\"Box\" /></ForceLift>");
+            std::to_string(trim) + "\" MaxLift=\"" + std::to_string(maxLift) + "\" " + extra +
+            "><LiftCoefficient Curve=\"Curve\" Axes=\"Box\" /></ForceLift>");
     auto lift = std::make_unique<CLiftForce>(element, CurveDocument(kDiagonal, "-2,0," + low, "2,0," + high));
     lift->SetUpDirection({0, 1, 0});
     return lift;
@@ -91,6 +92,25 @@ TEST_F(LiftTest, AngleSizeAndDirectionFollowTheFlowTrimAndArea)
         EXPECT_VECTOR_NEAR(c.force, lift->GetForce(), 1e-2f);
         EXPECT_VECTOR_NEAR(c.velocity, lift->GetAirVelocity(), 1e-4f);
     }
+}
+
+TEST_F(LiftTest, CamberReadsTheCurveFurtherUpAndTheLiftPaysInducedDrag)
+{
+    // Level, so the angle is 0 and this curve's coefficient is the camber.
+    auto cambered = Lift(20, 0.0f);
+    cambered->SetCamber(0.25f);
+    cambered->Apply(Cell({10, 0, 0}), 1.0f);
+    EXPECT_FLOAT_EQ(0.0f, cambered->GetAngleOfAttack());
+    EXPECT_VECTOR_NEAR(CVector(0, 0.5f * kRho * 20 * 0.25f * 100, 0), cambered->GetForce(), 1e-2f);
+    EXPECT_VECTOR_NEAR(CVector::ZERO, cambered->GetInducedDrag(), 0.0f); // no span efficiency given
+
+    // Sinking at 45 degrees, CL = pi/4: CL^2 / (pi e AR) of the pressure over
+    // the area, against the air, times the cell's share.
+    auto spanned = Lift(20, 0.0f, 10000, "-2", "2", "0, 0, 0", "SpanEfficiency=\"0.8\"");
+    spanned->Apply(Cell({5, -5, 0}), 0.5f);
+    const float coefficient = float(M_PI / 4);
+    const float induced = 0.5f * kRho * 20 * 50 * coefficient * coefficient / (float(M_PI) * 0.8f * 3) * 0.5f;
+    EXPECT_VECTOR_NEAR(CVector(-1, 1, 0) * (induced * float(M_SQRT1_2)), spanned->GetInducedDrag(), 1e-2f);
 }
 
 TEST_F(LiftTest, OnlyAPositiveLiftIsCut)

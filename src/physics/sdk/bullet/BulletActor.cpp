@@ -13,6 +13,7 @@
 #include "physics/sdk/bullet/BulletScene.h"
 #include "physics/sdk/bullet/BulletShape.h"
 #include "physics/sdk/bullet/Report.h"
+#include "physics/sdk/bullet/ShapeMass.h"
 
 namespace physics::sdk {
 
@@ -319,35 +320,30 @@ sds::CVector CBulletActor::GetLinearVelocity() const
     return m_Body ? FromBt(m_Body->getLinearVelocity()) : sds::CVector::ZERO;
 }
 
-void CBulletActor::SetLinearVelocity(const sds::CVector& velocity)
-{
-    if (!CheckDynamic("SetLinearVelocity"))
-        return;
-    if (!IsFinite(velocity))
-    {
-        SDK_REPORT(m_Scene.GetOutput(), ERR_INVALID_PARAMETER, "SetLinearVelocity: velocity " + ToText(velocity) + " dropped");
-        return;
-    }
-    m_Body->setLinearVelocity(ToBt(velocity) * m_Body->getLinearFactor());
-    if (!IsKinematic() && !velocity.IsZero())
-        m_Body->activate(true);
-}
+void CBulletActor::SetLinearVelocity(const sds::CVector& velocity) { SetVelocity(velocity, false); }
 
 sds::CVector CBulletActor::GetAngularVelocity() const
 {
     return m_Body ? FromBt(m_Body->getAngularVelocity()) : sds::CVector::ZERO;
 }
 
-void CBulletActor::SetAngularVelocity(const sds::CVector& velocity)
+void CBulletActor::SetAngularVelocity(const sds::CVector& velocity) { SetVelocity(velocity, true); }
+
+void CBulletActor::SetVelocity(const sds::CVector& velocity, bool angular)
 {
-    if (!CheckDynamic("SetAngularVelocity"))
+    const char* operation = angular ? "SetAngularVelocity" : "SetLinearVelocity";
+    if (!CheckDynamic(operation))
         return;
     if (!IsFinite(velocity))
     {
-        SDK_REPORT(m_Scene.GetOutput(), ERR_INVALID_PARAMETER, "SetAngularVelocity: velocity " + ToText(velocity) + " dropped");
+        SDK_REPORT(m_Scene.GetOutput(), ERR_INVALID_PARAMETER,
+                   std::string(operation) + ": velocity " + ToText(velocity) + " dropped");
         return;
     }
-    m_Body->setAngularVelocity(ToBt(velocity) * m_Body->getAngularFactor());
+    if (angular)
+        m_Body->setAngularVelocity(ToBt(velocity) * m_Body->getAngularFactor());
+    else
+        m_Body->setLinearVelocity(ToBt(velocity) * m_Body->getLinearFactor());
     if (!IsKinematic() && !velocity.IsZero())
         m_Body->activate(true);
 }
@@ -367,33 +363,29 @@ sds::CVector CBulletActor::GetLocalPointVelocity(const sds::CVector& localPoint)
 
 void CBulletActor::AddForceAtLocalPos(const sds::CVector& force, const sds::CVector& localPoint, bool wakeUp)
 {
-    if (!CheckDynamic("AddForceAtLocalPos") || IsKinematic())
-        return;
-    if (!IsFinite(force) || !IsFinite(localPoint))
-    {
-        SDK_REPORT(m_Scene.GetOutput(), ERR_INVALID_PARAMETER,
-                   "AddForceAtLocalPos: force " + ToText(force) + " at " + ToText(localPoint) + " dropped");
-        return;
-    }
-    const btVector3 world = GetActorTransform() * ToBt(localPoint);
-    m_Body->applyForce(ToBt(force), world - m_Body->getWorldTransform().getOrigin());
-    if (wakeUp)
-        m_Body->activate(true);
+    AddForce(force, localPoint, wakeUp, false);
 }
 
 void CBulletActor::AddLocalForceAtLocalPos(const sds::CVector& force, const sds::CVector& localPoint, bool wakeUp)
 {
-    if (!CheckDynamic("AddLocalForceAtLocalPos") || IsKinematic())
+    AddForce(force, localPoint, wakeUp, true);
+}
+
+void CBulletActor::AddForce(const sds::CVector& force, const sds::CVector& localPoint, bool wakeUp, bool localForce)
+{
+    const char* operation = localForce ? "AddLocalForceAtLocalPos" : "AddForceAtLocalPos";
+    if (!CheckDynamic(operation) || IsKinematic())
         return;
     if (!IsFinite(force) || !IsFinite(localPoint))
     {
         SDK_REPORT(m_Scene.GetOutput(), ERR_INVALID_PARAMETER,
-                   "AddLocalForceAtLocalPos: force " + ToText(force) + " at " + ToText(localPoint) + " dropped");
+                   std::string(operation) + ": force " + ToText(force) + " at " + ToText(localPoint) + " dropped");
         return;
     }
     const btTransform pose = GetActorTransform();
     const btVector3 world = pose * ToBt(localPoint);
-    m_Body->applyForce(pose.getBasis() * ToBt(force), world - m_Body->getWorldTransform().getOrigin());
+    m_Body->applyForce(localForce ? pose.getBasis() * ToBt(force) : ToBt(force),
+                       world - m_Body->getWorldTransform().getOrigin());
     if (wakeUp)
         m_Body->activate(true);
 }
@@ -405,93 +397,51 @@ bool CBulletActor::UpdateMassFromShapes(float density, float totalMass)
 
 bool CBulletActor::SetMassFromShapes(float density, float totalMass)
 {
-    IUserOutputStream* output = m_Scene.GetOutput();
     if (!IsFinite(density) || !IsFinite(totalMass) || density < 0.0f || totalMass < 0.0f)
     {
-        SDK_REPORT(output, ERR_INVALID_PARAMETER,
+        SDK_REPORT(m_Scene.GetOutput(), ERR_INVALID_PARAMETER,
                    "UpdateMassFromShapes: density " + ToText(density) + " and mass " + ToText(totalMass) + " refused");
         return false;
     }
 
-    std::vector<btScalar> masses;
-    btScalar sum = 0;
+    std::vector<CMassShape> shapes;
     for (const auto& shape : m_Shapes)
+        shapes.push_back({&shape->GetCollisionShape(), shape->GetCollisionTransform(), shape->GetMassWeight(density)});
+    const std::optional<CShapeMass> mass = ComputeShapeMass(shapes, totalMass);
+    if (!mass)
     {
-        masses.push_back(shape->GetMassWeight(density));
-        sum += masses.back();
-    }
-    const btScalar total = totalMass > 0.0f ? totalMass : sum;
-    if (!(sum > 0) || !std::isfinite(sum) || !(total > 0) || !std::isfinite(total))
-    {
-        SDK_REPORT(output, ERR_INVALID_PARAMETER, "UpdateMassFromShapes: the shapes give no mass");
+        SDK_REPORT(m_Scene.GetOutput(), ERR_INVALID_PARAMETER, "UpdateMassFromShapes: the shapes give no mass");
         return false;
     }
-    for (btScalar& mass : masses)
-        mass *= total / sum;
+    if (m_Shapes.size() > 1)
+        LayOutAboutCentre(m_Compound, shapes, mass->m_CentreFrame);
 
-    btTransform massLocalPose;
-    btVector3 inertia;
-    if (m_Shapes.size() == 1)
-    {
-        massLocalPose = m_Shapes.front()->GetCollisionTransform();
-        m_Shapes.front()->GetCollisionShape().calculateLocalInertia(total, inertia);
-    }
-    else
-    {
-        btCompoundShape actorFrame(false, int(m_Shapes.size()));
-        for (const auto& shape : m_Shapes)
-            actorFrame.addChildShape(shape->GetCollisionTransform(), &shape->GetCollisionShape());
-        actorFrame.calculatePrincipalAxisTransform(masses.data(), massLocalPose, inertia);
-        if (!m_Compound)
-        {
-            m_Compound = std::make_unique<btCompoundShape>(true, int(m_Shapes.size()));
-            for (const auto& shape : m_Shapes)
-                m_Compound->addChildShape(massLocalPose.inverse() * shape->GetCollisionTransform(),
-                                          &shape->GetCollisionShape());
-        }
-        else
-        {
-            for (std::size_t i = 0; i < m_Shapes.size(); ++i)
-                m_Compound->updateChildTransform(int(i), massLocalPose.inverse() * m_Shapes[i]->GetCollisionTransform(),
-                                                 false);
-            m_Compound->recalculateLocalAabb();
-        }
-    }
-
+    // A new body starts at the descriptor's pose; an existing one keeps the actor's pose and motion.
     const bool creating = !m_Body;
+    const btTransform actorPose = creating ? m_StaticPose : GetActorTransform();
     if (creating)
     {
         btCollisionShape* shape = m_Compound ? static_cast<btCollisionShape*>(m_Compound.get())
                                              : &m_Shapes.front()->GetCollisionShape();
-        m_Body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(total, nullptr, shape, inertia));
-        m_MassLocalPose = massLocalPose;
-        m_MassLocalPoseInverse = massLocalPose.inverse();
-        m_ActorPoseKnown = false;
-        const btTransform centre = m_StaticPose * massLocalPose;
-        m_Body->setWorldTransform(centre);
-        m_Body->setInterpolationWorldTransform(centre);
+        m_Body = std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(mass->m_Mass, nullptr, shape, mass->m_Inertia));
     }
-    else
-    {
-        // Keep the actor where it is and its motion as it is; the centre of mass moves.
-        const btTransform actorPose = GetActorTransform();
-        const btVector3 oldCentre = m_Body->getWorldTransform().getOrigin();
-        m_MassLocalPose = massLocalPose;
-        m_MassLocalPoseInverse = massLocalPose.inverse();
-        m_ActorPoseKnown = false;
-        const btTransform centre = actorPose * massLocalPose;
-        m_Body->setWorldTransform(centre);
-        m_Body->setInterpolationWorldTransform(centre);
-        m_Body->setLinearVelocity(m_Body->getLinearVelocity() +
-                                  m_Body->getAngularVelocity().cross(centre.getOrigin() - oldCentre));
-        if (m_Body->getBroadphaseHandle())
-            m_Scene.GetWorld().updateSingleAabb(m_Body.get());
-    }
-    m_Mass = total;
-    m_Inertia = inertia;
+    const btVector3 oldCentre = m_Body->getWorldTransform().getOrigin();
+    m_Mass = mass->m_Mass;
+    m_Inertia = mass->m_Inertia;
     m_MotionDisc = -1;
+    m_MassLocalPose = mass->m_CentreFrame;
+    m_MassLocalPoseInverse = m_MassLocalPose.inverse();
+    m_ActorPoseKnown = false;
+    const btTransform centre = actorPose * m_MassLocalPose;
+    m_Body->setWorldTransform(centre);
+    m_Body->setInterpolationWorldTransform(centre);
     if (creating)
         return true; // Init applies the flags once the body is in the world
+    m_Body->setLinearVelocity(m_Body->getLinearVelocity() +
+                              m_Body->getAngularVelocity().cross(centre.getOrigin() - oldCentre));
+    if (m_Body->getBroadphaseHandle())
+        m_Scene.GetWorld().updateSingleAabb(m_Body.get());
     ApplyMassProperties();
     for (CBulletJoint* joint : m_Joints)
         joint->RefreshFrames();
@@ -526,29 +476,21 @@ void CBulletActor::ApplyGravity()
 
 sds::CVector CBulletActor::GetCMassLocalPosition() const { return FromBt(m_MassLocalPose.getOrigin()); }
 
-void CBulletActor::SetLinearDamping(float perSecond)
-{
-    if (!CheckDynamic("SetLinearDamping"))
-        return;
-    if (!IsFinite(perSecond) || perSecond < 0.0f)
-    {
-        SDK_REPORT(m_Scene.GetOutput(), ERR_INVALID_PARAMETER, "SetLinearDamping: " + ToText(perSecond) + " dropped");
-        return;
-    }
-    m_LinearDamping = perSecond;
-    ApplyDamping();
-}
+void CBulletActor::SetLinearDamping(float perSecond) { SetDamping("SetLinearDamping", perSecond, m_LinearDamping); }
 
-void CBulletActor::SetAngularDamping(float perSecond)
+void CBulletActor::SetAngularDamping(float perSecond) { SetDamping("SetAngularDamping", perSecond, m_AngularDamping); }
+
+void CBulletActor::SetDamping(const char* operation, float perSecond, float& rate)
 {
-    if (!CheckDynamic("SetAngularDamping"))
+    if (!CheckDynamic(operation))
         return;
     if (!IsFinite(perSecond) || perSecond < 0.0f)
     {
-        SDK_REPORT(m_Scene.GetOutput(), ERR_INVALID_PARAMETER, "SetAngularDamping: " + ToText(perSecond) + " dropped");
+        SDK_REPORT(m_Scene.GetOutput(), ERR_INVALID_PARAMETER,
+                   std::string(operation) + ": " + ToText(perSecond) + " dropped");
         return;
     }
-    m_AngularDamping = perSecond;
+    rate = perSecond;
     ApplyDamping();
 }
 
@@ -557,21 +499,16 @@ void CBulletActor::ApplyDamping()
     m_Body->setDamping(ToLossPerSecond(m_LinearDamping), ToLossPerSecond(m_AngularDamping));
 }
 
-void CBulletActor::RaiseBodyFlag(std::uint32_t flags)
-{
-    if (!CheckDynamic("RaiseBodyFlag"))
-        return;
-    const std::uint32_t old = m_BodyFlags;
-    m_BodyFlags |= flags;
-    ApplyBodyFlags(old);
-}
+void CBulletActor::RaiseBodyFlag(std::uint32_t flags) { SetBodyFlags("RaiseBodyFlag", m_BodyFlags | flags); }
 
-void CBulletActor::ClearBodyFlag(std::uint32_t flags)
+void CBulletActor::ClearBodyFlag(std::uint32_t flags) { SetBodyFlags("ClearBodyFlag", m_BodyFlags & ~flags); }
+
+void CBulletActor::SetBodyFlags(const char* operation, std::uint32_t flags)
 {
-    if (!CheckDynamic("ClearBodyFlag"))
+    if (!CheckDynamic(operation))
         return;
     const std::uint32_t old = m_BodyFlags;
-    m_BodyFlags &= ~flags;
+    m_BodyFlags = flags;
     ApplyBodyFlags(old);
 }
 
@@ -630,22 +567,15 @@ void CBulletActor::ApplyContinuousCollision()
     m_Body->setCcdSweptSphereRadius(half * btScalar(0.8));
 }
 
-void CBulletActor::RaiseActorFlag(std::uint32_t flags)
-{
-    m_Scene.CollisionRulesChanged();
-    const std::uint32_t old = m_ActorFlags;
-    m_ActorFlags |= flags;
-    if ((old ^ m_ActorFlags) & AF_DISABLE_RESPONSE)
-        ApplyResponseFlags();
-    if ((old ^ m_ActorFlags) & AF_DISABLE_COLLISION)
-        OnCollisionSwitched();
-}
+void CBulletActor::RaiseActorFlag(std::uint32_t flags) { SetActorFlags(m_ActorFlags | flags); }
 
-void CBulletActor::ClearActorFlag(std::uint32_t flags)
+void CBulletActor::ClearActorFlag(std::uint32_t flags) { SetActorFlags(m_ActorFlags & ~flags); }
+
+void CBulletActor::SetActorFlags(std::uint32_t flags)
 {
     m_Scene.CollisionRulesChanged();
     const std::uint32_t old = m_ActorFlags;
-    m_ActorFlags &= ~flags;
+    m_ActorFlags = flags;
     if ((old ^ m_ActorFlags) & AF_DISABLE_RESPONSE)
         ApplyResponseFlags();
     if ((old ^ m_ActorFlags) & AF_DISABLE_COLLISION)

@@ -111,6 +111,13 @@ public:
 
 private:
     bool SetMassFromShapes(float density, float totalMass);
+    // The shared part of the pairs of public setters; `operation` names the caller in reports.
+    void SetDamping(const char* operation, float perSecond, float& rate);
+    void SetVelocity(const sds::CVector& velocity, bool angular);
+    // `localForce`: the force is in the actor's frame, else in the world's.
+    void AddForce(const sds::CVector& force, const sds::CVector& localPoint, bool wakeUp, bool localForce);
+    void SetBodyFlags(const char* operation, std::uint32_t flags);
+    void SetActorFlags(std::uint32_t flags);
     void ApplyMassProperties();
     void ApplyBodyFlags(std::uint32_t oldFlags);
     void ApplyResponseFlags();

@@ -528,12 +528,21 @@ void CBulletScene::CollectReports()
 {
     // Gathered in lists kept from step to step: a step makes no maps and, once
     // the lists have grown, allocates nothing.
-    std::vector<std::pair<CPairKey, CTouch>>& touching = m_NewTouching;
+    SortManifolds();
+    GatherTouches();
+    if (m_ContactReport)
+        ReportContacts();
+    if (m_TriggerReport)
+        ReportTriggers();
+    m_Touching.swap(m_NewTouching);
+    m_Overlaps.swap(m_NewOverlaps);
+}
+
+void CBulletScene::SortManifolds()
+{
     std::vector<std::pair<CTriggerKey, COverlap>>& overlaps = m_NewOverlaps;
-    touching.clear();
     overlaps.clear();
     m_TouchingManifolds.clear();
-    m_Points.clear();
     for (int i = 0, n = m_Dispatcher->getNumManifolds(); i < n; ++i)
     {
         const btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(i);
@@ -569,6 +578,19 @@ void CBulletScene::CollectReports()
     // One entry a key, in the order of the keys; a pair's points in the order of its manifolds.
     std::stable_sort(m_TouchingManifolds.begin(), m_TouchingManifolds.end(),
                      [](const CTouchingManifold& a, const CTouchingManifold& b) { return a.m_Key < b.m_Key; });
+    // The manifolds keep their order from step to step, and so mostly do the overlaps.
+    if (!std::is_sorted(overlaps.begin(), overlaps.end(), ByKey<CTriggerKey, COverlap>))
+        std::sort(overlaps.begin(), overlaps.end(), ByKey<CTriggerKey, COverlap>);
+    overlaps.erase(std::unique(overlaps.begin(), overlaps.end(),
+                               [](const auto& a, const auto& b) { return a.first == b.first; }),
+                   overlaps.end());
+}
+
+void CBulletScene::GatherTouches()
+{
+    std::vector<std::pair<CPairKey, CTouch>>& touching = m_NewTouching;
+    touching.clear();
+    m_Points.clear();
     for (const CTouchingManifold& entry : m_TouchingManifolds)
     {
         const btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(entry.m_Index);
@@ -595,54 +617,49 @@ void CBulletScene::CollectReports()
             ++touch.m_Count;
         }
     }
-    // The manifolds keep their order from step to step, and so mostly do the overlaps.
-    if (!std::is_sorted(overlaps.begin(), overlaps.end(), ByKey<CTriggerKey, COverlap>))
-        std::sort(overlaps.begin(), overlaps.end(), ByKey<CTriggerKey, COverlap>);
-    overlaps.erase(std::unique(overlaps.begin(), overlaps.end(),
-                               [](const auto& a, const auto& b) { return a.first == b.first; }),
-                   overlaps.end());
+}
 
-    if (m_ContactReport)
-    {
-        ForEachHeld(touching, m_Touching, [this](const std::pair<CPairKey, CTouch>& entry, bool held) {
-            const CTouch& touch = entry.second;
-            const std::uint32_t flags = PairFlags(*touch.m_Actors[0], *touch.m_Actors[1]);
-            std::uint32_t events = NOTIFY_ON_TOUCH;
-            if (!held)
-                events |= NOTIFY_ON_START_TOUCH;
-            events &= flags;
-            if (events)
-            {
-                const auto first = m_Points.begin() + std::ptrdiff_t(touch.m_First);
-                m_PendingContacts.push_back({CContactPair{{touch.m_Actors[0], touch.m_Actors[1]},
-                                                          {first, first + std::ptrdiff_t(touch.m_Count)}},
-                                             events, false});
-            }
-        });
-        ForEachHeld(m_Touching, touching, [this](const std::pair<CPairKey, CTouch>& entry, bool held) {
-            const CTouch& touch = entry.second;
-            if (!held && (PairFlags(*touch.m_Actors[0], *touch.m_Actors[1]) & NOTIFY_ON_END_TOUCH))
-                m_PendingContacts.push_back(
-                    {CContactPair{{touch.m_Actors[0], touch.m_Actors[1]}, {}}, NOTIFY_ON_END_TOUCH, false});
-        });
-    }
-    if (m_TriggerReport)
-    {
-        ForEachHeld(overlaps, m_Overlaps, [this](const std::pair<CTriggerKey, COverlap>& entry, bool held) {
-            const COverlap& overlap = entry.second;
-            const std::uint32_t status = held ? TRIGGER_ON_STAY : TRIGGER_ON_ENTER;
-            const std::uint32_t wanted = held ? SF_TRIGGER_ON_STAY : SF_TRIGGER_ON_ENTER;
-            if (overlap.first->GetFlags() & wanted)
-                m_PendingTriggers.push_back({overlap.first, overlap.second, status, false});
-        });
-        ForEachHeld(m_Overlaps, overlaps, [this](const std::pair<CTriggerKey, COverlap>& entry, bool held) {
-            const COverlap& overlap = entry.second;
-            if (!held && (overlap.first->GetFlags() & SF_TRIGGER_ON_LEAVE))
-                m_PendingTriggers.push_back({overlap.first, overlap.second, TRIGGER_ON_LEAVE, false});
-        });
-    }
-    m_Touching.swap(touching);
-    m_Overlaps.swap(overlaps);
+void CBulletScene::ReportContacts()
+{
+    const std::vector<std::pair<CPairKey, CTouch>>& touching = m_NewTouching;
+    ForEachHeld(touching, m_Touching, [this](const std::pair<CPairKey, CTouch>& entry, bool held) {
+        const CTouch& touch = entry.second;
+        const std::uint32_t flags = PairFlags(*touch.m_Actors[0], *touch.m_Actors[1]);
+        std::uint32_t events = NOTIFY_ON_TOUCH;
+        if (!held)
+            events |= NOTIFY_ON_START_TOUCH;
+        events &= flags;
+        if (events)
+        {
+            const auto first = m_Points.begin() + std::ptrdiff_t(touch.m_First);
+            m_PendingContacts.push_back({CContactPair{{touch.m_Actors[0], touch.m_Actors[1]},
+                                                      {first, first + std::ptrdiff_t(touch.m_Count)}},
+                                         events, false});
+        }
+    });
+    ForEachHeld(m_Touching, touching, [this](const std::pair<CPairKey, CTouch>& entry, bool held) {
+        const CTouch& touch = entry.second;
+        if (!held && (PairFlags(*touch.m_Actors[0], *touch.m_Actors[1]) & NOTIFY_ON_END_TOUCH))
+            m_PendingContacts.push_back(
+                {CContactPair{{touch.m_Actors[0], touch.m_Actors[1]}, {}}, NOTIFY_ON_END_TOUCH, false});
+    });
+}
+
+void CBulletScene::ReportTriggers()
+{
+    const std::vector<std::pair<CTriggerKey, COverlap>>& overlaps = m_NewOverlaps;
+    ForEachHeld(overlaps, m_Overlaps, [this](const std::pair<CTriggerKey, COverlap>& entry, bool held) {
+        const COverlap& overlap = entry.second;
+        const std::uint32_t status = held ? TRIGGER_ON_STAY : TRIGGER_ON_ENTER;
+        const std::uint32_t wanted = held ? SF_TRIGGER_ON_STAY : SF_TRIGGER_ON_ENTER;
+        if (overlap.first->GetFlags() & wanted)
+            m_PendingTriggers.push_back({overlap.first, overlap.second, status, false});
+    });
+    ForEachHeld(m_Overlaps, overlaps, [this](const std::pair<CTriggerKey, COverlap>& entry, bool held) {
+        const COverlap& overlap = entry.second;
+        if (!held && (overlap.first->GetFlags() & SF_TRIGGER_ON_LEAVE))
+            m_PendingTriggers.push_back({overlap.first, overlap.second, TRIGGER_ON_LEAVE, false});
+    });
 }
 
 bool CBulletScene::FetchResults(bool)

@@ -100,7 +100,16 @@ private:
     CBulletActor* FindActor(IActor& actor) const;
     bool CheckActorDesc(const CActorDesc& desc, std::string& reason) const;
     bool CheckJointDesc(const CJointDesc& desc, std::string& reason) const;
+    // The step's contacts and overlaps to report, in four stages.
     void CollectReports();
+    // Trigger overlaps into m_NewOverlaps, in the order of their keys, and the
+    // other touching manifolds into m_TouchingManifolds, by pair.
+    void SortManifolds();
+    // One touch a pair into m_NewTouching, its points a run of m_Points.
+    void GatherTouches();
+    // What starts, goes on and ends against the last step, as pending reports.
+    void ReportContacts();
+    void ReportTriggers();
 
     CBulletSdk& m_Sdk;
     sds::CVector m_Gravity;

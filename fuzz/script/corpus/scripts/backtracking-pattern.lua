@@ -1,0 +1,1 @@
+string.find(("a"):rep(16), ("a*"):rep(16) .. "b")

@@ -1,0 +1,1 @@
+for k in a, b, c, d do local function f() end end

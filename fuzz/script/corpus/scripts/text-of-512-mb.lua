@@ -1,0 +1,1 @@
+kept = string.rep("x", 512 * 2^20)

@@ -1,0 +1,1 @@
+local a = setmetatable({}, {__mode = "kv"}) a[string.rep("a", 262144)] = 25 a[string.rep("b", 262144)] = {} a[{}] = 14 collectgarbage() local k = next(a) a[k] = nil k = nil collectgarbage() local x = a[string.rep("b", 262144)]

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/Node.h"
+
+namespace sds {
+
+// The run tree's data folder, seen from the program's working folder.
+extern const char* const DATA_FOLDER;
+
+// Scenes, drop zones and profiles are files users make and share: the files
+// they name are followed only into the run tree's data folder, so that a
+// name cannot reach a device, a pipe or a file elsewhere on the machine. A
+// reference is a path from the working folder ("../data/physics/Target.phs").
+// It must be relative and, after ".." and links, lead into `dataFolder` or
+// into a folder that a link directly in it leads to (a run tree may share
+// its data with another by links). Throws sds::CException whose text says
+// why otherwise ("it leads out of the data folder ../data").
+void CheckDataFile(const std::string& reference, const std::string& dataFolder = DATA_FOLDER);
+// The same for a folder.
+void CheckDataFolder(const std::string& reference, const std::string& dataFolder = DATA_FOLDER);
+// `reference`, which the attribute `name` of a scene's `element` gives, once
+// CheckDataFile has passed it; refused naming the element, the attribute,
+// the reference and the reason.
+std::string SceneDataFile(const xml::CNode& element, const std::string& name, const std::string& reference);
+// The same for a folder.
+std::string SceneDataFolder(const xml::CNode& element, const std::string& name, const std::string& reference);
+
+// The most a file that a scene or a drop zone names may hold.
+const std::uintmax_t MAX_DATA_FILE_BYTES = 64u << 20;
+
+// Reads a regular file whole, but no more than `limit` bytes: a device or a
+// pipe never ends and would hold the program. Opened without waiting, so a
+// pipe is refused rather than waited on. Throws sds::CException naming the
+// file and the reason.
+std::vector<std::uint8_t> ReadBoundedFile(const std::string& path, std::uintmax_t limit = MAX_DATA_FILE_BYTES);
+
+} // namespace sds

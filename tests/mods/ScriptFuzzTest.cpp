@@ -1,0 +1,13 @@
+#include "support/FuzzCorpus.h"
+
+#include "fuzz/script/ScriptFuzz.h"
+#include "support/CapturingLogMgr.h"
+
+// The fuzz target's seeds: the hostile scripts of the sandbox's tests that
+// crashed or held the program before, given to every place that runs a
+// user's Lua, and scripts that work.
+TEST(ScriptFuzz, SeedCorpusRunsThrough)
+{
+    CCapturingLogMgr log;
+    ExpectCorpusRunsThrough("fuzz/script/corpus/scripts", sds::fuzz::FuzzScripts);
+}
