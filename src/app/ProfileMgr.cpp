@@ -47,6 +47,11 @@ CProfileMgr::CProfileMgr(const xml::CNodePtr& profiles)
         m_Path += '/';
     if (!fs::is_directory(m_Path))
         fs::create_directories(m_Path);
+    // What a save cut off left in any profile's folder goes: the folders are
+    // listed, no profile is read.
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_Path))
+        if (fs::is_directory(entry.status()))
+            RemoveUnfinishedWritesIn(entry.path().string());
 
     Scan();
     if (m_Profiles.empty())
@@ -126,7 +131,6 @@ void CProfileMgr::TellStandIn(const std::string& damagedFile)
 bool CProfileMgr::TryLoad(const std::string& name)
 {
     const std::string file = GetProfileFile(name);
-    RemoveUnfinishedWritesIn(m_Path + name);
     try {
         m_CurrentProfile = std::make_shared<CProfile>(file);
         if (!m_CurrentProfile->GetReadWarnings().empty() && m_Damaged.insert(file).second)
