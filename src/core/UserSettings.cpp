@@ -25,14 +25,6 @@ const std::vector<const CUserSetting*> All = {&MusicVolume,       &SoundVolume, 
 
 namespace {
 
-std::string Trim(const std::string& text)
-{
-    const std::string::size_type first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 // The setting's text; false when the settings lack it.
 bool FindText(const xml::CNodePtr& settings, const CUserSetting& setting, std::string& text)
 {

@@ -98,8 +98,9 @@ std::optional<CLandingCamera::CJumperInWind> CEngineLoader::JumperInWind() const
     const CJumperMgr* jumpers = m_Context.Jumpers;
     if (!jumpers || jumpers->GetJumpers().empty() || !m_Context.World)
         return std::nullopt;
-    const CVector pos = jumpers->GetJumpers().front()->GetPos();
-    return CLandingCamera::CJumperInWind{pos, m_Context.World->GetWindMgr().GetWind(pos)};
+    const auto& jumper = *jumpers->GetJumpers().front();
+    const CVector pos = jumper.GetPos();
+    return CLandingCamera::CJumperInWind{pos, m_Context.World->GetWindMgr().GetWind(pos), jumper.GetVelocity()};
 }
 
 void CEngineLoader::Load(const LoadingProgressCallback& progress)

@@ -38,13 +38,21 @@ void CLandingCamera::SetLandingCamera(const xml::CNodePtr& element)
     PlaceCamera(*camera, *element);
     if (element->HasAttribute("Type") && !element->HasAttribute("Pos") && m_JumperInWind) {
         if (const std::optional<CJumperInWind> jumper = m_JumperInWind()) {
-            CVector downwind(jumper->Wind.x, 0.0f, jumper->Wind.z);
-            if (downwind.IsFinite() && downwind.Length() > kLeastWind) {
-                downwind.Normalize();
+            CVector along(jumper->Wind.x, 0.0f, jumper->Wind.z);
+            if (along.IsFinite() && along.Length() > kLeastWind) {
+                along.Normalize();
+                // The landing view frames him from the right of the way the
+                // camera came to him. The canopy flies on over him the way he
+                // flew and falls ahead of him, across the wind after a
+                // crosswind landing: the camera comes along the wind from the
+                // end that puts that side behind him.
+                const CVector right(-along.z, 0.0f, along.x);
+                if (right.Dot(jumper->Velocity) > 0.0f)
+                    along = -along;
                 const CVector from = camera->GetPos();
                 const float distance =
                     std::max(kLeastDistance, CVector(from.x - jumper->Pos.x, 0.0f, from.z - jumper->Pos.z).Length());
-                camera->SetPos(CVector(jumper->Pos.x, from.y, jumper->Pos.z) - downwind * distance);
+                camera->SetPos(CVector(jumper->Pos.x, from.y, jumper->Pos.z) - along * distance);
             }
         }
     }

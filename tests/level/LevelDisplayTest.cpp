@@ -300,7 +300,7 @@ TEST_F(LevelDisplayTest, ALoadFailingInItsLastStageLeavesNothingAndTheNextLoadWo
 // refused with the drop zone, the file and what in it is wrong.
 TEST_F(LevelDisplayTest, ADropZoneWithoutGroundIsRefusedNamingTheFileAndWhatIsWrong)
 {
-    CTempDir folder;
+    CTempDir folder("../data"); // a scene names files of the data folder only
     std::ofstream(folder.File("empty.tiles")) << "<Tiles Name='HomeField' MinCorner='-1000,-20,-1000' "
                                                  "MaxCorner='1000,90,1000' TileSize='250,0,250' />";
     std::ofstream(folder.File("flat.tiles")) << "<Tiles Name='HomeField' MinCorner='0,0,0' MaxCorner='0,90,0' "

@@ -8,8 +8,10 @@
 class CTempDir
 {
 public:
-    CTempDir()
-        : m_Path(boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("sds-test-%%%%-%%%%"))
+    // In the system's temporary folder, or in `parent` (a run tree's data
+    // folder, for files a scene may only name there).
+    explicit CTempDir(const boost::filesystem::path& parent = boost::filesystem::temp_directory_path())
+        : m_Path(parent / boost::filesystem::unique_path("sds-test-%%%%-%%%%"))
     {
         boost::filesystem::create_directories(m_Path);
     }
