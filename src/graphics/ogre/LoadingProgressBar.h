@@ -17,13 +17,7 @@ public:
 
     void SetProgress(const std::string& message, float share) override;
     void SetStepProgress(const std::string& message, float fraction) override;
-    // Shown over the frame loop once the level is loaded: the scene is drawn
-    // unseen beneath it from then on.
-    void Show() override
-    {
-        ShowOverlay();
-        DrawSceneUnseen();
-    }
+    void Show() override { ShowOverlay(); }
 
 private:
     float m_Done = 0.0f;

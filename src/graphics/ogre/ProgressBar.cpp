@@ -1,8 +1,6 @@
 #include "graphics/ogre/ProgressBar.h"
 
 #include <OGRE/OgreException.h>
-#include <OGRE/OgreRenderSystem.h>
-#include <OGRE/OgreRoot.h>
 #include <OGRE/Overlay/OgreOverlayManager.h>
 
 #include <cmath>
@@ -50,30 +48,10 @@ CProgressBar::CProgressBar(Ogre::SceneManager* sceneManager, Ogre::RenderWindow*
 
 CProgressBar::~CProgressBar()
 {
-    if (m_SceneDrawn)
-        m_pSceneManager->removeRenderQueueListener(&m_SceneEraser);
     m_pOverlay->hide();
     m_pSceneManager->clearSpecialCaseRenderQueues();
     m_pSceneManager->setSpecialCaseRenderQueueMode(Ogre::SceneManager::SCRQM_EXCLUDE);
     m_pWindow->update();
-}
-
-void CProgressBar::DrawSceneUnseen()
-{
-    if (m_SceneDrawn)
-        return;
-    m_SceneDrawn = true;
-    m_pSceneManager->clearSpecialCaseRenderQueues();
-    m_pSceneManager->setSpecialCaseRenderQueueMode(Ogre::SceneManager::SCRQM_EXCLUDE);
-    m_pSceneManager->addRenderQueueListener(&m_SceneEraser);
-}
-
-void CProgressBar::CSceneEraser::renderQueueStarted(Ogre::uint8 queueGroupId, const Ogre::String&, bool&)
-{
-    // The overlays are queued in this group and drawn after its listeners.
-    if (queueGroupId == Ogre::RENDER_QUEUE_OVERLAY)
-        Ogre::Root::getSingleton().getRenderSystem()->clearFrameBuffer(Ogre::FBT_COLOUR | Ogre::FBT_DEPTH,
-                                                                      Ogre::ColourValue::Black);
 }
 
 void CProgressBar::SetFilled(float fraction)

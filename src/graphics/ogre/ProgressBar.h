@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include <OGRE/OgreRenderQueueListener.h>
 #include <OGRE/OgreRenderWindow.h>
 #include <OGRE/OgreSceneManager.h>
 #include <OGRE/Overlay/OgreOverlay.h>
@@ -31,23 +30,10 @@ public:
     void SetDescription(const std::string& text);
     void SetComment(const std::string& text);
     void ShowOverlay() { m_pOverlay->show(); }
-    // Once loading is done and the frame loop draws the bar: the scene is
-    // drawn too, beneath it, and cleared before the bar is drawn, so that the
-    // picture stays the bar's while the scene's first drawing (Mesa compiling
-    // its shaders, the textures' first use) is done, not after the bar.
-    void DrawSceneUnseen();
     float GetFullWidth() const { return m_FullWidth; }
     float GetFilledWidth() const { return m_pProgress->getWidth(); }
 
 private:
-    // Clears the picture before the overlays of each frame.
-    class CSceneEraser : public Ogre::RenderQueueListener
-    {
-    public:
-        void renderQueueStarted(Ogre::uint8 queueGroupId, const Ogre::String& invocation,
-                                bool& skipThisInvocation) override;
-    };
-
     void DrawIfDue();
 
     Ogre::RenderWindow* m_pWindow;
@@ -57,8 +43,6 @@ private:
     Ogre::OverlayElement* m_pComment = nullptr;
     Ogre::SceneManager* m_pSceneManager;
     Ogre::Overlay* m_pOverlay = nullptr;
-    CSceneEraser m_SceneEraser;
-    bool m_SceneDrawn = false;
     // What the last picture showed, and when it was drawn.
     long m_DrawnColumns = -1;
     bool m_TextChanged = false;
