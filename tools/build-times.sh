@@ -53,16 +53,19 @@ ended=$EPOCHREALTIME
 # lines, dependency scans), the recursive makes (their time is their
 # children's, left out of the sums) and the rest: the generators and copies.
 awk -v configure="$(awk -v a="$started" -v b="$configured" 'BEGIN { print b - a }')" \
-    -v wall="$(awk -v a="$started" -v b="$ended" 'BEGIN { print b - a }')" -v cores="$jobs" -v top="$top" '
+    -v wall="$(awk -v a="$started" -v b="$ended" 'BEGIN { print b - a }')" -v cores="$jobs" -v top="$top" -v build="$build" '
     NF < 2 { next }
     {
         seconds = $1
         kind = "generator"
-        if ($0 ~ / -c [^ ]+\.(cpp|cc|c)( |$)/) {
+        if ($0 ~ / -c [^ ]+\.(cpp|cc|c|cxx)( |$)/) {
             kind = "compile"
             match($0, / -c [^ ]+/)
             source = substr($0, RSTART + 4, RLENGTH - 4)
-            if (index(source, top "/") == 1)
+            # A unity unit is in the build folder, under its sources' folder.
+            if (index(source, build "/") == 1)
+                source = substr(source, length(build) + 2)
+            else if (index(source, top "/") == 1)
                 source = substr(source, length(top) + 2)
             split(source, part, "/")
             folder = part[1] "/" part[2]
