@@ -92,10 +92,12 @@ end_program
 trap - EXIT
 
 # Frame times over the span from the first frame after the canopy flight
-# began: the gaps between successive swaps.
+# began: the gaps between successive swaps. The frames after the span are
+# read and passed over: an awk ending early would break tail's pipe, and the
+# script with it.
 tail -n +"$first" "$work/swaps-kept.txt" |
     awk -v span="$span" 'NR == 1 { start = $1; last = $1; next }
-        $1 - start > span * 1e9 { exit }
+        $1 - start > span * 1e9 { next }
         { printf "%.3f\n", ($1 - last) / 1e6; total += $1 - last; last = $1 }
         END { printf "total %.6f\n", total / 1e9 > "/dev/stderr" }' 2>"$work/total.txt" |
     sort -n >"$work/frame_ms.txt"
@@ -112,7 +114,7 @@ if [ -n "$probe_pid" ] && wait "$probe_pid"; then
     tail -n +"$first" "$work/swaps-kept.txt" |
         awk -v span="$span" 'FNR == NR { from[NR] = $1; to[NR] = $2; n = NR; next }
             FNR == 1 { start = $1; last = $1; next }
-            $1 - start > span * 1e9 { exit }
+            $1 - start > span * 1e9 { next }
             { paused = 0
               for (i = 1; i <= n; ++i) if (from[i] < $1 && last < to[i]) { paused = 1; break }
               if (!paused) printf "%.3f\n", ($1 - last) / 1e6
