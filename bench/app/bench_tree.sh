@@ -2,7 +2,9 @@
 # calling script again under a virtual screen, and there gives it a run tree
 # of its own in build/bench-work/<name> (bin/, logs/, profiles/, a fresh copy
 # of conf/ or of $2, the built data/ or the data/ beside $2), entered as its
-# bin/ folder. Sets $top, $build and $work.
+# bin/ folder. Sets $top, $build and $work. SDS_BENCH_XVFB set skips the build
+# and the virtual screen (the caller has them), and SDS_BENCH_WORK_DIR puts
+# the run trees elsewhere than build/bench-work.
 #   source bench_tree.sh <name> [conf folder] -- "$@"
 bench_name="$1"
 bench_conf="${2:-}"
@@ -15,7 +17,7 @@ if [ -z "${SDS_BENCH_XVFB:-}" ]; then
 fi
 
 [ -e /dev/snd ] || export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
-work="$build/bench-work/$bench_name"
+work="${SDS_BENCH_WORK_DIR:-$build/bench-work}/$bench_name"
 rm -rf "$work"
 mkdir -p "$work/bin" "$work/logs" "$work/profiles"
 cp -rL "${bench_conf:-$build/run/conf}" "$work/conf"
@@ -70,4 +72,31 @@ pointer_to() { # <x> <y>
     sleep 0.3
     xdotool mousemove "$1" "$2"
     sleep 0.3
+}
+
+# A profile "trainee" of <count> jumps in the run tree, as the game mode
+# writes them.
+write_profile() { # <count>
+    mkdir -p ../profiles/trainee
+    awk -v n="$1" 'BEGIN {
+        print "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        print "<Profile Name=\"trainee\" Path=\"../profiles/trainee/\">"
+        split("On target|Long spot", configuration, "|")
+        for (i = 1; i <= n; ++i) {
+            printf "<Jump Number=\"%d\" Location=\"Home Field\" DataFile=\"Jump_%d.trajectory\" StartPos=\"-128,61,0\" FinishPos=\"%d,0,%d\">", i, i, i % 17 - 8, i % 13 - 6
+            printf "<Info Name=\"Jump #\">%d</Info>", i
+            printf "<Info Name=\"Date and time\">2026-Jan-%02d %02d:%02d:00</Info>", i % 28 + 1, i % 24, i % 60
+            printf "<Info Name=\"Configuration\">%s</Info>", configuration[i % 2 + 1]
+            printf "<Info Name=\"Drop zone name\">Home Field</Info>"
+            printf "<Info Name=\"Wind strength\" Units=\"Speed\">3.57632</Info>"
+            printf "<Info Name=\"Wind direction\">Into the wind (Up wind)</Info>"
+            printf "<Info Name=\"Exit weight\" Units=\"Mass\">72.5748</Info>"
+            printf "<Info Name=\"Canopy size\" Units=\"Area\">20.4387</Info>"
+            printf "<Info Name=\"Altitude\" Units=\"Distance\">60.96</Info>"
+            printf "<Info Name=\"Landing\">Stand-up landing</Info>"
+            printf "<Info Name=\"Distance to target\" Units=\"Distance\">%.2f</Info>", (i % 97) / 7
+            print "</Jump>"
+        }
+        print "</Profile>"
+    }' >../profiles/trainee/trainee.profile
 }

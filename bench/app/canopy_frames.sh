@@ -5,10 +5,13 @@
 #   bench/app/canopy_frames.sh [seconds]
 # The program starts straight into the default lesson's jump (the first
 # preset over the default drop zone, under the open canopy) with its altitude
-# raised to $SDS_CANOPY_FRAMES_ALTITUDE metres (default 150) so that the
-# flight lasts beyond the span measured; the first jump's help is closed
-# with a click. From the moment the log says the canopy flight is on, the
-# frames of the given span (default 30 s) are counted: a preloaded library
+# raised to $SDS_CANOPY_FRAMES_ALTITUDE metres, by default the highest the
+# edition's drop-zone screen offers (100 m in the shipped one), so that the
+# flight lasts beyond the span measured; an altitude the edition does not
+# offer would stop the jump with a warning, and is refused. The first jump's
+# help is closed with a click. From the moment the log says the canopy
+# flight is on, the frames of the given span (default 25 s; 100 m of canopy
+# flight last about 30 s) are counted: a preloaded library
 # (sds_swap_times) writes the time of each swap of the window's buffers. A
 # landing within the span fails the run. Prints the median and the 99th
 # percentile of the frame times and the frames a second over the span.
@@ -25,10 +28,18 @@ set -euo pipefail
 if [ -z "${SDS_CANOPY_FRAMES_PINNED:-}" ]; then
     SDS_CANOPY_FRAMES_PINNED=1 exec taskset -c 0-3 "$0" "$@"
 fi
-span="${1:-30}"
-altitude="${SDS_CANOPY_FRAMES_ALTITUDE:-150}"
+span="${1:-25}"
 program="${SDS_CANOPY_FRAMES_PROGRAM:-}"
 source "$(dirname "${BASH_SOURCE[0]}")/bench_tree.sh" canopy_frames "${SDS_CANOPY_FRAMES_CONF:-}" -- "$@"
+# The altitudes the edition's drop-zone screen offers.
+edition=$(sed -n 's/.*<Application[^>]* Edition="\([^"]*\)".*/\1/p' ../conf/conf.xml | head -1)
+read -r lowest highest < <(sed -n "s/.*<MinMax Edition=\"$edition\" Name=\"wndDropZone\/spAltitude\" Min=\"\([^\"]*\)\" Max=\"\([^\"]*\)\".*/\1 \2/p" ../conf/conf.xml)
+[ -n "$highest" ] || { echo "no altitude range for the edition '$edition' in conf/conf.xml" >&2; exit 1; }
+altitude="${SDS_CANOPY_FRAMES_ALTITUDE:-$highest}"
+if awk -v a="$altitude" -v l="$lowest" -v h="$highest" 'BEGIN { exit !(a < l || a > h) }'; then
+    echo "the edition $edition offers altitudes of $lowest to $highest m, not $altitude m: the jump would stop at its warning" >&2
+    exit 1
+fi
 program="${program:-$build/run/bin/dravonkel}"
 preload="$build/bench/app/libsds_swap_times.so"
 [ -e "$preload" ] || { echo "no $preload: build the benchmarks" >&2; exit 1; }
@@ -81,10 +92,12 @@ end_program
 trap - EXIT
 
 # Frame times over the span from the first frame after the canopy flight
-# began: the gaps between successive swaps.
+# began: the gaps between successive swaps. The frames after the span are
+# read and passed over: an awk ending early would break tail's pipe, and the
+# script with it.
 tail -n +"$first" "$work/swaps-kept.txt" |
     awk -v span="$span" 'NR == 1 { start = $1; last = $1; next }
-        $1 - start > span * 1e9 { exit }
+        $1 - start > span * 1e9 { next }
         { printf "%.3f\n", ($1 - last) / 1e6; total += $1 - last; last = $1 }
         END { printf "total %.6f\n", total / 1e9 > "/dev/stderr" }' 2>"$work/total.txt" |
     sort -n >"$work/frame_ms.txt"
@@ -101,7 +114,7 @@ if [ -n "$probe_pid" ] && wait "$probe_pid"; then
     tail -n +"$first" "$work/swaps-kept.txt" |
         awk -v span="$span" 'FNR == NR { from[NR] = $1; to[NR] = $2; n = NR; next }
             FNR == 1 { start = $1; last = $1; next }
-            $1 - start > span * 1e9 { exit }
+            $1 - start > span * 1e9 { next }
             { paused = 0
               for (i = 1; i <= n; ++i) if (from[i] < $1 && last < to[i]) { paused = 1; break }
               if (!paused) printf "%.3f\n", ($1 - last) / 1e6

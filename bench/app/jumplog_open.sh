@@ -15,6 +15,7 @@
 # list is scrolled by the wheel, 20 steps a quarter of a second apart, and the
 # longest time from a step to the next picture is given. The runs share one Xvfb server and a run
 # tree of their own in build/bench-work/jumplog_open.
+# SDS_JUMPLOG_OPEN_COUNTS gives other profile lengths than "1000 4000".
 # SDS_JUMPLOG_OPEN_PROGRAM and SDS_JUMPLOG_OPEN_CONF measure another build of
 # the program with its conf/ folder (and the data/ beside it), such as one
 # from before a change.
@@ -38,32 +39,6 @@ statistics_list="320 350"
 # The real time (ns) of the first picture shown once the log was <bytes> long.
 swap_after() { # <bytes>
     awk -v l="$1" '$3 >= l { print $2; found = 1; exit } END { exit !found }' "$swaps"
-}
-
-# A profile of <count> jumps, as the game mode writes them.
-write_profile() { # <count>
-    mkdir -p ../profiles/trainee
-    awk -v n="$1" 'BEGIN {
-        print "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        print "<Profile Name=\"trainee\" Path=\"../profiles/trainee/\">"
-        split("On target|Long spot", configuration, "|")
-        for (i = 1; i <= n; ++i) {
-            printf "<Jump Number=\"%d\" Location=\"Home Field\" DataFile=\"Jump_%d.trajectory\" StartPos=\"-128,61,0\" FinishPos=\"%d,0,%d\">", i, i, i % 17 - 8, i % 13 - 6
-            printf "<Info Name=\"Jump #\">%d</Info>", i
-            printf "<Info Name=\"Date and time\">2026-Jan-%02d %02d:%02d:00</Info>", i % 28 + 1, i % 24, i % 60
-            printf "<Info Name=\"Configuration\">%s</Info>", configuration[i % 2 + 1]
-            printf "<Info Name=\"Drop zone name\">Home Field</Info>"
-            printf "<Info Name=\"Wind strength\" Units=\"Speed\">3.57632</Info>"
-            printf "<Info Name=\"Wind direction\">Into the wind (Up wind)</Info>"
-            printf "<Info Name=\"Exit weight\" Units=\"Mass\">72.5748</Info>"
-            printf "<Info Name=\"Canopy size\" Units=\"Area\">20.4387</Info>"
-            printf "<Info Name=\"Altitude\" Units=\"Distance\">60.96</Info>"
-            printf "<Info Name=\"Landing\">Stand-up landing</Info>"
-            printf "<Info Name=\"Distance to target\" Units=\"Distance\">%.2f</Info>", (i % 97) / 7
-            print "</Jump>"
-        }
-        print "</Profile>"
-    }' >../profiles/trainee/trainee.profile
 }
 
 # Opens the jump log once; prints the milliseconds to its first frame and the
@@ -111,7 +86,7 @@ open_once() {
 }
 
 results=()
-for count in 1000 4000; do
+for count in ${SDS_JUMPLOG_OPEN_COUNTS:-1000 4000}; do
     rm -rf ../profiles ../conf/settings.xml
     write_profile $count
     times=()

@@ -27,15 +27,20 @@ public:
         double Ms() const { return std::chrono::duration<double, std::milli>(m_To - m_From).count(); }
     };
 
-    // Watches from `core`, or, with -1, from the first core other than the caller's.
+    // Watches from `core`, or, with -1, from the last core of the caller's
+    // allowance other than the one it runs on: a benchmark run under
+    // `taskset` keeps its watcher on the cores it was given.
     explicit CMachinePauses(int core = -1, std::chrono::microseconds threshold = std::chrono::milliseconds(2))
         : m_Threshold(threshold), m_Core(core)
     {
-        const long cores = sysconf(_SC_NPROCESSORS_ONLN);
-        const int own = sched_getcpu();
-        for (int other = 0; other < cores && m_Core < 0; ++other)
-            if (other != own)
-                m_Core = other;
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (m_Core < 0 && sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+            const int own = sched_getcpu();
+            for (int other = CPU_SETSIZE - 1; other >= 0 && m_Core < 0; --other)
+                if (other != own && CPU_ISSET(other, &allowed))
+                    m_Core = other;
+        }
         if (m_Core < 0)
             return; // one core: nothing left to watch from
         m_Thread = std::thread([this] { Watch(); });

@@ -1,27 +1,156 @@
 #include "app/Profile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+
 #include <boost/filesystem.hpp>
 
+#include "core/ConfigPath.h"
+#include "core/Exception.h"
 #include "core/ILogMgr.h"
 #include "core/XmlFile.h"
 
 namespace sds {
 
-CProfile::CProfile(const xml::CNodePtr& profile, const std::string& file)
-    : m_File(file), m_Jumps(ReadJumps(profile))
+namespace {
+
+const char* const ADDED_EXTENSION = ".jumps";
+// The added jumps' file is this element's start tag and the jumps, never
+// closed, so that a jump is added by appending it. "After" is the number of
+// jumps in the profile file the added ones follow.
+const char* const ADDED_ELEMENT = "AddedJumps";
+// Each jump is written at the file's top level: a line that begins with this
+// begins a jump, and no line within one does (the writer indents what is
+// inside an element and escapes "<" in values).
+const char* const JUMP_START = "\n<Jump";
+// A profile of no more jumps than this is written whole when it is released,
+// its added jumps with the others in its file: that takes a few milliseconds.
+// A longer one keeps them apart, for its next load to read.
+const std::size_t WRITTEN_WHOLE_ON_RELEASE = 500;
+
+bool ReadWhole(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream out;
+    out << in.rdbuf();
+    text = out.str();
+    return true;
+}
+
+// Reads the jumps among the children handed out, one by one: a profile of
+// thousands of jumps is never whole in memory as a tree.
+std::function<void(const xml::CNodePtr&)> JumpReader(std::vector<CJumpRecord>& jumps)
+{
+    return [&jumps](const xml::CNodePtr& child) {
+        if (child->GetName() != "Jump")
+            return;
+        // The reader keeps the layout blanks as values; drop them so that
+        // saving does not add to them each time.
+        xml::TrimNodeValues(*child);
+        jumps.push_back(CJumpRecord::FromNode(child));
+    };
+}
+
+// The "AddedJumps" element of the file's text, with its jumps, or null when
+// it is not whole XML.
+xml::CNodePtr ReadAdded(const std::string& text, const std::string& source, std::vector<CJumpRecord>& jumps)
+{
+    try {
+        const xml::CNodePtr root = xml::LoadXmlFromMemoryChildByChild(text + "</" + ADDED_ELEMENT + ">", source,
+                                                                      JumpReader(jumps));
+        if (root && root->HasChild(ADDED_ELEMENT))
+            return root->GetChild(ADDED_ELEMENT);
+    } catch (const std::exception&) {
+    }
+    jumps.clear();
+    return nullptr;
+}
+
+bool WriteAt(int fd, const std::string& text, off_t at)
+{
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t wrote = pwrite(fd, text.data() + done, text.size() - done, at + static_cast<off_t>(done));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+// Writes a new file through a temporary one renamed into place: it is there
+// whole or not at all.
+bool WriteNewFile(const std::string& path, const std::string& text)
+{
+    const std::string temporary = path + xml::TEMPORARY_FILE_SUFFIX;
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = WriteAt(fd, text, 0);
+    if (close(fd) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Appends to the file the bytes it is known to hold, cutting off what an
+// append that was cut off left after them. False, with the file as it was
+// known, when the text cannot go in whole, or when the file holds fewer bytes.
+bool AppendTo(const std::string& path, off_t known, const std::string& text)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    bool appended = fstat(fd, &status) == 0 && status.st_size >= known &&
+                    (status.st_size == known || ftruncate(fd, known) == 0);
+    if (appended && !WriteAt(fd, text, known)) {
+        appended = false;
+        if (ftruncate(fd, known) != 0)
+            ILogMgr::GetSingleton()->LogError("Could not take a half-written jump back out of " + path);
+    }
+    return close(fd) == 0 && appended;
+}
+
+} // namespace
+
+CProfile::CProfile(const std::string& file) : m_File(file)
 {
     const boost::filesystem::path path(file);
     m_Name = path.stem().string();
     m_Path = path.parent_path().string() + "/";
+    // A jump takes a kilobyte or more of the file: room for as many spares
+    // the list moving every record each time it grows.
+    boost::system::error_code error;
+    const boost::uintmax_t bytes = boost::filesystem::file_size(file, error);
+    if (!error)
+        m_Jumps.reserve(static_cast<std::size_t>(bytes / 1024));
+    const xml::CNodePtr root = xml::LoadXmlFileChildByChild(file, JumpReader(m_Jumps));
+    if (!root)
+        throw CException("Could not load " + file);
+    // Throws when the document element is another.
+    root->GetChild("Profile");
+    m_Stored = m_Jumps.size();
+    ReadAddedJumps(m_Jumps.size());
     for (std::size_t i = 0; i < m_Jumps.size(); ++i) {
         std::string unread;
         for (const auto& attribute : m_Jumps[i].Unreadable)
             unread += (unread.empty() ? "" : ", ") + attribute.first + " '" + attribute.second + "'";
-        if (unread.empty())
-            continue;
-        m_ReadWarnings.push_back("Profile " + m_File + ", jump " + std::to_string(i + 1) + ": " + unread +
-                                 " cannot be read; kept as it is");
-        ILogMgr::GetSingleton()->LogWarning(m_ReadWarnings.back());
+        if (!unread.empty())
+            Warn("Profile " + m_File + ", jump " + std::to_string(i + 1) + ": " + unread +
+                 " cannot be read; kept as it is");
     }
 }
 
@@ -36,11 +165,67 @@ CProfile::CProfile(const std::string& name, const std::string& path, const std::
 CProfile::~CProfile()
 {
     try {
-        Save();
+        if (!IsStored() || (m_AddedBytes >= 0 && m_Jumps.size() <= WRITTEN_WHOLE_ON_RELEASE))
+            Save();
     } catch (const std::exception& e) {
         if (ILogMgr* log = ILogMgr::GetSingleton())
             log->LogError("Could not save profile '" + m_Name + "' into " + m_File + ": " + e.what());
     }
+}
+
+void CProfile::Warn(const std::string& warning)
+{
+    m_ReadWarnings.push_back(warning);
+    ILogMgr::GetSingleton()->LogWarning(warning);
+}
+
+void CProfile::ReadAddedJumps(std::size_t inFile)
+{
+    const std::string file = GetAddedFile();
+    std::string text;
+    if (!ReadWhole(file, text))
+        return;
+    std::size_t whole = text.size();
+    std::vector<CJumpRecord> jumps;
+    xml::CNodePtr added = ReadAdded(text, file, jumps);
+    if (!added) {
+        // Cut off while it was appended: the jumps before the last stand.
+        const std::size_t last = text.rfind(JUMP_START);
+        if (last != std::string::npos) {
+            whole = last + 1;
+            added = ReadAdded(text.substr(0, whole), file, jumps);
+        }
+        if (!added)
+            throw CException("the jumps added to it in " + file + " cannot be read");
+        ILogMgr::GetSingleton()->LogWarning("Profile " + m_File + ": the last jump of " + file +
+                                            " was cut off while it was written; it is left out");
+    }
+    const std::size_t after = added->GetAttribute("After")->GetValue<unsigned int>();
+
+    // A whole write of the profile file that stopped before it removed this
+    // file: the file's last jumps are these.
+    bool written = after + jumps.size() == inFile && after != inFile;
+    for (std::size_t i = 0; written && i < jumps.size(); ++i)
+        written = m_Jumps[after + i].Number == jumps[i].Number && m_Jumps[after + i].DataFile == jumps[i].DataFile;
+    if (written) {
+        boost::system::error_code error;
+        boost::filesystem::remove(file, error);
+        ILogMgr::GetSingleton()->LogMessage("Profile " + m_File + " holds the jumps of " + file +
+                                            " already; that file is removed");
+        return;
+    }
+
+    m_Jumps.insert(m_Jumps.end(), std::make_move_iterator(jumps.begin()), std::make_move_iterator(jumps.end()));
+    if (after == inFile) {
+        m_Stored = m_Jumps.size();
+        m_AddedBytes = static_cast<long long>(whole);
+        return;
+    }
+    // The profile file was changed by hand since: every jump is kept, and the
+    // next write puts them all into the profile file.
+    ILogMgr::GetSingleton()->LogWarning("Profile " + m_File + " holds " + std::to_string(inFile) + " jumps where " +
+                                        file + " follows " + std::to_string(after) +
+                                        "; the jumps of both are kept");
 }
 
 std::vector<CJumpRecord> CProfile::ReadJumps(const xml::CNodePtr& profile)
@@ -50,7 +235,24 @@ std::vector<CJumpRecord> CProfile::ReadJumps(const xml::CNodePtr& profile)
     return jumps;
 }
 
-bool CProfile::Save() const
+std::string CProfile::AddedFileOf(const std::string& file)
+{
+    return boost::filesystem::path(file).replace_extension(ADDED_EXTENSION).string();
+}
+
+std::string CProfile::GetAddedFile() const
+{
+    return AddedFileOf(m_File);
+}
+
+bool CProfile::IsStored() const
+{
+    boost::system::error_code error;
+    return m_Stored == m_Jumps.size() && boost::filesystem::exists(m_File, error) &&
+           (m_AddedBytes < 0 || boost::filesystem::exists(GetAddedFile(), error));
+}
+
+bool CProfile::Save()
 {
     const xml::CNodePtr profile(new xml::CNode("Profile", false));
     profile->AddAttribute("Name", m_Name);
@@ -61,11 +263,18 @@ bool CProfile::Save() const
     // are written one by one: a copy of them all for each save would grow the
     // memory a session takes by as much again as the jumps kept.
     std::size_t next = 0;
-    if (xml::SaveXmlFile(m_File, *profile,
-                         [this, &next] { return next < m_Jumps.size() ? m_Jumps[next++].ToNode() : xml::CNodePtr(); }))
-        return true;
-    ILogMgr::GetSingleton()->LogError("Could not save profile '" + m_Name + "' into " + m_File);
-    return false;
+    if (!xml::SaveXmlFile(m_File, *profile,
+                          [this, &next] { return next < m_Jumps.size() ? m_Jumps[next++].ToNode() : xml::CNodePtr(); })) {
+        ILogMgr::GetSingleton()->LogError("Could not save profile '" + m_Name + "' into " + m_File);
+        return false;
+    }
+    m_Stored = m_Jumps.size();
+    // The added jumps are in the profile file now. Should the program stop
+    // before they are removed, the next load finds them there and removes them.
+    boost::system::error_code error;
+    boost::filesystem::remove(GetAddedFile(), error);
+    m_AddedBytes = -1;
+    return true;
 }
 
 std::string CProfile::GetDataFilePath(const CJumpRecord& jump, std::string& reason) const
@@ -83,8 +292,37 @@ std::string CProfile::GetDataFilePath(const CJumpRecord& jump, std::string& reas
 
 bool CProfile::AddJump(const CJumpRecord& jump)
 {
+    // Jumps that did not reach the disk before go with this one, in a whole write.
+    const bool whole = !IsStored();
     m_Jumps.push_back(jump);
-    return Save();
+    if (whole)
+        return Save();
+
+    std::ostringstream text;
+    try {
+        xml::WriteNode(text, *jump.ToNode(), "");
+    } catch (const std::exception& e) {
+        ILogMgr::GetSingleton()->LogError("Could not save profile '" + m_Name + "' into " + m_File + ": " + e.what());
+        return false;
+    }
+    const std::string file = GetAddedFile();
+    bool appended = false;
+    if (m_AddedBytes < 0) {
+        const std::string start = "<?xml version=\"1.0\" ?>\n<" + std::string(ADDED_ELEMENT) + " After=\"" +
+                                  std::to_string(m_Stored) + "\">\n";
+        appended = WriteNewFile(file, start + text.str());
+        if (appended)
+            m_AddedBytes = static_cast<long long>(start.size());
+    } else {
+        appended = AppendTo(file, static_cast<off_t>(m_AddedBytes), text.str());
+    }
+    if (!appended) {
+        ILogMgr::GetSingleton()->LogError("Could not save profile '" + m_Name + "' into " + m_File);
+        return false;
+    }
+    m_AddedBytes += static_cast<long long>(text.str().size());
+    ++m_Stored;
+    return true;
 }
 
 } // namespace sds

@@ -10,14 +10,22 @@ namespace sds {
 
 // A user of the program with the log of that user's jumps. It lives in a
 // folder of its own holding "<name>.profile" and the jumps' trajectory files.
-// The file is written whenever a jump is added and when the profile is released.
+// A jump is added by appending it to "<name>.jumps" beside the profile file,
+// which holds the jumps flown since that file was last written whole: a long
+// log is never written again for one more jump. The profile file is written
+// whole when the profile is created, by Save, and when the profile is released
+// with jumps that are not on disk (a failed append, a file removed meanwhile)
+// or with added jumps and a few hundred jumps at most.
 class CProfile
 {
 public:
-    // Loads a profile from its "Profile" element. The name and the folder are
-    // taken from the file's path, never from the element, so a file cannot
-    // send writes outside its own folder.
-    CProfile(const xml::CNodePtr& profile, const std::string& file);
+    // Loads a profile from its file and the jumps added to it since. The name
+    // and the folder are taken from the file's path, never from the file, so
+    // a file cannot send writes outside its own folder. A file that is not
+    // readable XML, has another document element or a "Jump" missing an
+    // attribute throws, and so do added jumps that cannot be read; a last one
+    // cut off while it was being appended is left out with a warning.
+    explicit CProfile(const std::string& file);
     // A new, empty profile: creates its folder, writes its file and, when it
     // could, logs "Created profile " and the name (else the write's error).
     CProfile(const std::string& name, const std::string& path, const std::string& file);
@@ -27,9 +35,12 @@ public:
     CProfile(const CProfile&) = delete;
     CProfile& operator=(const CProfile&) = delete;
 
-    // Writes the file whole or not at all; a failure is logged and false.
-    bool Save() const;
-    // Appends the jump and writes the profile.
+    // Writes the profile file whole with every jump, or not at all, and then
+    // drops the added jumps' file; a failure is logged and false.
+    bool Save();
+    // Appends the jump to the profile and to its added jumps on disk, whole
+    // or not at all; a failure is logged and false (the jump stays in the
+    // profile, and its release writes the file whole).
     bool AddJump(const CJumpRecord& jump);
 
     const std::string& GetName() const { return m_Name; }
@@ -41,6 +52,9 @@ public:
     // Empty, with `reason` set, otherwise.
     std::string GetDataFilePath(const CJumpRecord& jump, std::string& reason) const;
     const std::string& GetFile() const { return m_File; }
+    // "<name>.jumps" in the profile's folder: the jumps added since the
+    // profile file was written whole.
+    std::string GetAddedFile() const;
     const std::vector<CJumpRecord>& GetJumps() const { return m_Jumps; }
     // One line for each jump of the file that had a number or position that
     // could not be read (kept as it was); each is logged as a warning too.
@@ -50,12 +64,24 @@ public:
     // an empty "Number", throws the XML layer's exception.
     static std::vector<CJumpRecord> ReadJumps(const xml::CNodePtr& profile);
 
+    // The file of added jumps that goes with a profile file.
+    static std::string AddedFileOf(const std::string& file);
+
 private:
+    void ReadAddedJumps(std::size_t inFile);
+    void Warn(const std::string& warning);
+    // Whether every jump is on disk, as far as the files' presence tells.
+    bool IsStored() const;
+
     std::string m_Path;
     std::string m_Name;
     std::string m_File;
     std::vector<CJumpRecord> m_Jumps;
     std::vector<std::string> m_ReadWarnings;
+    // The jumps on disk, the profile file's and the added ones; and the bytes
+    // of the added jumps' file that hold them (-1 when there is no such file).
+    std::size_t m_Stored = 0;
+    long long m_AddedBytes = -1;
 };
 
 } // namespace sds

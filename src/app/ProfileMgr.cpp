@@ -6,7 +6,6 @@
 #include <boost/filesystem.hpp>
 
 #include "app/ProgramSetup.h"
-#include "core/ConfigPath.h"
 #include "core/Exception.h"
 #include "core/ILogMgr.h"
 #include "core/XmlFile.h"
@@ -48,6 +47,8 @@ CProfileMgr::CProfileMgr(const xml::CNodePtr& profiles)
         m_Path += '/';
     if (!fs::is_directory(m_Path))
         fs::create_directories(m_Path);
+    // What a save cut off left in any profile's folder goes: the folders are
+    // listed, no profile is read.
     for (const fs::directory_entry& entry : fs::directory_iterator(m_Path))
         if (fs::is_directory(entry.status()))
             RemoveUnfinishedWritesIn(entry.path().string());
@@ -65,15 +66,8 @@ void CProfileMgr::Scan()
         if (!fs::is_directory(entry.status()))
             continue;
         const std::string name = entry.path().filename().string();
-        if (!IsValidProfileName(name) || !fs::exists(GetProfileFile(name)))
-            continue;
-        try {
-            CProfile::ReadJumps(LoadProfile(GetProfileFile(name)));
+        if (IsValidProfileName(name) && fs::exists(GetProfileFile(name)))
             m_Profiles.push_back(name);
-        } catch (const std::exception& e) {
-            ILogMgr::GetSingleton()->LogError("Profile '" + name + "' is skipped: " + e.what());
-            ReportDamage(GetProfileFile(name), e.what());
-        }
     }
     std::sort(m_Profiles.begin(), m_Profiles.end());
 }
@@ -115,7 +109,9 @@ void CProfileMgr::SelectProfile(const std::string& name, bool create)
             return;
         }
     }
-    throw CException("No profile can be loaded");
+    // None on disk can be read: the jumps go to a new one.
+    CreateProfile(GetFreeName("default"));
+    TellStandIn(file);
 }
 
 void CProfileMgr::TellStandIn(const std::string& damagedFile)
@@ -136,7 +132,7 @@ bool CProfileMgr::TryLoad(const std::string& name)
 {
     const std::string file = GetProfileFile(name);
     try {
-        m_CurrentProfile = std::make_shared<CProfile>(LoadProfile(file), file);
+        m_CurrentProfile = std::make_shared<CProfile>(file);
         if (!m_CurrentProfile->GetReadWarnings().empty() && m_Damaged.insert(file).second)
             m_Notices.push_back("Some jumps of the profile file " + file +
                                 " have a number or a position that cannot be read. They are kept as they are "
@@ -203,18 +199,6 @@ std::string CProfileMgr::GetFreeName(const std::string& base) const
     for (int n = 2; fs::exists(GetProfileFile(name)); ++n)
         name = base + std::to_string(n);
     return name;
-}
-
-xml::CNodePtr CProfileMgr::LoadProfile(const std::string& file)
-{
-    const xml::CNodePtr root = xml::LoadXmlFile(file);
-    if (!root)
-        throw CException("Could not load " + file);
-    const xml::CNodePtr profile = root->GetChild("Profile");
-    // The reader keeps the layout blanks as values; drop them so that saving
-    // does not add to them each time.
-    xml::TrimNodeValues(*profile);
-    return profile;
 }
 
 } // namespace sds

@@ -16,20 +16,22 @@ class CProfileMgr
 {
 public:
     // `profiles` is the configuration's "Profiles" element; its "Path" names
-    // the profiles folder, which is created when missing. What interrupted
-    // saves left in the profiles' folders is removed. With no usable profile
-    // on disk, "default" (or a free name after it) is created.
+    // the profiles folder, which is created when missing. With no profile on
+    // disk, "default" (or a free name after it) is created.
     explicit CProfileMgr(const xml::CNodePtr& profiles);
 
-    // Lists the profiles on disk, sorted by name. A profile whose file cannot
-    // be read is logged, left out and left untouched, with a notice for the user.
+    // Lists the profiles on disk, sorted by name: the folders holding their
+    // own "<name>.profile". None is read: a profile that cannot be read is
+    // found out when it is selected.
     void Scan();
     // Makes a new profile current. A name that is not allowed, or that of a
     // profile on disk, throws sds::CException.
     void CreateProfile(const std::string& name);
     // Makes the named profile current, creating it when it is missing and
-    // `create` is set. A profile whose file cannot be read is logged, and the
-    // current (or else the first) profile stays in use.
+    // `create` is set; what interrupted saves left in its folder is removed
+    // first. A profile whose file cannot be read is logged, left untouched
+    // and told about, and the current profile stays in use, or else the first
+    // that can be read, or else a new one.
     void SelectProfile(const std::string& name, bool create);
 
     // What the user must be told (a damaged profile file), once each; taking
@@ -51,9 +53,8 @@ private:
     // A name for a new profile that does not clash with a file on disk.
     std::string GetFreeName(const std::string& base) const;
     static void CheckName(const std::string& name);
-    // Makes the profile current; false (logged) when its file cannot be read.
+    // Makes the profile current; false (logged, told) when its file cannot be read.
     bool TryLoad(const std::string& name);
-    static xml::CNodePtr LoadProfile(const std::string& file);
     void ReportDamage(const std::string& file, const std::string& reason);
     // Adds to the damaged file's notice the profile used in its place.
     void TellStandIn(const std::string& damagedFile);

@@ -80,9 +80,13 @@ private:
 
 CPackedNodes::CPackedNodes(const CNode& parent)
 {
+    // Packed where the room is already there, then copied once at its size:
+    // thousands are packed in a row as a profile is read.
+    thread_local std::string packing;
+    packing.clear();
     for (const auto& child : parent.GetChildren())
-        PutElement(m_Bytes, *child.second);
-    m_Bytes.shrink_to_fit();
+        PutElement(packing, *child.second);
+    m_Bytes = packing;
 }
 
 void CPackedNodes::UnpackInto(CNode& parent) const

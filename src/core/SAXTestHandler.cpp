@@ -87,6 +87,18 @@ void SAXTestHandler::endElement(const XMLCh* const)
 {
     if (m_Depth-- > kMaxDepth)
         return;
+    if (m_Depth == 1 && m_Child) {
+        m_ChildArena.reset();
+        const CNodePtr child = std::move(m_Child);
+        m_Current = child->GetParent();
+        try {
+            m_OnChild(child);
+        } catch (...) {
+            m_ChildFailure = std::current_exception();
+            throw CStop();
+        }
+        return;
+    }
     if (CNode* parent = m_Current->GetParent())
         m_Current = parent;
 }
@@ -99,6 +111,8 @@ void SAXTestHandler::ignorableWhitespace(const XMLCh* const, const XMLSize_t len
 void SAXTestHandler::resetDocument()
 {
     m_Depth = 0;
+    m_Child.reset();
+    m_ChildArena.reset();
     m_AttributeCount = 0;
     m_CharacterCount = 0;
     m_ElementCount = 0;
@@ -117,6 +131,9 @@ void SAXTestHandler::startElement(const XMLCh* const name, xercesc::AttributeLis
         return;
     }
 
+    const bool handedOut = m_OnChild && m_Depth == 2;
+    if (handedOut)
+        m_ChildArena = std::make_unique<CNodeArena::CScope>();
     CNodePtr element = CNode::NewParsed(m_Current, false);
     std::string& elementName = element->m_Name;
     sds::AppendUtf16AsUtf8(elementName, name, xercesc::XMLString::stringLen(name));
@@ -135,7 +152,10 @@ void SAXTestHandler::startElement(const XMLCh* const name, xercesc::AttributeLis
         element->AddParsed(std::move(attribute));
     }
     CNode* const added = element.get();
-    m_Current->AddParsed(std::move(element));
+    if (handedOut)
+        m_Child = std::move(element);
+    else
+        m_Current->AddParsed(std::move(element));
     m_Current = added;
     ++m_ElementCount;
     m_AttributeCount += static_cast<unsigned>(count);

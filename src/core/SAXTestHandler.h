@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include <xercesc/sax/HandlerBase.hpp>
@@ -49,6 +52,13 @@ public:
     // Reports the expansion limit as an error of the document and stops the parse.
     [[noreturn]] void StopForExpansion();
 
+    // Hands each child of the document element to `child` once it is read,
+    // with its subtree, instead of adding it to the tree: a document of a long
+    // list is never whole in memory. What `child` throws stops the parse and
+    // is kept for the caller.
+    void HandChildrenTo(const std::function<void(const CNodePtr&)>& child) { m_OnChild = child; }
+    std::exception_ptr GetChildFailure() const { return m_ChildFailure; }
+
     bool HasErrors() const { return m_Error; }
     // The first error as a user reads it: "line 3, char 7: <the parser's message>".
     const std::string& GetFirstError() const { return m_FirstError; }
@@ -76,6 +86,12 @@ private:
     // Characters delivered so far (text and attribute values), and the most allowed.
     std::size_t m_TextCount = 0;
     std::size_t m_TextLimit;
+    std::function<void(const CNodePtr&)> m_OnChild;
+    // The child of the document element being read, while it is handed out,
+    // and the memory of its nodes, let go with them.
+    CNodePtr m_Child;
+    std::unique_ptr<CNodeArena::CScope> m_ChildArena;
+    std::exception_ptr m_ChildFailure;
 
 };
 

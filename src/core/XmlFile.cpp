@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -125,8 +126,11 @@ private:
     std::function<void()> m_OnExceeded;
 };
 
+// With `onChild`, the children of the document element are handed to it one
+// by one (SAXTestHandler::HandChildrenTo).
 template <class ParseFn>
-CNodePtr Parse(const std::string& sourceName, std::size_t sourceBytes, const std::string& namePrefix, ParseFn parse)
+CNodePtr Parse(const std::string& sourceName, std::size_t sourceBytes, const std::string& namePrefix, ParseFn parse,
+               const std::function<void(const CNodePtr&)>& onChild = nullptr)
 {
     const std::string& initError = CXercesLibrary::Get().GetError();
     if (!initError.empty()) {
@@ -134,7 +138,11 @@ CNodePtr Parse(const std::string& sourceName, std::size_t sourceBytes, const std
         return CNodePtr();
     }
 
-    CNodeArena::CScope arena;
+    // Children let go one by one each have an arena of their own, whose
+    // memory goes back to the heap for the next one.
+    std::optional<CNodeArena::CScope> arena;
+    if (!onChild)
+        arena.emplace();
     CNodePtr root(new CNode("XmlFile", sourceName, nullptr, false));
     root->AddAttribute("Name", sourceName);
     bool failed = false;
@@ -155,6 +163,8 @@ CNodePtr Parse(const std::string& sourceName, std::size_t sourceBytes, const std
         parser.setValidationSchemaFullChecking(false);
 
         SAXTestHandler handler(root, namePrefix, sourceBytes);
+        if (onChild)
+            handler.HandChildrenTo(onChild);
         parser.setDocumentHandler(&handler);
         parser.setErrorHandler(&handler);
         parser.setEntityResolver(&handler);
@@ -178,7 +188,10 @@ CNodePtr Parse(const std::string& sourceName, std::size_t sourceBytes, const std
                                std::to_string(handler.GetCharacterCount()) + " chars)");
             }
         } catch (const SAXTestHandler::CStop&) {
-            failed = true; // reported by the handler
+            // Reported by the handler, or thrown by the caller's own handler.
+            if (const std::exception_ptr failure = handler.GetChildFailure())
+                std::rethrow_exception(failure);
+            failed = true;
         } catch (const xercesc::OutOfMemoryException&) {
             failed = true; // reported by the handler
         } catch (const xercesc::XMLException& e) {
@@ -492,12 +505,31 @@ CNodePtr LoadXmlFile(const std::string& fileName, const std::string& namePrefix)
 
 CNodePtr LoadXmlFromMemory(const std::string& text, const std::string& sourceName, const std::string& namePrefix)
 {
-    return Parse(sourceName, text.size(), namePrefix, [&](xercesc::SAXParser& parser) {
-        // The parser only reads the bytes: no copy of them is needed.
-        xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(),
-                                          sourceName.c_str(), false);
-        parser.parse(source);
-    });
+    return LoadXmlFromMemoryChildByChild(text, sourceName, nullptr, namePrefix);
+}
+
+CNodePtr LoadXmlFileChildByChild(const std::string& fileName, const std::function<void(const CNodePtr&)>& child)
+{
+    boost::system::error_code error;
+    const boost::uintmax_t bytes = boost::filesystem::file_size(fileName, error);
+    return Parse(
+        fileName, error ? 0 : static_cast<std::size_t>(bytes), "",
+        [&](xercesc::SAXParser& parser) { parser.parse(fileName.c_str()); }, child);
+}
+
+CNodePtr LoadXmlFromMemoryChildByChild(const std::string& text, const std::string& sourceName,
+                                       const std::function<void(const CNodePtr&)>& child,
+                                       const std::string& namePrefix)
+{
+    return Parse(
+        sourceName, text.size(), namePrefix,
+        [&](xercesc::SAXParser& parser) {
+            // The parser only reads the bytes: no copy of them is needed.
+            xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(),
+                                              sourceName.c_str(), false);
+            parser.parse(source);
+        },
+        child);
 }
 
 const char* const TEMPORARY_FILE_SUFFIX = ".tmp";

@@ -16,6 +16,16 @@ namespace xml {
 CNodePtr LoadXmlFile(const std::string& fileName, const std::string& namePrefix = "");
 // The same for XML text in memory; `sourceName` stands in for the file name.
 CNodePtr LoadXmlFromMemory(const std::string& text, const std::string& sourceName, const std::string& namePrefix = "");
+// The same for a document whose element holds a long list: each child of the
+// document element is handed to `child`, with its subtree, as soon as it is
+// read, and let go after; the tree returned holds the document element with
+// its attributes alone. A list of tens of thousands is never in memory as a
+// tree (whose fresh pages cost more than the parse). What `child` throws ends
+// the read and passes on.
+CNodePtr LoadXmlFileChildByChild(const std::string& fileName, const std::function<void(const CNodePtr&)>& child);
+CNodePtr LoadXmlFromMemoryChildByChild(const std::string& text, const std::string& sourceName,
+                                       const std::function<void(const CNodePtr&)>& child,
+                                       const std::string& namePrefix = "");
 
 // Writes the node as the document element. The file is written whole or not at
 // all (a temporary file renamed over the old one); false when it could not be.

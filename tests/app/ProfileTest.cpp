@@ -52,6 +52,7 @@ class Profiles : public ::testing::Test
 protected:
     std::string Folder() const { return m_Dir.File("profiles") + "/"; }
     std::string FileOf(const std::string& name) const { return Folder() + name + "/" + name + ".profile"; }
+    std::string AddedOf(const std::string& name) const { return Folder() + name + "/" + name + ".jumps"; }
 
     std::unique_ptr<CProfileMgr> MakeMgr(const std::string& path = "")
     {
@@ -117,6 +118,8 @@ TEST_F(Profiles, StoredNameAndPathCannotMoveTheProfile)
     EXPECT_EQ("anna", mgr->GetCurrentProfile()->GetName());
     EXPECT_EQ(Folder() + "anna/", mgr->GetCurrentProfile()->GetPath());
     mgr->GetCurrentProfile()->AddJump(MakeJump(1));
+    EXPECT_TRUE(fs::exists(AddedOf("anna")));
+    EXPECT_TRUE(mgr->GetCurrentProfile()->Save());
     EXPECT_FALSE(fs::exists(m_Dir.File("elsewhere")));
     EXPECT_NE(std::string::npos, ReadFile(FileOf("anna")).find("Path=\"" + Folder() + "anna/\""));
 }
@@ -146,27 +149,34 @@ TEST_F(Profiles, JumpsSurviveSaveAndLoadUnchanged)
         EXPECT_TRUE(mgr->GetCurrentProfile()->AddJump(MakeJump(1)));
         EXPECT_TRUE(mgr->GetCurrentProfile()->AddJump(MakeJump(2)));
     }
+    const auto load = [this] {
+        auto mgr = MakeMgr();
+        mgr->SelectProfile("anna", false);
+        const std::shared_ptr<CProfile> profile = mgr->GetCurrentProfile();
+        EXPECT_EQ(Folder() + "anna/", profile->GetPath());
+        EXPECT_EQ(2u, profile->GetJumps().size());
+        for (std::uint32_t i = 0; i < 2 && i < profile->GetJumps().size(); ++i) {
+            const CJumpRecord expected = MakeJump(i + 1);
+            const CJumpRecord& jump = profile->GetJumps()[i];
+            EXPECT_EQ(expected.Number, jump.Number);
+            EXPECT_EQ(expected.Location, jump.Location);
+            EXPECT_EQ(expected.DataFile, jump.DataFile);
+            EXPECT_EQ(expected.StartPos, jump.StartPos);
+            EXPECT_EQ(expected.FinishPos, jump.FinishPos);
+            EXPECT_EQ(expected.GetInfo()->GetChildren().size(), jump.GetInfo()->GetChildren().size());
+            EXPECT_TRUE(xml::Contains(*expected.GetInfo(), *jump.GetInfo()));
+            EXPECT_TRUE(xml::Contains(*jump.GetInfo(), *expected.GetInfo()));
+        }
+        return mgr;
+    };
+    // The jumps as they were appended, then as a whole write holds them.
+    auto mgr = load();
+    EXPECT_TRUE(mgr->GetCurrentProfile()->Save());
+    EXPECT_FALSE(fs::exists(AddedOf("anna")));
     const std::string written = ReadFile(FileOf("anna"));
-
-    auto mgr = MakeMgr();
-    mgr->SelectProfile("anna", false);
-    const std::shared_ptr<CProfile> profile = mgr->GetCurrentProfile();
-    EXPECT_EQ(Folder() + "anna/", profile->GetPath());
-    ASSERT_EQ(2u, profile->GetJumps().size());
-    for (std::uint32_t i = 0; i < 2; ++i) {
-        const CJumpRecord expected = MakeJump(i + 1);
-        const CJumpRecord& jump = profile->GetJumps()[i];
-        EXPECT_EQ(expected.Number, jump.Number);
-        EXPECT_EQ(expected.Location, jump.Location);
-        EXPECT_EQ(expected.DataFile, jump.DataFile);
-        EXPECT_EQ(expected.StartPos, jump.StartPos);
-        EXPECT_EQ(expected.FinishPos, jump.FinishPos);
-        EXPECT_EQ(expected.GetInfo()->GetChildren().size(), jump.GetInfo()->GetChildren().size());
-        EXPECT_TRUE(xml::Contains(*expected.GetInfo(), *jump.GetInfo()));
-        EXPECT_TRUE(xml::Contains(*jump.GetInfo(), *expected.GetInfo()));
-    }
+    mgr = load();
     // Loading and saving again gives the same file, byte for byte.
-    EXPECT_TRUE(profile->Save());
+    EXPECT_TRUE(mgr->GetCurrentProfile()->Save());
     EXPECT_EQ(written, ReadFile(FileOf("anna")));
 }
 
@@ -240,7 +250,7 @@ TEST_F(Profiles, NumbersAndPositionsThatCannotBeReadAreKeptAsTheyWereAndWarnedAb
         EXPECT_NE(std::string::npos, written.find(kept)) << kept << "\n" << written;
 }
 
-TEST_F(Profiles, DamagedProfilesAreReportedAndSkipped)
+TEST_F(Profiles, DamagedProfilesAreReportedWhenSelectedAndLeftUntouched)
 {
     WriteFile(FileOf("anna"), VALID_PROFILE);
     const std::pair<const char*, const char*> damaged[] = {
@@ -252,43 +262,55 @@ TEST_F(Profiles, DamagedProfilesAreReportedAndSkipped)
     };
     for (const auto& profile : damaged)
         WriteFile(FileOf(profile.first), profile.second);
+    // The jumps added to a sound profile file that are not XML.
+    WriteFile(FileOf("withadded"), VALID_PROFILE);
+    WriteFile(AddedOf("withadded"), "<AddedJumps After=\"1\">\n<Jump Number=\"2\" <<\n<Jump Number=\"3\"");
 
+    // The list reads none of them.
     auto mgr = MakeMgr();
-    EXPECT_EQ(std::vector<std::string>{"anna"}, mgr->GetProfiles());
-    ASSERT_EQ(4u, Errors().size());
-    for (const auto& profile : damaged)
-        EXPECT_TRUE(m_Log.HasContaining(std::string("Error: Profile '") + profile.first + "' is skipped: "));
+    EXPECT_EQ((std::vector<std::string>{"anna", "cut", "nofinish", "nonumber", "other", "withadded"}), mgr->GetProfiles());
+    EXPECT_TRUE(Errors().empty());
 
     // Asked for by the settings at start-up: the first good profile is used,
-    // and the user is told which in the damaged file's own notice.
-    mgr->SelectProfile("cut", true);
-    EXPECT_TRUE(m_Log.HasContaining("Error: Profile 'cut' could not be loaded: "));
+    // and the user is told why and which in the damaged file's own notice.
+    for (const auto& profile : damaged) {
+        mgr = MakeMgr();
+        mgr->SelectProfile(profile.first, true);
+        EXPECT_TRUE(m_Log.HasContaining(std::string("Error: Profile '") + profile.first + "' could not be loaded: "));
+        EXPECT_EQ("anna", mgr->GetCurrentProfile()->GetName());
+        const std::vector<std::string> notices = mgr->TakeNotices();
+        ASSERT_EQ(1u, notices.size()) << profile.first;
+        EXPECT_NE(std::string::npos, notices[0].find(FileOf(profile.first))) << notices[0];
+        EXPECT_NE(std::string::npos, notices[0].find(" Until then the jumps are recorded in profile 'anna'."))
+            << notices[0];
+    }
+    mgr = MakeMgr();
+    mgr->SelectProfile("withadded", true);
     EXPECT_EQ("anna", mgr->GetCurrentProfile()->GetName());
-    std::vector<std::string> notices = mgr->TakeNotices();
-    ASSERT_EQ(4u, notices.size());
-    const auto cut = std::find_if(notices.begin(), notices.end(),
-                                  [this](const std::string& n) { return n.find(FileOf("cut")) != std::string::npos; });
-    ASSERT_NE(notices.end(), cut);
-    EXPECT_NE(std::string::npos, cut->find(" Until then the jumps are recorded in profile 'anna'.")) << *cut;
+    EXPECT_TRUE(m_Log.HasContaining("Error: Profile 'withadded' could not be loaded: the jumps added to it in " +
+                                    AddedOf("withadded") + " cannot be read"));
 
-    // Later on the current profile stays; the damaged file is left for the user.
+    // Later on the current profile stays.
     mgr->SelectProfile("other", true);
     EXPECT_EQ("anna", mgr->GetCurrentProfile()->GetName());
-    notices = mgr->TakeNotices();
-    EXPECT_EQ((std::vector<std::string>{"The profile file " + FileOf("other") +
-                                        " cannot be read. Until then the jumps are recorded in profile 'anna'."}),
-              notices);
     mgr.reset();
     for (const auto& profile : damaged)
         EXPECT_EQ(profile.second, ReadFile(FileOf(profile.first)));
+    EXPECT_EQ(VALID_PROFILE, ReadFile(FileOf("withadded")));
 }
 
-TEST_F(Profiles, DamagedDefaultIsKeptAndAnotherIsCreated)
+TEST_F(Profiles, WhenNoProfileCanBeReadANewOneIsMade)
 {
     WriteFile(FileOf("default"), "not a profile");
     auto mgr = MakeMgr();
-    EXPECT_EQ(std::vector<std::string>{"default2"}, mgr->GetProfiles());
+    EXPECT_EQ(std::vector<std::string>{"default"}, mgr->GetProfiles());
+    mgr->SelectProfile("default", true);
+    EXPECT_EQ("default2", mgr->GetCurrentProfile()->GetName());
     EXPECT_TRUE(m_Log.Has("Created profile default2"));
+    const std::vector<std::string> notices = mgr->TakeNotices();
+    ASSERT_EQ(1u, notices.size());
+    EXPECT_NE(std::string::npos, notices[0].find(" Until then the jumps are recorded in profile 'default2'."))
+        << notices[0];
     EXPECT_EQ("not a profile", ReadFile(FileOf("default")));
 }
 
@@ -331,7 +353,7 @@ TEST_F(Profiles, NamesThatCannotBeFolderNamesAreRefused)
     mgr->CreateProfile(longest);
     EXPECT_TRUE(m_Log.Has("Created profile " + longest));
     EXPECT_TRUE(mgr->GetCurrentProfile()->AddJump(MakeJump(1)));
-    EXPECT_NE(std::string::npos, ReadFile(FileOf(longest)).find("Jump_1.trajectory"));
+    EXPECT_NE(std::string::npos, ReadFile(AddedOf(longest)).find("Jump_1.trajectory"));
     EXPECT_TRUE(Errors().empty());
 }
 
@@ -347,51 +369,121 @@ TEST_F(Profiles, CreatingAnExistingProfileKeepsItsJumps)
         EXPECT_STREQ("Profile 'anna' already exists", e.what());
     }
     EXPECT_EQ(1u, mgr->GetCurrentProfile()->GetJumps().size());
-    EXPECT_NE(std::string::npos, ReadFile(FileOf("anna")).find("Jump_1.trajectory"));
+    EXPECT_NE(std::string::npos, ReadFile(AddedOf("anna")).find("Jump_1.trajectory"));
 }
 
-TEST_F(Profiles, AWriteIsWholeOrNotAtAll)
+TEST_F(Profiles, AJumpIsAppendedWholeOrNotAtAll)
 {
     auto mgr = MakeMgr();
     mgr->CreateProfile("anna");
     mgr->GetCurrentProfile()->AddJump(MakeJump(1));
     mgr->GetCurrentProfile()->AddJump(MakeJump(2));
     const std::string file = FileOf("anna");
-    const std::string twoJumps = ReadFile(file);
+    const std::string added = AddedOf("anna");
+    const std::string profileFile = ReadFile(file);
+    const std::string twoJumps = ReadFile(added);
 
-    // The old file's data is never written over: a second name for it still
-    // reads the two jumps after the third is added.
-    fs::create_hard_link(file, file + ".before");
+    // A jump is appended: nothing written before is written again.
     mgr->GetCurrentProfile()->AddJump(MakeJump(3));
-    EXPECT_EQ(twoJumps, ReadFile(file + ".before"));
-    const std::string threeJumps = ReadFile(file);
-    EXPECT_NE(twoJumps, threeJumps);
+    const std::string threeJumps = ReadFile(added);
+    EXPECT_EQ(twoJumps, threeJumps.substr(0, twoJumps.size()));
+    EXPECT_EQ(profileFile, ReadFile(file));
+    // A profile this short is written whole when released.
     mgr.reset();
+    EXPECT_FALSE(fs::exists(added));
+    EXPECT_NE(std::string::npos, ReadFile(file).find("Jump_3.trajectory"));
 
-    // Killed in the middle of the next write: half a temporary file is left.
-    WriteFile(file + ".tmp", threeJumps.substr(0, threeJumps.size() / 2));
+    const auto numbers = [](const CProfile& profile) {
+        std::vector<std::uint32_t> read;
+        for (const CJumpRecord& jump : profile.GetJumps())
+            read.push_back(jump.Number);
+        return read;
+    };
+    // Killed in the middle of the next append: half a jump is left at the
+    // end, and the next jump goes in its place.
+    const std::string third = threeJumps.substr(twoJumps.size());
+    WriteFile(file, profileFile);
+    WriteFile(added, threeJumps + third.substr(0, third.size() / 2));
     mgr = MakeMgr();
-    EXPECT_EQ((std::vector<std::string>{"anna", "default"}), mgr->GetProfiles());
-    EXPECT_TRUE(Errors().empty());
     mgr->SelectProfile("anna", false);
-    EXPECT_EQ(3u, mgr->GetCurrentProfile()->GetJumps().size());
+    EXPECT_EQ((std::vector<std::uint32_t>{1, 2, 3}), numbers(*mgr->GetCurrentProfile()));
+    EXPECT_TRUE(m_Log.HasContaining("Warning: Profile " + file + ": the last jump of " + added +
+                                    " was cut off while it was written; it is left out"));
     EXPECT_TRUE(mgr->GetCurrentProfile()->AddJump(MakeJump(4)));
-    EXPECT_FALSE(fs::exists(file + ".tmp"));
+    const std::string fourJumps = ReadFile(added);
+    EXPECT_EQ(threeJumps, fourJumps.substr(0, threeJumps.size()));
+    // Killed before the release.
+    mgr.reset();
+    WriteFile(file, profileFile);
+    WriteFile(added, fourJumps);
+    mgr = MakeMgr();
+    mgr->SelectProfile("anna", false);
+    EXPECT_EQ((std::vector<std::uint32_t>{1, 2, 3, 4}), numbers(*mgr->GetCurrentProfile()));
 
-    // A write that cannot even start is reported and leaves the file as it was.
-    const std::string fourJumps = ReadFile(file);
-    fs::create_directory(file + ".tmp");
+    // A whole write never writes over the old file's data (a second name for
+    // it still reads the old jumps), and takes in the added ones.
+    fs::create_hard_link(file, file + ".before");
+    EXPECT_TRUE(mgr->GetCurrentProfile()->Save());
+    EXPECT_EQ(profileFile, ReadFile(file + ".before"));
+    EXPECT_FALSE(fs::exists(added));
+    // Stopped after the whole write, before the added jumps' file was
+    // removed: none is read twice. Killed in the middle of the next whole
+    // write: half a temporary file is left, and removed.
+    WriteFile(added, fourJumps);
+    WriteFile(file + ".tmp", profileFile.substr(0, profileFile.size() / 2));
+    mgr = MakeMgr();
+    mgr->SelectProfile("anna", false);
+    EXPECT_EQ((std::vector<std::uint32_t>{1, 2, 3, 4}), numbers(*mgr->GetCurrentProfile()));
+    EXPECT_FALSE(fs::exists(added));
+    EXPECT_FALSE(fs::exists(file + ".tmp"));
+    EXPECT_TRUE(Errors().empty());
+
+    // A write that cannot even start is reported and leaves the files as they
+    // were; the jump is written with the next one.
+    const std::string allInFile = ReadFile(file);
+    fs::create_directory(added + ".tmp");
     EXPECT_FALSE(mgr->GetCurrentProfile()->AddJump(MakeJump(5)));
     EXPECT_TRUE(m_Log.Has("Error: Could not save profile 'anna' into " + file));
-    EXPECT_EQ(fourJumps, ReadFile(file));
+    EXPECT_EQ(allInFile, ReadFile(file));
+    EXPECT_FALSE(fs::exists(added));
     EXPECT_EQ(5u, mgr->GetCurrentProfile()->GetJumps().size());
-    fs::remove(file + ".tmp");
+    fs::remove(added + ".tmp");
+    EXPECT_TRUE(mgr->GetCurrentProfile()->AddJump(MakeJump(6)));
+    mgr = MakeMgr();
+    mgr->SelectProfile("anna", false);
+    EXPECT_EQ((std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6}), numbers(*mgr->GetCurrentProfile()));
 
     // A new profile that cannot be written says so, and not that it was created.
     fs::create_directories(FileOf("bea") + ".tmp");
     mgr->CreateProfile("bea");
     EXPECT_TRUE(m_Log.Has("Error: Could not save profile 'bea' into " + FileOf("bea")));
     EXPECT_FALSE(m_Log.Has("Created profile bea"));
+}
+
+// A profile file changed by hand while jumps were added after it: no jump of
+// either is lost.
+TEST_F(Profiles, AddedJumpsAfterAnEditedProfileFileAreKept)
+{
+    std::string added;
+    {
+        auto mgr = MakeMgr();
+        mgr->CreateProfile("anna");
+        mgr->GetCurrentProfile()->AddJump(MakeJump(1));
+        added = ReadFile(AddedOf("anna"));
+    }
+    WriteFile(FileOf("anna"), "<Profile><Jump Number=\"7\" Location=\"L\" DataFile=\"J\" StartPos=\"0,0,0\" "
+                              "FinishPos=\"1,1,1\"/></Profile>");
+    WriteFile(AddedOf("anna"), added);
+    auto mgr = MakeMgr();
+    mgr->SelectProfile("anna", false);
+    ASSERT_EQ(2u, mgr->GetCurrentProfile()->GetJumps().size());
+    EXPECT_EQ(7u, mgr->GetCurrentProfile()->GetJumps()[0].Number);
+    EXPECT_EQ(1u, mgr->GetCurrentProfile()->GetJumps()[1].Number);
+    EXPECT_TRUE(mgr->GetCurrentProfile()->AddJump(MakeJump(2)));
+    EXPECT_FALSE(fs::exists(AddedOf("anna")));
+    mgr = MakeMgr();
+    mgr->SelectProfile("anna", false);
+    EXPECT_EQ(3u, mgr->GetCurrentProfile()->GetJumps().size());
 }
 
 // A jump's "DataFile" comes from a file anyone may edit: read from elsewhere,

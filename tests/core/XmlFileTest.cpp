@@ -216,6 +216,43 @@ TEST(XmlRead, MissingAndTruncatedFiles)
     }
 }
 
+TEST(XmlRead, ChildByChildHandsOutEachChildWhole)
+{
+    CTempDir dir;
+    std::ofstream(dir.File("list.xml")) << "<List Name=\"n\">\n<Item N=\"1\"><Row>a</Row><Row>b</Row></Item>\n"
+                                           "<Other/><Item N=\"2\"/>text</List>";
+    std::vector<std::string> seen;
+    std::vector<CNodePtr> kept;
+    const CNodePtr root = xml::LoadXmlFileChildByChild(dir.File("list.xml"), [&](const CNodePtr& child) {
+        seen.push_back(child->GetName() + child->GetAttribute("N", "") + ":" + Write(*child));
+        kept.push_back(child);
+    });
+    ASSERT_TRUE(root);
+    const CNodePtr list = root->GetChild("List");
+    EXPECT_EQ("n", list->GetAttribute("Name")->GetValue());
+    // The list keeps none of them; each came whole, in the file's order.
+    EXPECT_TRUE(list->GetChildren().empty());
+    EXPECT_EQ((std::vector<std::string>{"Item1:<Item N=\"1\">\n\t<Row>a</Row>\n\t<Row>b</Row>\n</Item>\n",
+                                        "Other:<Other />\n", "Item2:<Item N=\"2\" />\n"}),
+              seen);
+    // Each knows where it came from.
+    EXPECT_EQ("List[Name=n]->Item", kept[0]->GetPath().substr(kept[0]->GetPath().find("List")));
+
+    // A file cut after its first child fails as a whole read does, and what
+    // the caller throws ends the read and comes out as it was.
+    std::ofstream(dir.File("cut.xml")) << "<List><Item/><Item><Ro";
+    int handed = 0;
+    {
+        CMessageCapture quiet;
+        EXPECT_THROW(xml::LoadXmlFileChildByChild(dir.File("cut.xml"), [&](const CNodePtr&) { ++handed; }),
+                     xml::CLoadException);
+    }
+    EXPECT_EQ(1, handed);
+    EXPECT_THROW(xml::LoadXmlFromMemoryChildByChild("<List><Item/><Item/></List>", "m",
+                                                    [](const CNodePtr&) { throw std::logic_error("no"); }),
+                 std::logic_error);
+}
+
 TEST(XmlWrite, TabLayoutAttributesAndEscaping)
 {
     CNodePtr root(new CNode("root", false));

@@ -354,6 +354,8 @@ TEST_F(PickyRenderSystemTest, AFileThatCannotOpenTheWindowIsSetAsideAndChangesNo
         EXPECT_TRUE(m_Log.Has("Warning: The graphics settings file " + m_File + " is not used (" + c.complaint +
                               "); it is kept as " + m_File + ".bad"))
             << (m_Log.m_Lines.empty() ? "" : m_Log.m_Lines[0]);
+        // A copy set aside is never replaced: the next case's is the first again.
+        boost::filesystem::remove(m_File + ".bad");
     }
 
     m_Log.m_Lines.clear();

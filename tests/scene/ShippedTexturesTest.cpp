@@ -41,6 +41,29 @@ Ogre::Image LoadImage(const std::string& path)
     return image;
 }
 
+// The picture carries every mipmap down to a pixel, the first smaller level
+// the mean of the pixels it covers.
+void ExpectOwnMipmaps(const std::string& path, const std::string& where)
+{
+    const Ogre::Image image = LoadImage(path);
+    const std::uint32_t side = std::max(image.getWidth(), image.getHeight());
+    ASSERT_EQ(static_cast<std::uint32_t>(std::log2(side)), image.getNumMipmaps()) << where;
+    const Ogre::PixelBox top = image.getPixelBox(0, 0);
+    const Ogre::PixelBox half = image.getPixelBox(0, 1);
+    for (std::uint32_t y = 0; y < half.getHeight(); y += 7)
+        for (std::uint32_t x = 0; x < half.getWidth(); x += 5) {
+            Ogre::ColourValue mean = Ogre::ColourValue::ZERO;
+            for (std::uint32_t dy = 0; dy < 2; ++dy)
+                for (std::uint32_t dx = 0; dx < 2; ++dx)
+                    mean += top.getColourAt(std::min(2 * x + dx, top.getWidth() - 1),
+                                            std::min(2 * y + dy, top.getHeight() - 1), 0) /
+                            4.0f;
+            const Ogre::ColourValue got = half.getColourAt(x, y, 0);
+            for (int c = 0; c < 4; ++c)
+                ASSERT_NEAR(mean[c], got[c], 1.0f / 255.0f) << where << " at " << x << ", " << y;
+        }
+}
+
 TEST(ShippedTextures, WhatTheStartLoadsCarriesItsMipmapsOrAsksForNone)
 {
     COgreTestEnvironment::Get();
@@ -58,28 +81,46 @@ TEST(ShippedTextures, WhatTheStartLoadsCarriesItsMipmapsOrAsksForNone)
                 const std::string where = script.path().filename().string() + ": " + match[1].str();
                 const std::string path = PicturePath(match[1]);
                 ASSERT_FALSE(path.empty()) << where;
-                const Ogre::Image image = LoadImage(path);
-                const std::uint32_t side = std::max(image.getWidth(), image.getHeight());
-                ASSERT_EQ(static_cast<std::uint32_t>(std::log2(side)), image.getNumMipmaps()) << where;
-                // The first smaller level is the mean of the pixels it covers.
-                const Ogre::PixelBox top = image.getPixelBox(0, 0);
-                const Ogre::PixelBox half = image.getPixelBox(0, 1);
-                for (std::uint32_t y = 0; y < half.getHeight(); y += 7)
-                    for (std::uint32_t x = 0; x < half.getWidth(); x += 5) {
-                        Ogre::ColourValue mean = Ogre::ColourValue::ZERO;
-                        for (std::uint32_t dy = 0; dy < 2; ++dy)
-                            for (std::uint32_t dx = 0; dx < 2; ++dx)
-                                mean += top.getColourAt(std::min(2 * x + dx, top.getWidth() - 1),
-                                                        std::min(2 * y + dy, top.getHeight() - 1), 0) /
-                                        4.0f;
-                        const Ogre::ColourValue got = half.getColourAt(x, y, 0);
-                        for (int c = 0; c < 4; ++c)
-                            ASSERT_NEAR(mean[c], got[c], 1.0f / 255.0f) << where << " at " << x << ", " << y;
-                    }
+                ExpectOwnMipmaps(path, where);
                 ++checked;
             }
         }
     EXPECT_GT(checked, 0);
+}
+
+// The default drop zone's own pictures and the sky box its level draws come
+// with their mipmaps too: made by Mesa, they would have it compile shaders
+// while the loading bar stands still.
+TEST(ShippedTextures, TheDefaultLevelsPicturesCarryTheirMipmaps)
+{
+    COgreTestEnvironment::Get();
+    const std::regex unit(R"(^\s*(anim_)?texture\s+(.*)$)");
+    const std::pair<const char*, const char*> scripts[] = {
+        {"../data/Skorvel/HomeField", "HomeField.material"},
+        {"../data/gfx/sky", "Sky.material"},
+    };
+    int checked = 0;
+    for (const auto& script : scripts) {
+        std::ifstream file(std::string(script.first) + "/" + script.second);
+        bool skyBox = false;
+        for (std::string line; std::getline(file, line);) {
+            skyBox = skyBox || line.find("material Sky/SkyBox") != std::string::npos;
+            std::smatch match;
+            // Of the sky's, only the sky box is drawn without shaders.
+            if (!std::regex_search(line, match, unit) || (script.second == std::string("Sky.material") && !skyBox))
+                continue;
+            std::istringstream names(match[2].str());
+            for (std::string name; names >> name && name.find('.') != std::string::npos;) {
+                const std::string where = std::string(script.second) + ": " + name;
+                ExpectOwnMipmaps(std::string(script.first) + "/" + name, where);
+                ++checked;
+            }
+            if (skyBox && match[1].matched)
+                break;
+        }
+    }
+    // The ground, the buildings, the pond, the lights and smoke, six sky faces.
+    EXPECT_GE(checked, 20);
 }
 
 } // namespace

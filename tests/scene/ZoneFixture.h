@@ -79,6 +79,6 @@ public:
     }
 
 private:
-    CTempDir m_Dir;
+    CTempDir m_Dir{"../data"}; // a scene names files of the data folder only
     std::vector<std::string> m_Meshes;
 };

@@ -28,7 +28,10 @@ void Save(const std::string& folder, const std::string& name, int size,
 {
     CImage image(size, size);
     image.Fill(colour);
-    image.Save(folder + "/HomeField_" + name + ".png");
+    // With their mipmaps: the level uploads them as they are, where pictures
+    // whose mipmaps the renderer made would have Mesa compile shaders for them
+    // while the level loads.
+    image.SaveDds(folder + "/HomeField_" + name + ".dds");
 }
 
 } // namespace

@@ -7,7 +7,8 @@
 namespace dzgen {
 
 // The pictures of Home Field's own materials (ground, buildings, pond, the
-// scene's sky dome, smoke and lights), "HomeField_*.png" into the folder.
+// scene's sky dome, smoke and lights), "HomeField_*.dds" with their mipmaps
+// into the folder.
 void SaveZoneTextures(const std::string& folder);
 
 // The ground's lighter and darker patches at (u, v) of their repeat, [0, 1)

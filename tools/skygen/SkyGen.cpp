@@ -10,8 +10,8 @@
 //   spread evenly from 0 to 1, so that a cover of c shows a share c of them,
 //   greyer where they are thickest;
 // - SunDisc.png: the sun's disc and glow, for additive drawing;
-// - SkyBox_fr.png … SkyBox_dn.png: the six faces of a sky box of a clear
-//   afternoon, in the sky box's frame order;
+// - SkyBox_fr.dds … SkyBox_dn.dds: the six faces of a sky box of a clear
+//   afternoon, in the sky box's frame order, with their mipmaps;
 // - Ground.png: mown grass in a light and a dark strip, the ground under a
 //   sky for a scene without a terrain of its own; it tiles both ways.
 // The pictures are the same on every run.
@@ -26,6 +26,8 @@
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
+
+#include "ddswriter/DdsWriter.h"
 
 #include "scene/ogre/SkyBoxFaces.h"
 #include "scene/ogre/sky/GradientLayout.h"
@@ -85,13 +87,23 @@ public:
 
     bool Save(const std::string& file) const
     {
-        std::vector<std::uint8_t> bytes(m_Pixels.size());
-        for (size_t i = 0; i < m_Pixels.size(); ++i)
-            bytes[i] = static_cast<std::uint8_t>(std::lround(std::clamp(m_Pixels[i], 0.0f, 1.0f) * 255));
+        const std::vector<std::uint8_t> bytes = Bytes();
         return stbi_write_png(file.c_str(), m_Width, m_Height, 4, bytes.data(), m_Width * 4) != 0;
     }
 
+    // With its mipmaps, which the program uploads as they are (Mesa would
+    // compile shaders to make them).
+    bool SaveDds(const std::string& file) const { return ddswriter::WriteDds(file, m_Width, m_Height, Bytes(), true); }
+
 private:
+    std::vector<std::uint8_t> Bytes() const
+    {
+        std::vector<std::uint8_t> bytes(m_Pixels.size());
+        for (size_t i = 0; i < m_Pixels.size(); ++i)
+            bytes[i] = static_cast<std::uint8_t>(std::lround(std::clamp(m_Pixels[i], 0.0f, 1.0f) * 255));
+        return bytes;
+    }
+
     int m_Width;
     int m_Height;
     std::vector<float> m_Pixels;
@@ -332,7 +344,7 @@ void SaveSkyBox(const std::string& folder)
                                                 -n[2] + across[2] * s + up[2] * t);
                 picture.Set(x, y, AfternoonSky(d));
             }
-        picture.Save(folder + "/SkyBox_" + suffixes[face] + ".png");
+        picture.SaveDds(folder + "/SkyBox_" + suffixes[face] + ".dds");
     }
 }
 
