@@ -2,7 +2,9 @@
 # Builds one libFuzzer target with clang and runs it for a number of inputs:
 #   tools/fuzz.sh <target> [runs]      e.g. tools/fuzz.sh wav_reader 1000000
 # The fuzz build lives in build-fuzz/ (or $SDS_FUZZ_BUILD_DIR). The seeds come
-# from fuzz/<area>/corpus/<target>/ and stay untouched; inputs the fuzzer adds
+# from fuzz/<area>/corpus/<target>/ and the repository's folders listed in
+# fuzz/<area>/<target>.shipped (the shipped files the target reads), and stay
+# untouched; inputs the fuzzer adds
 # go to build-fuzz/corpus/<target>/, crashing inputs to build-fuzz/crashes/<target>/.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -23,6 +25,12 @@ cmake --build "$build" -j "${SDS_JOBS:-$(nproc)}" --target "fuzz_$target"
 seeds=()
 for dir in "$top"/fuzz/*/corpus/"$target"; do
   [ -d "$dir" ] && seeds+=("$dir")
+done
+for list in "$top"/fuzz/*/"$target".shipped; do
+  [ -f "$list" ] || continue
+  while IFS= read -r dir; do
+    [ -d "$top/$dir" ] && seeds+=("$top/$dir")
+  done <"$list"
 done
 args=(-runs="$runs" -print_final_stats=1 -artifact_prefix="$build/crashes/$target/")
 for dict in "$top"/fuzz/*/"$target".dict; do

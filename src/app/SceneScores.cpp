@@ -22,17 +22,7 @@ bool ReadRow(const xml::CNode& jumpInfo, const char* name, float& value)
 {
     if (!jumpInfo.HasChildById("Info", name, "Name,Id"))
         return false;
-    const std::string text = jumpInfo.GetChildById("Info", name, "Name,Id")->GetValue();
-    char* end = nullptr;
-    const float read = std::strtof(text.c_str(), &end);
-    if (end == text.c_str() || !std::isfinite(read))
-        return false;
-    while (std::isspace(static_cast<unsigned char>(*end)))
-        ++end;
-    if (*end != '\0')
-        return false;
-    value = read;
-    return true;
+    return ReadFiniteFloat(jumpInfo.GetChildById("Info", name, "Name,Id")->GetValue(), value);
 }
 
 } // namespace

@@ -44,4 +44,8 @@ std::string ToLower(std::string text);
 // Space, tab, carriage return and line feed removed from both ends.
 std::string Trim(const std::string& text);
 
+// The text as one finite number, blanks around it allowed; false (and
+// `value` untouched) for anything else.
+bool ReadFiniteFloat(const std::string& text, float& value);
+
 } // namespace sds

@@ -30,21 +30,6 @@ bool ReadBoundedNumber(const std::string& text, std::size_t& i, int bound)
     return value <= bound;
 }
 
-// The text as one finite number, blanks around it allowed.
-bool ReadNumber(const std::string& text, float& value)
-{
-    char* end = nullptr;
-    const float read = std::strtof(text.c_str(), &end);
-    if (end == text.c_str() || !std::isfinite(read))
-        return false;
-    while (std::isspace(static_cast<unsigned char>(*end)))
-        ++end;
-    if (*end != '\0')
-        return false;
-    value = read;
-    return true;
-}
-
 } // namespace
 
 bool CDigitalAltimeter::IsSafeFormat(const std::string& format)
@@ -89,7 +74,7 @@ CDigitalAltimeter::CDigitalAltimeter(const xml::CNodePtr& model, const xml::CNod
         bool numbers = true;
         for (const std::string& mark : SplitString(nearGround->GetAttribute("Marks")->GetValue(), ",")) {
             float value = 0.0f;
-            numbers = numbers && ReadNumber(mark, value);
+            numbers = numbers && ReadFiniteFloat(mark, value);
             marks.push_back(value);
         }
         // Out of order or not above 0, a mark would hide those before it.
@@ -111,7 +96,7 @@ void CDigitalAltimeter::Update(const CTiming&)
     const std::vector<float>& marks = Marks();
     if (readout != m_LastLogged && !marks.empty()) {
         float value = 0.0f;
-        if (ReadNumber(readout, value) && value > 0.0f && value <= marks.back())
+        if (ReadFiniteFloat(readout, value) && value > 0.0f && value <= marks.back())
             ILogMgr::GetSingleton()->LogMessage("Altimeter reads " + readout.substr(readout.find_first_not_of(' ')));
         m_LastLogged = readout;
     }

@@ -16,6 +16,7 @@ export SDS_BENCH_XVFB=1 SDS_BENCH_WORK_DIR="$work"
 # a line here.
 declare -A smoke=(
     [canopy_frames.sh]="2"
+    [ff_canopy_frames.sh]="SDS_FF_CANOPY_FRAMES_LESSON=40 2"
     [jumplog_open.sh]="SDS_JUMPLOG_OPEN_COUNTS=200 1"
     [launch_time.sh]="1"
     [level_load.sh]="SDS_LEVEL_LOAD_KINDS=shaders 1"

@@ -107,6 +107,26 @@ TEST(Helpers, SplitAndNames)
     EXPECT_EQ("0.1", sds::ToString(0.1f));
 }
 
+// A stored figure is one finite number or nothing: a jump record's or a
+// read-out's text with more in it must not pass as its first number.
+TEST(Helpers, OneFiniteNumber)
+{
+    const struct
+    {
+        const char* text;
+        bool read;
+        float value;
+    } cases[] = {{"4.5", true, 4.5f}, {" -2 \n", true, -2.0f}, {"1e3", true, 1000.0f}, {"", false, 0.0f},
+                 {"3 ft", false, 0.0f}, {"2,5", false, 0.0f}, {"nan", false, 0.0f}, {"inf", false, 0.0f},
+                 {"1e99", false, 0.0f}, {"x1", false, 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        float value = -7.0f;
+        EXPECT_EQ(c.read, sds::ReadFiniteFloat(c.text, value));
+        EXPECT_EQ(c.read ? c.value : -7.0f, value);
+    }
+}
+
 // A place in a scene read from a file: what is not three finite numbers near
 // the scene would be flown, drawn and judged as nan or as nowhere.
 TEST(Vector, ScenePositionsAreRefusedUnlessThreeNumbersNearTheScene)

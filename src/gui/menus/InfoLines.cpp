@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/Helpers.h"
 #include "core/UnitConverter.h"
 
 namespace sds {
@@ -11,17 +12,7 @@ namespace GuiStates {
 
 bool TryReadInfoValue(const xml::CNode& info, float& value)
 {
-    const std::string text = info.GetValue();
-    char* end = nullptr;
-    const float read = std::strtof(text.c_str(), &end);
-    if (end == text.c_str() || !std::isfinite(read))
-        return false;
-    while (std::isspace(static_cast<unsigned char>(*end)))
-        ++end;
-    if (*end != '\0')
-        return false;
-    value = read;
-    return true;
+    return ReadFiniteFloat(info.GetValue(), value);
 }
 
 float ReadInfoValue(const xml::CNode& info)
