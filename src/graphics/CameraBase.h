@@ -10,6 +10,24 @@ namespace sds {
 class CCameraBase : public ICamera, public CCameraSettings
 {
 public:
+    // The offset of each mode that has one, from the configuration or a script.
+    enum EOffset
+    {
+        OFFSET_PERSPECTIVE,
+        OFFSET_BEHIND,
+        OFFSET_SIDEWAYS,
+        OFFSET_FIXED,
+        OFFSET_AROUND,
+        OFFSET_FREE,
+        OFFSET_COUNT
+    };
+
+    void SetPerspectiveOffset(const CVector& offset) override { m_Offsets[OFFSET_PERSPECTIVE] = offset; }
+    void SetBehindOffset(const CVector& offset) override { m_Offsets[OFFSET_BEHIND] = offset; }
+    void SetSidewaysOffset(const CVector& offset) override { m_Offsets[OFFSET_SIDEWAYS] = offset; }
+    void SetFixedOffset(const CVector& offset) override { m_Offsets[OFFSET_FIXED] = offset; }
+    void SetAroundOffset(const CVector& offset) override { m_Offsets[OFFSET_AROUND] = offset; }
+    void SetFreeOffset(const CVector& offset) override { m_Offsets[OFFSET_FREE] = offset; }
     bool IsSlowMovement() const override { return m_SlowMovement; }
     void SetSlowMovement(bool slow) override { m_SlowMovement = slow; }
     bool IsAcceleratedMovement() const override { return m_AcceleratedMovement; }
@@ -39,6 +57,8 @@ public:
 protected:
     CCameraBase() = default;
     explicit CCameraBase(const CCameraSettings& settings) : CCameraSettings(settings) {}
+
+    CVector m_Offsets[OFFSET_COUNT];
 };
 
 } // namespace sds

@@ -16,17 +16,6 @@ namespace sds {
 class CMemCamera : public CCameraBase
 {
 public:
-    enum EOffset
-    {
-        OFFSET_PERSPECTIVE,
-        OFFSET_BEHIND,
-        OFFSET_SIDEWAYS,
-        OFFSET_FIXED,
-        OFFSET_AROUND,
-        OFFSET_FREE,
-        OFFSET_COUNT
-    };
-
     void Update(const CTiming& timing) override { m_Updates.push_back(timing); }
     // The position, whatever the corner (0 to 7).
     CVector GetWorldSpaceCorner(unsigned corner) const override;
@@ -70,12 +59,6 @@ public:
     void Shake() override {}
     CVector GetPrevModeLastPos() const override { return m_PrevModeLastPos; }
     CQuaternion GetPrevModeLastOrientation() const override { return CQuaternion::IDENTITY; }
-    void SetPerspectiveOffset(const CVector& offset) override { m_Offsets[OFFSET_PERSPECTIVE] = offset; }
-    void SetBehindOffset(const CVector& offset) override { m_Offsets[OFFSET_BEHIND] = offset; }
-    void SetSidewaysOffset(const CVector& offset) override { m_Offsets[OFFSET_SIDEWAYS] = offset; }
-    void SetFixedOffset(const CVector& offset) override { m_Offsets[OFFSET_FIXED] = offset; }
-    void SetAroundOffset(const CVector& offset) override { m_Offsets[OFFSET_AROUND] = offset; }
-    void SetFreeOffset(const CVector& offset) override { m_Offsets[OFFSET_FREE] = offset; }
     const std::vector<CPickResult>& GetPickResults() const override { return m_PickResults; }
 
     // The controller installed for the mode, or null.
@@ -84,7 +67,7 @@ public:
     // What the camera was told.
     int m_Mode = CameraEvents::camera_free;
     std::vector<int> m_Modes;
-    CVector m_Offsets[OFFSET_COUNT];
+    using CCameraBase::m_Offsets;
     CVector m_BoundsMin = CVector::MAX_NEGATIVE;
     CVector m_BoundsMax = CVector::MAX_POSITIVE;
     CVector m_Pos;

@@ -70,12 +70,6 @@ public:
     void Shake() override {}
     sds::CVector GetPrevModeLastPos() const override { return m_PrevModeLastPos; }
     sds::CQuaternion GetPrevModeLastOrientation() const override { return m_PrevModeLastOrientation; }
-    void SetPerspectiveOffset(const sds::CVector& offset) override { m_Offsets[OFFSET_PERSPECTIVE] = offset; }
-    void SetBehindOffset(const sds::CVector& offset) override { m_Offsets[OFFSET_BEHIND] = offset; }
-    void SetSidewaysOffset(const sds::CVector& offset) override { m_Offsets[OFFSET_SIDEWAYS] = offset; }
-    void SetFixedOffset(const sds::CVector& offset) override { m_Offsets[OFFSET_FIXED] = offset; }
-    void SetAroundOffset(const sds::CVector& offset) override { m_Offsets[OFFSET_AROUND] = offset; }
-    void SetFreeOffset(const sds::CVector& offset) override { m_Offsets[OFFSET_FREE] = offset; }
     const std::vector<CPickResult>& GetPickResults() const override { return m_PickResults; }
 
     // Near clip distance and projection type of one "Projections" child.
@@ -96,17 +90,6 @@ public:
     void HangRenderingCamera(Ogre::SceneNode* node);
 
 private:
-    enum EOffset
-    {
-        OFFSET_PERSPECTIVE,
-        OFFSET_BEHIND,
-        OFFSET_SIDEWAYS,
-        OFFSET_FIXED,
-        OFFSET_AROUND,
-        OFFSET_FREE,
-        OFFSET_COUNT
-    };
-
     // The manipulator of the mode, following the target.
     std::shared_ptr<CCameraManipulator> MakeManipulator(int mode, const sds::CGfxObjPtr& target);
     // The controller installed for a script mode, else the dummy.
@@ -118,7 +101,6 @@ private:
     std::vector<CPickResult> m_PickResults;
     CDummyMotionController m_DummyController;
     sds::CVector m_Offset;
-    sds::CVector m_Offsets[OFFSET_COUNT];
     sds::CVector m_PrevModeLastPos;
     sds::CQuaternion m_PrevModeLastOrientation;
     std::map<int, sds::ICameraMotionController*> m_Controllers;
