@@ -2,8 +2,9 @@
 -- as he touches down near the ground (the landing does so), or once he stands
 -- still there, it frames him from his side and a little above, so that he is
 -- seen against the ground beside his canopy, not behind it. The landing
--- brings the camera to him from upwind, so that his side is across the wind
--- from where the canopy falls; landed, the side stays, whichever way he runs.
+-- brings the camera to him along the wind, from the end that puts his side
+-- (the right of the way it came) behind him, across the wind from where the
+-- canopy falls; landed, the side stays, whichever way he runs.
 --
 -- The program calls Initialize once when this camera is chosen and Update
 -- every frame. It sets these globals before each call:
