@@ -30,7 +30,7 @@
 // control held 30 s from a steady glide in still air under both input
 // conversions, the means of its last 15 s,
 //
-//   control lb=<lb> ft2=<ft²> conv=<FullControl|Student> input=<hands_up|left_toggle|half_left_toggle|left_rear_riser|right_rear_riser|left_front_riser|deep_brakes> fwd=<m/s> sink=<m/s> turn=<deg/s>
+//   control lb=<lb> ft2=<ft²> conv=<FullControl|Student> input=<hands_up|left_toggle|half_left_toggle|left_rear_riser|right_rear_riser|left_front_riser|both_rear_risers|both_front_risers|deep_brakes> fwd=<m/s> sink=<m/s> turn=<deg/s>
 //
 // and, for the same pairs into head winds of 0, 8 and 13 mph, both toggles
 // pulled down as a key pulls them and over 1 s, the band of flare heights
@@ -572,6 +572,8 @@ void FlyControls(const std::vector<std::pair<float, float>>& pairs)
         {"left_rear_riser", single(&Pulls::m_LeftRearRiser)},
         {"right_rear_riser", single(&Pulls::m_RightRearRiser)},
         {"left_front_riser", single(&Pulls::m_LeftFrontRiser)},
+        {"both_rear_risers", Pulls::RearRisers(1.0f)},
+        {"both_front_risers", Pulls::FrontRisers(1.0f)},
         {"deep_brakes", Pulls::Toggles(1.0f, 1.0f)},
     };
     for (const auto& [mass, area] : pairs)
