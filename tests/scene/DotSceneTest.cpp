@@ -312,6 +312,14 @@ TEST_F(DotSceneTest, ASkyBoxIsTheWholeSkyOfASceneWithoutOne)
     {
         auto scene = Make(kSkyBoxScene);
         EXPECT_TRUE(Level()->hasSceneNode("CustomSkyBoxNode"));
+        // The six images load one by one, each moving the bar within the first tenth.
+        std::vector<float> shares;
+        for (const auto& step : m_Progress)
+            if (step.first == "Setting parameters")
+                shares.push_back(step.second);
+        ASSERT_EQ(7u, shares.size());
+        for (std::size_t i = 0; i < shares.size(); ++i)
+            EXPECT_FLOAT_EQ(0.2f + 0.06f * static_cast<float>(i) / 6, shares[i]) << i;
         const struct
         {
             const char* m_Towards;

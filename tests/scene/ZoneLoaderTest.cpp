@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <OGRE/OgreMaterialManager.h>
 
 #include "core/XmlException.h"
@@ -57,11 +60,22 @@ TEST_F(ZoneLoaderTest, TheDefaultZoneReportsItsSteps)
                                          {"Updating terrain", 0.8f},         {"Updating surface objects", 0.9f},
                                          {"Updating surface objects", 0.9f + 0.1f / 3},
                                          {"Updating surface objects", 0.9f + 0.2f / 3}};
-    ASSERT_EQ(expected.size(), m_World.m_Progress.size());
+    // The terrain's first update reports each tile it places, within its tenth.
+    CZoneWorld::CProgress steps;
+    std::vector<float> tiles;
+    for (const auto& step : m_World.m_Progress)
+        if (step.first == "Updating terrain" && step.second > 0.8f)
+            tiles.push_back(step.second);
+        else
+            steps.push_back(step);
+    ASSERT_EQ(expected.size(), steps.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(expected[i].first, m_World.m_Progress[i].first) << i;
-        EXPECT_FLOAT_EQ(expected[i].second, m_World.m_Progress[i].second) << i;
+        EXPECT_EQ(expected[i].first, steps[i].first) << i;
+        EXPECT_FLOAT_EQ(expected[i].second, steps[i].second) << i;
     }
+    ASSERT_GE(tiles.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(tiles.begin(), tiles.end(), std::less_equal<float>()));
+    EXPECT_LE(tiles.back(), 0.9f + 1e-6f);
     EXPECT_TRUE(m_World.m_Log.Has("Resource loader: DZGfx"));
     EXPECT_FLOAT_EQ(1.5f, m_World.Ogre().GetTerrainCollisionMultiplier());
     zone.reset();

@@ -130,6 +130,35 @@ TEST_F(OpenALSndMgrTest, StartUpFallsBackToSilenceAndSaysWhy)
     EXPECT_TRUE(dynamic_cast<COpenALSndMgr*>(manager.get()));
 }
 
+// The start opens the device on another thread while the window opens; the
+// manager made from it logs the device as its own start would and plays.
+TEST_F(OpenALSndMgrTest, ADeviceOpenedBesideTheStartIsTaken)
+{
+    xml::CNodePtr disabled = SoundSystem();
+    disabled->GetAttribute("Enabled")->SetValue("false");
+    EXPECT_FALSE(wrappers::StartOpeningDevice(disabled).valid());
+    EXPECT_FALSE(wrappers::StartOpeningDevice(xml::CNodePtr()).valid());
+
+    std::shared_ptr<ISndMgr> manager = wrappers::CreateSndMgr(SoundSystem(), wrappers::StartOpeningDevice(SoundSystem()));
+    ASSERT_TRUE(dynamic_cast<COpenALSndMgr*>(manager.get()));
+    EXPECT_TRUE(m_Log.HasContaining("(DEFAULT)"));
+    EXPECT_TRUE(m_Log.HasContaining("Opened Device: "));
+    const std::shared_ptr<sds::ISound> sound = manager->CreateSoundTemplate(Tone)->CreateSound(CVector::ZERO, CVector::ZERO);
+    EXPECT_NE(0u, SourceOf(sound));
+    EXPECT_EQ(AL_NO_ERROR, alGetError());
+    manager.reset();
+
+    // A configuration the manager cannot use leaves silence; the device opened
+    // for it is closed, and the next start opens one again.
+    xml::CNodePtr incomplete(new xml::CNode("SoundSystem", false));
+    incomplete->AddAttribute("Enabled", "true");
+    manager = wrappers::CreateSndMgr(incomplete, wrappers::StartOpeningDevice(incomplete));
+    EXPECT_TRUE(dynamic_cast<sds::CDummySndMgr*>(manager.get()));
+    manager.reset();
+    manager = wrappers::CreateSndMgr(SoundSystem(), wrappers::StartOpeningDevice(SoundSystem()));
+    EXPECT_TRUE(dynamic_cast<COpenALSndMgr*>(manager.get()));
+}
+
 TEST_F(OpenALSndMgrTest, MissingFiles)
 {
     COpenALSndMgr manager(SoundSystem());

@@ -110,6 +110,11 @@ COgreApplication::~COgreApplication()
     m_Gui.reset();
     m_GuiSystem.reset();
     m_SndMgr.reset();
+    // A start that failed before the sound system leaves the device opening.
+    if (m_OpeningSound.valid()) {
+        COpenedDevice unused = m_OpeningSound.get();
+        CloseDevice(unused);
+    }
     m_Console.reset();
     m_Fader.reset();
     m_ProgressBar.reset();
@@ -139,6 +144,8 @@ bool COgreApplication::Startup()
     try {
         const xml::CNodePtr application = m_Config->GetChild("Application");
         const xml::CNodePtr gfx = application->GetChild("GfxCfg");
+        m_OpeningSound = StartOpeningDevice(m_Config->HasChild("SoundSystem") ? m_Config->GetChild("SoundSystem")
+                                                                              : xml::CNodePtr());
         AddResourceLocations(gfx);
         const std::string title =
             gfx->GetChild("Title")->GetValue() + " " + application->GetChild("About")->GetChild("Edition")->GetValue();
@@ -278,7 +285,7 @@ void COgreApplication::CreateScene()
 bool COgreApplication::StartSound()
 {
     const xml::CNodePtr soundSystem = m_Config->GetChild("SoundSystem");
-    m_SndMgr = CreateSndMgr(soundSystem);
+    m_SndMgr = CreateSndMgr(soundSystem, std::move(m_OpeningSound));
     return soundSystem->GetAttribute<bool>("Enabled", true);
 }
 

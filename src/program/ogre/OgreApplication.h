@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 
 #include "core/Node.h"
 #include "core/services/IApplication.h"
+#include "sound/openal/OpenALSndMgr.h"
 
 namespace Ogre {
 class Camera;
@@ -102,6 +104,9 @@ private:
     std::unique_ptr<CCeguiOgreSystem> m_GuiSystem;
     std::shared_ptr<sds::IConsole> m_Console;
     std::shared_ptr<sds::IGfxMgr> m_GfxMgr;
+    // The sound device, opened beside the window and the resources until the
+    // start-up comes to the sound system.
+    std::future<wrappers::COpenedDevice> m_OpeningSound;
     std::shared_ptr<sds::ISndMgr> m_SndMgr;
     std::shared_ptr<sds::CUnitConverter> m_UnitConverter;
     std::shared_ptr<sds::IGUI> m_Gui;

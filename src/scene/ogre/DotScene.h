@@ -50,6 +50,7 @@ public:
     // The pages the pagers still have to build ahead or release.
     std::size_t GetPendingPages() const;
     std::shared_ptr<Forests::PagedGeometry> GetTerrainPager() const { return m_PagedGeometry; }
+    std::shared_ptr<CTerrainLoader> GetTerrainLoader() const { return m_TerrainLoader; }
     Forests::GeometryPageManager* GetTerrainDetailLevel() const { return m_TerrainDetailLevel; }
     const std::list<std::shared_ptr<CSurfaceObjectSet>>& GetSurfaceObjects() const { return m_SurfaceObjects; }
     Ogre::SceneManager* GetSceneManager() const { return m_SceneMgr; }

@@ -1,6 +1,7 @@
 #include "scene/ogre/OgreZoneLoader.h"
 
 #include <chrono>
+#include <exception>
 #include <stdexcept>
 
 #include "core/Exception.h"
@@ -12,6 +13,7 @@
 #include <OGRE/OgreMaterialManager.h>
 #include <OGRE/OgreTechnique.h>
 #include "scene/ogre/PageWithEntitiesInfoTmpl.h"
+#include "scene/ogre/TerrainLoader.h"
 #include "scene/ogre/paging/GeometryPage.h"
 
 namespace wrappers {
@@ -65,7 +67,7 @@ void COgreZoneLoader::Load(const xml::CNodePtr& zone, const sds::LoadingProgress
 
     progress("Updating terrain", 0.8f);
     if (m_Scene->GetTerrainPager())
-        m_Scene->GetTerrainPager()->update();
+        PlaceTerrain(progress);
     const auto& sets = m_Scene->GetSurfaceObjects();
     float fraction = 0.9f;
     for (const auto& set : sets) {
@@ -73,6 +75,36 @@ void COgreZoneLoader::Load(const xml::CNodePtr& zone, const sds::LoadingProgress
         set->m_Pager->update();
         fraction += 0.1f / static_cast<float>(sets.size());
     }
+}
+
+void COgreZoneLoader::PlaceTerrain(const sds::LoadingProgressCallback& progress)
+{
+    // The first update places every tile in reach, for most of a second: the
+    // bar moves tile by tile. A request to end, thrown by the report, waits
+    // until the pager has finished, so that it is not left half way.
+    const std::shared_ptr<CTerrainLoader> tiles = m_Scene->GetTerrainLoader();
+    std::exception_ptr stopped;
+    if (tiles)
+        tiles->SetTilePlaced([&progress, &stopped](std::size_t placed, std::size_t count) {
+            if (stopped)
+                return;
+            try {
+                progress("Updating terrain", 0.8f + 0.1f * static_cast<float>(placed) / static_cast<float>(count));
+            } catch (...) {
+                stopped = std::current_exception();
+            }
+        });
+    try {
+        m_Scene->GetTerrainPager()->update();
+    } catch (...) {
+        if (tiles)
+            tiles->SetTilePlaced(nullptr);
+        throw;
+    }
+    if (tiles)
+        tiles->SetTilePlaced(nullptr);
+    if (stopped)
+        std::rethrow_exception(stopped);
 }
 
 void COgreZoneLoader::TearDown()

@@ -37,6 +37,7 @@ public:
 private:
     void Load(const xml::CNodePtr& zone, const sds::LoadingProgressCallback& progress);
     void TearDown();
+    void PlaceTerrain(const sds::LoadingProgressCallback& progress);
     // The sky step; see the definition.
     bool MakeSky(const xml::CNodePtr& caelum);
     void UpdateSky(const sds::CTiming& timing);

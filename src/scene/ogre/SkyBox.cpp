@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include <OGRE/OgreException.h>
 #include <OGRE/OgreMaterialManager.h>
 #include <OGRE/OgreMeshManager.h>
 #include <OGRE/OgrePass.h>
@@ -9,6 +10,7 @@
 #include <OGRE/OgreSceneNode.h>
 #include <OGRE/OgreSubEntity.h>
 #include <OGRE/OgreTechnique.h>
+#include <OGRE/OgreTextureManager.h>
 
 #include "scene/ogre/SkyBoxFaces.h"
 
@@ -49,9 +51,33 @@ Ogre::TextureUnitState* FirstTextureUnit(const Ogre::MaterialPtr& material)
     return pass->getNumTextureUnitStates() > 0 ? pass->getTextureUnitState(0) : nullptr;
 }
 
+// Loads the frames of the material's first texture one by one, as the
+// material's own load would, telling each; the material's load then finds
+// them loaded. One that cannot be loaded is left to the material's load,
+// which reports it its own way.
+void LoadFrames(const Ogre::MaterialPtr& material, const CSkyBox::CTexturesLoaded& loaded)
+{
+    Ogre::Technique* technique = material->getNumTechniques() > 0 ? material->getTechnique(0) : nullptr;
+    Ogre::Pass* pass = technique && technique->getNumPasses() > 0 ? technique->getPass(0) : nullptr;
+    if (!pass || pass->getNumTextureUnitStates() == 0)
+        return;
+    const Ogre::TextureUnitState& unit = *pass->getTextureUnitState(0);
+    const unsigned frames = unit.getNumFrames();
+    Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
+    for (unsigned i = 0; i < frames; ++i) {
+        try {
+            textures.load(unit.getFrameTextureName(i), material->getGroup(), unit.getTextureType(),
+                          unit.getNumMipmaps(), unit.getGamma(), unit.getDesiredFormat());
+        } catch (const Ogre::Exception&) {
+        }
+        loaded(static_cast<float>(i + 1) / static_cast<float>(frames));
+    }
+}
+
 } // namespace
 
-CSkyBox::CSkyBox(const std::string& material, float distance, Ogre::SceneManager* sceneMgr)
+CSkyBox::CSkyBox(const std::string& material, float distance, Ogre::SceneManager* sceneMgr,
+                 const CTexturesLoaded& texturesLoaded)
     : m_Node(nullptr), m_SceneMgr(sceneMgr)
 {
     // Checked before anything is made, so that a failed sky box leaves no
@@ -61,6 +87,8 @@ CSkyBox::CSkyBox(const std::string& material, float distance, Ogre::SceneManager
     if (!sky)
         throw std::runtime_error("Sky box material not found: " + material);
     sky->setDepthWriteEnabled(false);
+    if (texturesLoaded)
+        LoadFrames(sky, texturesLoaded);
     sky->load();
     if (Ogre::TextureUnitState* unit = FirstTextureUnit(sky))
         unit->setTextureAddressingMode(Ogre::TextureUnitState::TAM_CLAMP);

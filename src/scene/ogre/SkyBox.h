@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include <OGRE/OgreEntity.h>
@@ -16,9 +17,14 @@ namespace wrappers {
 class CSkyBox : public Ogre::RenderQueueListener
 {
 public:
+    // Told the share of the material's textures loaded after each of them:
+    // six large images take long enough for a loading screen to follow.
+    using CTexturesLoaded = std::function<void(float share)>;
+
     // A material the material manager does not have throws
     // "Sky box material not found: <name>" and leaves nothing behind.
-    CSkyBox(const std::string& material, float distance, Ogre::SceneManager* sceneMgr);
+    CSkyBox(const std::string& material, float distance, Ogre::SceneManager* sceneMgr,
+            const CTexturesLoaded& texturesLoaded = CTexturesLoaded());
     ~CSkyBox() override;
     CSkyBox(const CSkyBox&) = delete;
     CSkyBox& operator=(const CSkyBox&) = delete;

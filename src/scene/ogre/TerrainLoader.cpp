@@ -25,8 +25,11 @@ void CTerrainLoader::loadPage(Forests::PageInfo& page)
     if (page.xIndex > m_MaxX || page.zIndex > m_MaxZ)
         return;
     const sds::CTileKey key{page.xIndex, page.zIndex};
-    if (const CTerrainTile* tile = FindTile(key))
+    if (const CTerrainTile* tile = FindTile(key)) {
         LoadTile(key, *tile);
+        if (m_TilePlaced)
+            m_TilePlaced(++m_Placed, m_Tiles.size());
+    }
 }
 
 void CTerrainLoader::unloadPage(Forests::PageInfo& page)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <climits>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +33,16 @@ public:
     void loadPage(Forests::PageInfo& page) override;
     void unloadPage(Forests::PageInfo& page) override;
 
+    // Told after each tile placed while set, with the tiles placed since and
+    // the tiles there are: the pager's first update places all in reach at
+    // once, and a loading screen follows it by this.
+    using CTilePlaced = std::function<void(std::size_t placed, std::size_t tiles)>;
+    void SetTilePlaced(CTilePlaced tilePlaced)
+    {
+        m_TilePlaced = std::move(tilePlaced);
+        m_Placed = 0;
+    }
+
     int GetMaxX() const { return m_MaxX; }
     int GetMaxZ() const { return m_MaxZ; }
 
@@ -41,6 +53,8 @@ private:
     int m_MaxX = INT_MIN;
     int m_MaxZ = INT_MIN;
     std::shared_ptr<sds::CTerrainRayTest> m_RayTest;
+    CTilePlaced m_TilePlaced;
+    std::size_t m_Placed = 0;
 };
 
 } // namespace wrappers

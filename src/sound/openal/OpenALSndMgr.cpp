@@ -61,41 +61,80 @@ std::shared_ptr<sds::ISound> SilentSound()
 
 const std::size_t COpenALSndMgr::NoSource = static_cast<std::size_t>(-1);
 
-COpenALSndMgr::COpenALSndMgr(const xml::CNodePtr& config)
+COpenedDevice OpenDefaultDevice()
 {
-    SDS_ASSERT(config && "No SoundSystem configuration");
-    m_SoundVolume = ReadFloat(config, "SoundVolume");
-    m_MusicVolume = ReadFloat(config, "MusicVolume");
-    m_DefaultReferenceDistance = ReadFloat(config, "DefaultReferenceDistance");
-    m_DefaultGain = ReadFloat(config, "DefaultGain");
-    m_DefaultRolloffFactor = ReadFloat(config, "DefaultRolloffFactor");
-
-    m_Waves = std::make_shared<details::CWaves>();
-
+    COpenedDevice opened;
     {
         const details::ALDeviceList devices;
-        if (devices.GetNumDevices() == 0)
-            throw std::runtime_error("!\"Could not get OpenAL devices and hence initialize OpenAL\"");
+        if (devices.GetNumDevices() == 0) {
+            opened.Failure = "!\"Could not get OpenAL devices and hence initialize OpenAL\"";
+            return opened;
+        }
         for (int i = 0; i < devices.GetNumDevices(); ++i)
-            LogMessage("Sound device:" + std::to_string(i) + " " + devices.GetDeviceName(i) +
-                       (i == devices.GetDefaultDevice() ? "(DEFAULT)" : ""));
+            opened.Messages.push_back("Sound device:" + std::to_string(i) + " " + devices.GetDeviceName(i) +
+                                      (i == devices.GetDefaultDevice() ? "(DEFAULT)" : ""));
 
         // The device named as default; null (OpenAL's own default) when it
         // could not be listed, never a neighbour of it.
-        m_Device = alcOpenDevice(devices.GetDeviceName(devices.GetDefaultDevice()));
+        opened.Device = alcOpenDevice(devices.GetDeviceName(devices.GetDefaultDevice()));
     }
-    if (!m_Device) {
-        LogError("Could not open device " + std::string(alcGetString(nullptr, alcGetError(nullptr))));
-        throw std::runtime_error("!\"Could not open device\"");
+    if (!opened.Device) {
+        opened.Error = "Could not open device " + std::string(alcGetString(nullptr, alcGetError(nullptr)));
+        opened.Failure = "!\"Could not open device\"";
+        return opened;
     }
-    m_Context = alcCreateContext(m_Device, nullptr);
-    if (!m_Context) {
-        const ALCenum code = alcGetError(m_Device);
-        LogError("Could not create context " + std::string(alcGetString(m_Device, code)));
-        alcCloseDevice(m_Device);
-        throw std::runtime_error("!\"Could not open context\"");
+    opened.Context = alcCreateContext(opened.Device, nullptr);
+    if (!opened.Context) {
+        const ALCenum code = alcGetError(opened.Device);
+        opened.Error = "Could not create context " + std::string(alcGetString(opened.Device, code));
+        alcCloseDevice(opened.Device);
+        opened.Device = nullptr;
+        opened.Failure = "!\"Could not open context\"";
+        return opened;
     }
-    LogMessage("Opened Device: " + std::string(alcGetString(m_Device, ALC_DEVICE_SPECIFIER)));
+    opened.Messages.push_back("Opened Device: " + std::string(alcGetString(opened.Device, ALC_DEVICE_SPECIFIER)));
+    return opened;
+}
+
+void CloseDevice(COpenedDevice& device)
+{
+    if (device.Context)
+        alcDestroyContext(device.Context);
+    if (device.Device)
+        alcCloseDevice(device.Device);
+    device.Context = nullptr;
+    device.Device = nullptr;
+}
+
+COpenALSndMgr::COpenALSndMgr(const xml::CNodePtr& config) : COpenALSndMgr(config, COpenedDevice()) {}
+
+COpenALSndMgr::COpenALSndMgr(const xml::CNodePtr& config, COpenedDevice device)
+{
+    SDS_ASSERT(config && "No SoundSystem configuration");
+    try {
+        m_SoundVolume = ReadFloat(config, "SoundVolume");
+        m_MusicVolume = ReadFloat(config, "MusicVolume");
+        m_DefaultReferenceDistance = ReadFloat(config, "DefaultReferenceDistance");
+        m_DefaultGain = ReadFloat(config, "DefaultGain");
+        m_DefaultRolloffFactor = ReadFloat(config, "DefaultRolloffFactor");
+    } catch (...) {
+        CloseDevice(device);
+        throw;
+    }
+
+    m_Waves = std::make_shared<details::CWaves>();
+
+    // Nothing opened yet (not even tried): opened here.
+    if (!device.Device && device.Failure.empty())
+        device = OpenDefaultDevice();
+    for (const std::string& message : device.Messages)
+        LogMessage(message);
+    if (!device.Error.empty())
+        LogError(device.Error);
+    if (!device.Device)
+        throw std::runtime_error(device.Failure);
+    m_Device = device.Device;
+    m_Context = device.Context;
     alcMakeContextCurrent(m_Context);
 
     m_Life = std::make_shared<const bool>(true);

@@ -19,6 +19,26 @@ class CWaves;
 class CMusicStream;
 } // namespace details
 
+// OpenAL's default device with its context (not yet current). Opening it is the
+// slow part of the sound start (listing the devices and making the context
+// allocate their voices): it touches no configuration, log or singleton, so
+// it may run on another thread while the window opens.
+struct COpenedDevice
+{
+    ALCdevice* Device = nullptr;
+    ALCcontext* Context = nullptr;
+    // The lines to log: the devices found, then the device opened.
+    std::vector<std::string> Messages;
+    // OpenAL's own reason, logged as an error, and what the start throws
+    // when no device opened (empty when one did).
+    std::string Error;
+    std::string Failure;
+};
+
+COpenedDevice OpenDefaultDevice();
+// Closes what the opening left open; a device handed to a manager is its own.
+void CloseDevice(COpenedDevice& device);
+
 // The sound service over OpenAL. ".wav" files become positional effects: one
 // OpenAL buffer per file name, shared by every sound of that file, and one
 // OpenAL source per living sound, freed when the sound is released. Any other
@@ -55,8 +75,10 @@ public:
 
     // Reads "SoundVolume", "MusicVolume", "DefaultReferenceDistance",
     // "DefaultGain" and "DefaultRolloffFactor" of the "SoundSystem" node and
-    // opens the default device. Throws when a value is missing or no device opens.
+    // opens the default device, or takes the one opened already. Throws when a
+    // value is missing or no device opened; the device is closed then.
     explicit COpenALSndMgr(const xml::CNodePtr& config);
+    COpenALSndMgr(const xml::CNodePtr& config, COpenedDevice device);
     ~COpenALSndMgr() override;
 
     std::shared_ptr<sds::ISoundTemplate> CreateSoundTemplate(const std::string& fileName) override;

@@ -1,6 +1,7 @@
 #include "sound/openal/SndMgrFactory.h"
 
 #include <memory>
+#include <utility>
 
 #include "core/ILogMgr.h"
 #include "sound/DummySndMgr.h"
@@ -18,8 +19,28 @@ void LogOpenALFailure(const std::string& reason)
 
 } // namespace
 
-std::shared_ptr<sds::ISndMgr> CreateSndMgr(const xml::CNodePtr& soundSystem)
+std::future<COpenedDevice> StartOpeningDevice(const xml::CNodePtr& soundSystem)
 {
+    try {
+        if (!soundSystem || !soundSystem->GetAttribute<bool>("Enabled", true))
+            return std::future<COpenedDevice>();
+        // The variable is set before the other thread reads it.
+        UseNullAudioWithoutSoundCard();
+        return std::async(std::launch::async, &OpenDefaultDevice);
+    } catch (const std::exception& e) {
+        // Left to CreateSndMgr, which opens the device itself or says why not.
+        if (sds::ILogMgr* log = sds::ILogMgr::GetSingleton())
+            log->LogWarning("The sound device is opened later: " + std::string(e.what()));
+    }
+    return std::future<COpenedDevice>();
+}
+
+std::shared_ptr<sds::ISndMgr> CreateSndMgr(const xml::CNodePtr& soundSystem, std::future<COpenedDevice> opening)
+{
+    if (opening.valid() && (!soundSystem || !soundSystem->GetAttribute<bool>("Enabled", true))) {
+        COpenedDevice unused = opening.get();
+        CloseDevice(unused);
+    }
     if (!soundSystem) {
         LogOpenALFailure("the configuration has no \"SoundSystem\" element");
         return std::make_shared<sds::CDummySndMgr>();
@@ -29,9 +50,12 @@ std::shared_ptr<sds::ISndMgr> CreateSndMgr(const xml::CNodePtr& soundSystem)
             log->LogMessage("No sound system is used (disabled in config)");
         return std::make_shared<sds::CDummySndMgr>();
     }
-    UseNullAudioWithoutSoundCard();
     try {
-        return std::make_shared<COpenALSndMgr>(soundSystem);
+        if (!opening.valid()) {
+            UseNullAudioWithoutSoundCard();
+            return std::make_shared<COpenALSndMgr>(soundSystem);
+        }
+        return std::make_shared<COpenALSndMgr>(soundSystem, opening.get());
     } catch (const std::exception& e) {
         LogOpenALFailure(e.what());
     } catch (...) {
