@@ -212,9 +212,12 @@ void CGameModeState::Enter()
         const xml::CNodePtr configs = Config()->GetChild("Application")->GetChild("Configs");
         IResourceMgr* resources = IResourceMgr::GetSingleton();
         // The files' trees are kept while the world is made: a value it refuses is named with its file.
-        m_Mods.push_back(std::make_shared<CPhyEnabledMod>(
-            LoadDocument(*resources, configs->GetAttribute("PhyConf")->GetValue(), "Physics"),
-            LoadDocument(*resources, configs->GetAttribute("Materials")->GetValue(), "Materials")));
+        const xml::CNodePtr physicsFile =
+            LoadDocument(*resources, configs->GetAttribute("PhyConf")->GetValue(), "Physics");
+        const xml::CNodePtr materialsFile =
+            LoadDocument(*resources, configs->GetAttribute("Materials")->GetValue(), "Materials");
+        m_Mods.push_back(
+            std::make_shared<CPhyEnabledMod>(physicsFile->GetChild("Physics"), materialsFile->GetChild("Materials")));
 
         const xml::CNodePtr& tree = m_DZ->GetWorkingTree();
         if (m_Editing)

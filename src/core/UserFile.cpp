@@ -100,7 +100,9 @@ std::string UseUserFile(IResourceMgr& resources, const std::string& path, const 
 xml::CNodePtr LoadDocument(IResourceMgr& resources, const std::string& path, const std::string& element)
 {
     try {
-        return DocumentOf(resources.LoadXml(path), element);
+        const xml::CNodePtr root = resources.LoadXml(path);
+        DocumentOf(root, element);
+        return root;
     } catch (const IResourceMgr::CException&) {
         throw;
     } catch (const std::exception& e) {

@@ -586,10 +586,14 @@ TEST_F(GameModeTest, ALevelThatFailsToLoadLeavesItsDropZoneAsItWasLoaded)
 // file and why, and the menus stay.
 TEST_F(GameModeTest, APhysicsFileThatCannotBeUsedIsNamedWithTheReason)
 {
+    std::ifstream shipped("../conf/materials.conf");
+    const std::string materials{std::istreambuf_iterator<char>(shipped), {}};
+    const std::string friction = "Name=\"JumperBody\" Restitution=\"0.05\" StaticFriction=\"";
+    ASSERT_NE(std::string::npos, materials.find(friction));
     const struct
     {
         const char* setting;
-        const char* text;
+        std::string text;
         const char* reason;
     } cases[] = {
         {"PhyConf", "<Physics SkinWidth=\"0.01\"", "line 1, char "},
@@ -597,9 +601,12 @@ TEST_F(GameModeTest, APhysicsFileThatCannotBeUsedIsNamedWithTheReason)
         {"PhyConf", "<Materials/>", "its document element is not \"Physics\")"},
         {"Materials", "<Physics/>", "its document element is not \"Materials\")"},
         {"Materials", "<Materials><Material", "line 1, char "},
+        // A value the world refuses, once the file is read.
+        {"Materials", std::regex_replace(materials, std::regex(friction + "[^\"]*"), friction + "-1"),
+         "Materials->Material[Name=JumperBody] \"StaticFriction\" is '-1'"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.setting) + " " + c.text);
+        SCOPED_TRACE(std::string(c.setting) + " " + c.text.substr(0, 40));
         const std::string file = m_Zones.File("damaged.xml");
         WriteFile(file, c.text);
         const std::string setting = std::string("Application->Configs->>") + c.setting;

@@ -362,7 +362,11 @@ TEST_F(PickyRenderSystemTest, AValueThatCannotOpenTheWindowKeepsItsDefaultAndIsN
         if (!c.used) {
             EXPECT_EQ(before, s_Root->getRenderSystem());
         }
-        // One value costs only itself: the file stays as the user left it.
+        // One value costs only itself: the file stays as the user left it,
+        // the video settings' list shown too, until the user picks a row.
+        {
+            const auto list = MakeList(GfxCfg(m_File));
+        }
         EXPECT_EQ(c.file, ReadFile(m_File));
         EXPECT_FALSE(boost::filesystem::exists(m_File + ".bad"));
         EXPECT_EQ("The file " + m_File + " has values that cannot be used:\n" + c.line +
