@@ -6,6 +6,7 @@
 #include "core/Helpers.h"
 #include "core/ILogMgr.h"
 #include "core/IResourceMgr.h"
+#include "core/UserSettings.h"
 #include "core/services/IEventMgr.h"
 
 namespace sds {
@@ -82,26 +83,13 @@ void Warn(const std::string& text)
     ILogMgr::GetSingleton()->LogWarning(text);
 }
 
-// What a discrete and an analog binding read alike from their element: the
-// description, the repeat rule and the event, flag on.
-template <class TBinding>
-TBinding ReadBindingHead(const xml::CNode& node)
-{
-    TBinding binding;
-    binding.m_Description = node.GetPath();
-    binding.m_AllowRepeat = node.GetAttribute<bool>("AllowRepeat", false);
-    binding.m_Event.Code = GetEventCode(node.GetAttribute("Name")->GetValue());
-    binding.m_Event.On = 1;
-    return binding;
-}
-
 // Calls `read` once for each ";"-separated alternative of the binding's "Seq",
 // with the alternative's ","-separated tokens, trimmed, the empty ones left out.
 template <class TRead>
 void ForEachAlternative(const xml::CNode& node, TRead read)
 {
     std::vector<std::string> tokens;
-    for (const std::string& alternative : SplitAtAnyOf(node.GetAttribute("Seq")->GetValue(), ";")) {
+    for (const std::string& alternative : SplitAtAnyOf(node.GetAttribute("Seq", ""), ";")) {
         tokens.clear();
         for (const std::string& part : SplitAtAnyOf(alternative, ",")) {
             std::string token = Trim(part);
@@ -164,7 +152,12 @@ void CBindingMgr::Load(const xml::CNodePtr& bindings)
     for (auto it = bindings->GetChildrenBegin("Mode"); it != end; ++it) {
         if (it->second == globalNode)
             continue;
-        const std::string name = it->second->GetAttribute("Name")->GetValue();
+        const std::string name = it->second->GetAttribute("Name", "");
+        if (Trim(name).empty()) {
+            m_Unusable.push_back("Mode " + std::to_string(std::distance(bindings->GetChildrenBegin("Mode"), it) + 1) +
+                                 " has no Name; it is left out");
+            continue;
+        }
         if (m_Modes.count(name) != 0) {
             Warn("Repeated mode skipped: " + name);
             continue;
@@ -178,10 +171,47 @@ void CBindingMgr::Load(const xml::CNodePtr& bindings)
 
 void CBindingMgr::ReadBindings(CInputMode& mode, const xml::CNodePtr& modeNode)
 {
-    xml::ForEachChild(*modeNode->GetChild("Discrete"), "Binding",
-                      [&](const xml::CNodePtr& b) { ReadDiscrete(mode, *b); });
-    xml::ForEachChild(*modeNode->GetChild("Analog"), "Binding",
-                      [&](const xml::CNodePtr& b) { ReadAnalog(mode, *b); });
+    // A mode may bind only one kind.
+    if (modeNode->HasChild("Discrete"))
+        xml::ForEachChild(*modeNode->GetChild("Discrete"), "Binding",
+                          [&](const xml::CNodePtr& b) { ReadDiscrete(mode, *b); });
+    if (modeNode->HasChild("Analog"))
+        xml::ForEachChild(*modeNode->GetChild("Analog"), "Binding",
+                          [&](const xml::CNodePtr& b) { ReadAnalog(mode, *b); });
+}
+
+template <class TBinding>
+bool CBindingMgr::ReadBindingHead(const CInputMode& mode, const xml::CNode& node, TBinding& binding)
+{
+    // Read as the user settings' switches are.
+    static const CUserSetting allowRepeat{"", "AllowRepeat", true, 0.0f, 1.0f, nullptr, 0.0f};
+    const std::string name = node.GetAttribute("Name", "");
+    const std::string where = "Binding \"" + name + "\" in mode " + mode.m_Name;
+    binding.m_Description = node.GetPath();
+    float repeat = allowRepeat.Default;
+    if (node.HasAttribute(allowRepeat.Name) &&
+        !ReadSettingText(allowRepeat, node.GetAttribute(allowRepeat.Name)->GetValue(), repeat)) {
+        m_Unusable.push_back(DescribeUnusableValue(
+            where + " " + allowRepeat.Name, node.GetAttribute(allowRepeat.Name)->GetValue(), "neither 1 nor 0", "0"));
+        repeat = allowRepeat.Default;
+    }
+    binding.m_AllowRepeat = repeat != 0.0f;
+    if (!node.HasAttribute("Seq")) {
+        m_Unusable.push_back(where + " has no Seq; it is left out");
+        return false;
+    }
+    if (Trim(name).empty()) {
+        m_Unusable.push_back("A binding in mode " + mode.m_Name + " with Seq '" + node.GetAttribute("Seq", "") +
+                             "' has no Name; it is left out");
+        return false;
+    }
+    if (GetEventNameTable().count(name) == 0) {
+        m_Unusable.push_back(where + ": the program has no event of that name; the binding is left out");
+        return false;
+    }
+    binding.m_Event.Code = GetEventCode(name);
+    binding.m_Event.On = 1;
+    return true;
 }
 
 void CBindingMgr::UnknownKey(const CInputMode& mode, const xml::CNode& binding, const std::string& key)
@@ -192,7 +222,9 @@ void CBindingMgr::UnknownKey(const CInputMode& mode, const xml::CNode& binding, 
 
 void CBindingMgr::ReadDiscrete(CInputMode& mode, const xml::CNode& node)
 {
-    CDiscreteBinding binding = ReadBindingHead<CDiscreteBinding>(node);
+    CDiscreteBinding binding;
+    if (!ReadBindingHead(mode, node, binding))
+        return;
     ForEachAlternative(node, [&](const std::vector<std::string>& tokens) {
         binding.m_Keys.clear();
         for (const std::string& token : tokens) {
@@ -209,7 +241,9 @@ void CBindingMgr::ReadDiscrete(CInputMode& mode, const xml::CNode& node)
 
 void CBindingMgr::ReadAnalog(CInputMode& mode, const xml::CNode& node)
 {
-    CAnalogBinding binding = ReadBindingHead<CAnalogBinding>(node);
+    CAnalogBinding binding;
+    if (!ReadBindingHead(mode, node, binding))
+        return;
     ForEachAlternative(node, [&](const std::vector<std::string>& tokens) {
         binding.m_Keys.clear();
         binding.m_Axis = CAnalogEvent();

@@ -52,6 +52,11 @@ public:
     // The keys the bindings name that no device has, left out of their
     // bindings, one line each: "<binding>" in mode <mode>: <key>.
     const std::vector<std::string>& GetUnknownKeys() const { return m_UnknownKeys; }
+    // The other values of the bindings that cannot be used, one line each
+    // naming the binding, the value and what became of it: a switch that is
+    // neither 1 nor 0 takes its default; a binding without a name, an event
+    // or keys, and a mode without a name, are left out, the rest stands.
+    const std::vector<std::string>& GetUnusableValues() const { return m_Unusable; }
 
 private:
     struct CDiscreteBinding
@@ -94,6 +99,10 @@ private:
     // Warns of a key of a binding that no device has, and keeps it for GetUnknownKeys.
     void UnknownKey(const CInputMode& mode, const xml::CNode& binding, const std::string& key);
     void ReadBindings(CInputMode& mode, const xml::CNodePtr& modeNode);
+    // The description, repeat rule and event both kinds of binding read alike
+    // into `binding`; false, named in GetUnusableValues, when it has no event.
+    template <class TBinding>
+    bool ReadBindingHead(const CInputMode& mode, const xml::CNode& node, TBinding& binding);
     void ReadDiscrete(CInputMode& mode, const xml::CNode& binding);
     void ReadAnalog(CInputMode& mode, const xml::CNode& binding);
     void AddBinding(CInputMode& mode, const CDiscreteBinding& binding);
@@ -119,6 +128,7 @@ private:
     boost::signals2::scoped_connection m_DiscreteConnection;
     boost::signals2::scoped_connection m_AnalogConnection;
     std::vector<std::string> m_UnknownKeys;
+    std::vector<std::string> m_Unusable;
 };
 
 } // namespace sds

@@ -10,9 +10,10 @@
 #include "app/QuitSignals.h"
 #include "app/SplashScreensState.h"
 #include "core/Exception.h"
+#include "core/ILogMgr.h"
 #include "core/IResourceMgr.h"
 #include "core/UserFile.h"
-#include "core/ILogMgr.h"
+#include "core/UserSettings.h"
 #include "core/services/EventCodes.h"
 #include "core/services/IApplication.h"
 #include "core/services/IEventMgr.h"
@@ -78,6 +79,14 @@ CEngine::CEngine(float minFrameTime, IApplication* application, const CGuiEngine
                               }));
     else
         m_BindingMgr = std::make_unique<CBindingMgr>(bindings);
+    // A value the program cannot use costs its binding, not the file.
+    const std::string unusable =
+        DescribeUnusableValues(bindings->GetAttribute("File", "the configuration's input bindings"),
+                               m_BindingMgr->GetUnusableValues(), "The file is left as it is.");
+    if (!unusable.empty()) {
+        ILogMgr::GetSingleton()->LogWarning(unusable);
+        AddNotice(unusable);
+    }
     // A key no device has is left out of its binding, which then does nothing
     // or fires on the rest of its keys alone.
     if (!m_BindingMgr->GetUnknownKeys().empty()) {

@@ -17,6 +17,7 @@
 #include "core/ConfigPath.h"
 #include "core/ILogMgr.h"
 #include "core/IResourceMgr.h"
+#include "core/UserFile.h"
 #include "core/XmlFile.h"
 #include "core/services/EventCodes.h"
 #include "core/services/IApplication.h"
@@ -34,9 +35,9 @@
 #include "mods/HUDMessageMod.h"
 #include "mods/OverlaysMod.h"
 #include "mods/PhyEnabledMod.h"
+#include "mods/TrajectoryViewerMod.h"
 #include "physics/IPhyMgr.h"
 #include "physics/PhyMgr.h"
-#include "mods/TrajectoryViewerMod.h"
 #include "scene/DropZoneLevel.h"
 #include "sound/ISound.h"
 
@@ -211,8 +212,10 @@ void CGameModeState::Enter()
         const xml::CNodePtr configs = Config()->GetChild("Application")->GetChild("Configs");
         IResourceMgr* resources = IResourceMgr::GetSingleton();
         // The files' trees are kept while the world is made: a value it refuses is named with its file.
-        const xml::CNodePtr physicsFile = resources->LoadXml(configs->GetAttribute("PhyConf")->GetValue());
-        const xml::CNodePtr materialsFile = resources->LoadXml(configs->GetAttribute("Materials")->GetValue());
+        const xml::CNodePtr physicsFile =
+            LoadDocument(*resources, configs->GetAttribute("PhyConf")->GetValue(), "Physics");
+        const xml::CNodePtr materialsFile =
+            LoadDocument(*resources, configs->GetAttribute("Materials")->GetValue(), "Materials");
         m_Mods.push_back(
             std::make_shared<CPhyEnabledMod>(physicsFile->GetChild("Physics"), materialsFile->GetChild("Materials")));
 

@@ -46,20 +46,22 @@ bool IsFinitePosition(const std::string& text)
 
 CJumpRecord CJumpRecord::FromNode(const xml::CNodePtr& jump)
 {
+    // A value missing is read as an empty one: the record stands, the rest of
+    // the profile with it.
+    const auto text = [&jump](const char* name) { return jump->GetAttribute(name, ""); };
     std::map<std::string, std::string> unreadable;
-    const xml::CNodePtr number = jump->GetAttribute("Number");
-    const xml::CNodePtr start = jump->GetAttribute("StartPos");
-    const xml::CNodePtr finish = jump->GetAttribute("FinishPos");
-    if (!number->GetValue().empty() && !IsWholeNumber(number->GetValue()))
-        unreadable["Number"] = number->GetValue();
-    for (const xml::CNodePtr& position : {start, finish})
-        if (!IsFinitePosition(position->GetValue()))
-            unreadable[position->GetName()] = position->GetValue();
+    const std::string number = text("Number");
+    if (!IsWholeNumber(number))
+        unreadable["Number"] = number;
+    for (const char* position : {"StartPos", "FinishPos"})
+        if (!IsFinitePosition(text(position)))
+            unreadable[position] = text(position);
 
-    CJumpRecord record(unreadable.count("Number") ? 0u : number->GetValue<unsigned int>(),
-                       jump->GetAttribute("Location")->GetValue(), jump->GetAttribute("DataFile")->GetValue(),
-                       unreadable.count("StartPos") ? CVector::ZERO : start->GetValue<CVector>(),
-                       unreadable.count("FinishPos") ? CVector::ZERO : finish->GetValue<CVector>(), jump);
+    const auto position = [&](const char* name) {
+        return unreadable.count(name) ? CVector::ZERO : jump->GetAttribute(name)->GetValue<CVector>();
+    };
+    const std::uint32_t read = unreadable.count("Number") ? 0u : static_cast<std::uint32_t>(std::stoul(Trim(number)));
+    CJumpRecord record(read, text("Location"), text("DataFile"), position("StartPos"), position("FinishPos"), jump);
     record.Unreadable = unreadable;
     return record;
 }

@@ -149,8 +149,7 @@ CProfile::CProfile(const std::string& file) : m_File(file)
         for (const auto& attribute : m_Jumps[i].Unreadable)
             unread += (unread.empty() ? "" : ", ") + attribute.first + " '" + attribute.second + "'";
         if (!unread.empty())
-            Warn("Profile " + m_File + ", jump " + std::to_string(i + 1) + ": " + unread +
-                 " cannot be read; kept as it is");
+            Warn("jump " + std::to_string(i + 1) + ": " + unread + " cannot be read; kept as it is");
     }
 }
 
@@ -176,7 +175,7 @@ CProfile::~CProfile()
 void CProfile::Warn(const std::string& warning)
 {
     m_ReadWarnings.push_back(warning);
-    ILogMgr::GetSingleton()->LogWarning(warning);
+    ILogMgr::GetSingleton()->LogWarning("Profile " + m_File + ", " + warning);
 }
 
 void CProfile::ReadAddedJumps(std::size_t inFile)

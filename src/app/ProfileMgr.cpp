@@ -8,6 +8,7 @@
 #include "app/ProgramSetup.h"
 #include "core/Exception.h"
 #include "core/ILogMgr.h"
+#include "core/UserSettings.h"
 #include "core/XmlFile.h"
 
 namespace fs = boost::filesystem;
@@ -133,10 +134,16 @@ bool CProfileMgr::TryLoad(const std::string& name)
     const std::string file = GetProfileFile(name);
     try {
         m_CurrentProfile = std::make_shared<CProfile>(file);
-        if (!m_CurrentProfile->GetReadWarnings().empty() && m_Damaged.insert(file).second)
-            m_Notices.push_back("Some jumps of the profile file " + file +
-                                " have a number or a position that cannot be read. They are kept as they are "
-                                "and count as 0; the log names them.");
+        const std::vector<std::string>& unread = m_CurrentProfile->GetReadWarnings();
+        if (!unread.empty() && m_Damaged.insert(file).second) {
+            // A long profile may hold many: the box names the first ones.
+            const std::size_t shown = 10;
+            std::vector<std::string> lines(unread.begin(), unread.begin() + std::min(shown, unread.size()));
+            if (unread.size() > shown)
+                lines.push_back("and " + std::to_string(unread.size() - shown) + " more jumps, named in the log");
+            m_Notices.push_back(
+                DescribeUnusableValues(file, lines, "Those jumps count as 0 there; the file keeps them as they are."));
+        }
         return true;
     } catch (const std::exception& e) {
         ILogMgr::GetSingleton()->LogError("Profile '" + name + "' could not be loaded: " + e.what());

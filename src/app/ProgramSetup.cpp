@@ -66,13 +66,8 @@ xml::CNodePtr LoadSettings(const std::string& path, std::string& notice)
 std::string DescribeUnusableSettings(const std::string& path, const xml::CNodePtr& settings,
                                      const xml::CNodePtr& config)
 {
-    const std::vector<std::string> lines = FindUnusableUserSettings(settings, config);
-    if (lines.empty())
-        return std::string();
-    std::string text = "The file " + path + " has values that cannot be used:";
-    for (const std::string& line : lines)
-        text += "\n" + line + ".";
-    return text + "\nThe file keeps them until you save the settings.";
+    return DescribeUnusableValues(path, FindUnusableUserSettings(settings, config),
+                                  "The file keeps them until you save the settings.");
 }
 
 bool SaveSettings(const std::string& path, const xml::CNodePtr& settings)

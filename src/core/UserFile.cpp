@@ -10,6 +10,7 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include "core/Exception.h"
 #include "core/Helpers.h"
 #include "core/ILogMgr.h"
 #include "core/XmlException.h"
@@ -94,6 +95,19 @@ std::string UseUserFile(IResourceMgr& resources, const std::string& path, const 
     if (builtIn)
         use(DocumentOf(resources.LoadDefaultXml(path), element));
     return notice;
+}
+
+xml::CNodePtr LoadDocument(IResourceMgr& resources, const std::string& path, const std::string& element)
+{
+    try {
+        const xml::CNodePtr root = resources.LoadXml(path);
+        DocumentOf(root, element);
+        return root;
+    } catch (const IResourceMgr::CException&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw CException("The file " + path + " cannot be used (" + ReasonOf(e) + ")");
+    }
 }
 
 void RemoveUnfinishedWrite(const std::string& file)

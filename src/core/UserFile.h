@@ -23,6 +23,14 @@ std::string UseUserFile(IResourceMgr& resources, const std::string& path, const 
                         const std::function<void(const xml::CNodePtr&)>& use,
                         const std::string& withoutCopy = "It is left out.");
 
+// The tree of a file the program cannot do without for what it is doing (the
+// physics of a jump), its document element `element`: the root the reader
+// gives, which names the file to its nodes while it is held. Throws
+// CException "The file <path> cannot be used (<reason>)" when it is not
+// readable XML or its document element is another; the reader's own failure
+// when it is missing.
+xml::CNodePtr LoadDocument(IResourceMgr& resources, const std::string& path, const std::string& element);
+
 // Removes the temporary copy an interrupted save left beside `file`, or, for
 // `folder`, every one in it; each removal is logged.
 void RemoveUnfinishedWrite(const std::string& file);

@@ -37,8 +37,14 @@ bool FindText(const xml::CNodePtr& settings, const CUserSetting& setting, std::s
     return true;
 }
 
-// The text as the setting's value; false when it cannot be one.
-bool Parse(const CUserSetting& setting, const std::string& text, float& value)
+std::string Shown(const CUserSetting& setting, float value)
+{
+    return setting.Switch ? (value != 0.0f ? "1" : "0") : ToString(value);
+}
+
+} // namespace
+
+bool ReadSettingText(const CUserSetting& setting, const std::string& text, float& value)
 {
     if (setting.Switch) {
         const std::string word = ToLower(Trim(text));
@@ -60,18 +66,11 @@ bool Parse(const CUserSetting& setting, const std::string& text, float& value)
     return true;
 }
 
-std::string Shown(const CUserSetting& setting, float value)
-{
-    return setting.Switch ? (value != 0.0f ? "1" : "0") : ToString(value);
-}
-
-} // namespace
-
 float ReadUserSetting(const xml::CNodePtr& settings, const CUserSetting& setting, float fallback)
 {
     std::string text;
     float value = fallback;
-    if (FindText(settings, setting, text) && Parse(setting, text, value))
+    if (FindText(settings, setting, text) && ReadSettingText(setting, text, value))
         return value;
     return fallback;
 }
@@ -96,17 +95,38 @@ std::vector<std::string> FindUnusableUserSettings(const xml::CNodePtr& settings,
     for (const CUserSetting* setting : UserSettings::All) {
         std::string text;
         float value = 0.0f;
-        if (!FindText(settings, *setting, text) || Parse(*setting, text, value))
+        if (!FindText(settings, *setting, text) || ReadSettingText(*setting, text, value))
             continue;
-        const std::string was = Trim(text).empty() ? "was empty" : "was '" + text + "'";
-        const std::string rule = setting->Switch ? "neither 1 nor 0"
-                                                 : "not a number from " + ToString(setting->Min) + " to " +
-                                                       ToString(setting->Max);
-        lines.push_back(std::string(setting->Section) + " " + setting->Name + " " + was +
-                        (Trim(text).empty() ? "" : ", " + rule) + "; " +
-                        Shown(*setting, GetUserSettingDefault(*setting, config)) + " is used");
+        lines.push_back(DescribeUnusableValue(*setting, text, GetUserSettingDefault(*setting, config)));
     }
     return lines;
+}
+
+std::string DescribeUnusableValue(const std::string& what, const std::string& text, const std::string& rule,
+                                  const std::string& used)
+{
+    if (Trim(text).empty())
+        return what + " was empty; " + used + " is used";
+    return what + " was '" + text + "', " + rule + "; " + used + " is used";
+}
+
+std::string DescribeUnusableValue(const CUserSetting& setting, const std::string& text, float used)
+{
+    const std::string rule = setting.Switch
+                                 ? "neither 1 nor 0"
+                                 : "not a number from " + ToString(setting.Min) + " to " + ToString(setting.Max);
+    return DescribeUnusableValue(std::string(setting.Section) + " " + setting.Name, text, rule, Shown(setting, used));
+}
+
+std::string DescribeUnusableValues(const std::string& path, const std::vector<std::string>& lines,
+                                   const std::string& closing)
+{
+    if (lines.empty())
+        return std::string();
+    std::string text = "The file " + path + " has values that cannot be used:";
+    for (const std::string& line : lines)
+        text += "\n" + line + ".";
+    return text + "\n" + closing;
 }
 
 } // namespace sds

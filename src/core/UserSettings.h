@@ -49,4 +49,20 @@ float GetUserSettingDefault(const CUserSetting& setting, const xml::CNodePtr& co
 // used"). A setting they lack is no fault: a new user has none.
 std::vector<std::string> FindUnusableUserSettings(const xml::CNodePtr& settings, const xml::CNodePtr& config);
 
+// The same check for a value of any user file that `setting` describes (its
+// Section and Name then only name it): the text as its value; false when it
+// cannot be one.
+bool ReadSettingText(const CUserSetting& setting, const std::string& text, float& value);
+// The line naming a value that cannot be used, what it had to be and what is
+// used in its place: "<what> was 'abc', not a number from 0 to 2; 0.5 is used",
+// "<what> was empty; 0.5 is used". `rule` empty: the setting's own range.
+std::string DescribeUnusableValue(const std::string& what, const std::string& text, const std::string& rule,
+                                  const std::string& used);
+std::string DescribeUnusableValue(const CUserSetting& setting, const std::string& text, float used);
+// The one notice for a user file holding values that cannot be used: the
+// file, a line a value, and `closing`, what becomes of the file ("The file
+// keeps them until you save the settings."). Empty without lines.
+std::string DescribeUnusableValues(const std::string& path, const std::vector<std::string>& lines,
+                                   const std::string& closing);
+
 } // namespace sds

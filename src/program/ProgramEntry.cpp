@@ -180,6 +180,7 @@ void RunApplication(const CCommandLine& options, const CProgramServices& service
     // Shown once the menus are up, and only in the first pass.
     engine->AddNotice(notice);
     notice.clear();
+    engine->AddNotice(application->TakeStartNotice());
     if (options.Has("PlayEvents"))
         SetCrashHandlerSilent(true);
 

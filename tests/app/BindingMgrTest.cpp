@@ -290,7 +290,6 @@ TEST_F(Bindings, ConfigurationFaultsAreWarnedAndSkipped)
     EXPECT_EQ((std::vector<std::string>{
                   "Warning: Unknown binding key: Ctlr",
                   "Warning: Unknown binding key: Ctlr",
-                  "Warning: Unknown event type: pase",
                   "Warning: Unknown binding key: m0q",
                   "Warning: Analog binding without an axis skipped: "
                   "InputBindings->Mode[Name=Global]->Analog->Binding[Name=camera_yaw]",
@@ -302,11 +301,15 @@ TEST_F(Bindings, ConfigurationFaultsAreWarnedAndSkipped)
                                         "\"camera_yaw\" in mode Global: m0q"}),
               m_Bindings->GetUnknownKeys());
 
-    // The unknown key is dropped from its chord; the unknown event fires code 0.
+    // The unknown key is dropped from its chord; a binding to no event is left
+    // out, named for the user's box, and fires nothing.
+    EXPECT_EQ(std::vector<std::string>{"Binding \"pase\" in mode Global: the program has no event of that name; the "
+                                       "binding is left out"},
+              m_Bindings->GetUnusableValues());
     Press("P");
     Press("F5");
     Press("K");
-    EXPECT_EQ((CFired{{99, 1}, {99, 1}, {0, 1}, {99, 1}, {0, 1}}), Fired());
+    EXPECT_EQ((CFired{{99, 1}, {99, 1}, {99, 1}}), Fired());
     Release("P");
     Release("F5");
     Release("K");
@@ -316,6 +319,46 @@ TEST_F(Bindings, ConfigurationFaultsAreWarnedAndSkipped)
     Press("A");
     Press("D");
     EXPECT_EQ((CFired{{2, 1}, {2, 1}}), Fired());
+}
+
+TEST_F(Bindings, AValueThatCannotBeUsedCostsItsBindingNotTheFile)
+{
+    const struct
+    {
+        const char* what;
+        std::string modes;
+        std::string line;
+    } cases[] = {
+        {"a switch of no word", Mode("Global", Binding("pause", "P", "AllowRepeat=\"maybe\"")),
+         "Binding \"pause\" in mode Global AllowRepeat was 'maybe', neither 1 nor 0; 0 is used"},
+        {"an empty switch", Mode("Global", Binding("pause", "P", "AllowRepeat=\"\"")),
+         "Binding \"pause\" in mode Global AllowRepeat was empty; 0 is used"},
+        {"no keys", Mode("Global", Binding("pause", "P") + "<Binding Name=\"restart\"/>"),
+         "Binding \"restart\" in mode Global has no Seq; it is left out"},
+        {"no name", Mode("Global", Binding("pause", "P") + "<Binding Seq=\"K\"/>"),
+         "A binding in mode Global with Seq 'K' has no Name; it is left out"},
+        {"no such event", Mode("Global", Binding("pause", "P") + Binding("pase", "K")),
+         "Binding \"pase\" in mode Global: the program has no event of that name; the binding is left out"},
+        {"a mode without a name", Mode("Global", Binding("pause", "P")) + "<Mode><Discrete/></Mode>",
+         "Mode 2 has no Name; it is left out"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_Connections.clear();
+        Load(c.modes);
+        EXPECT_EQ(std::vector<std::string>{c.line}, m_Bindings->GetUnusableValues());
+        // The rest of the file stands; what was left out fires nothing.
+        Fired();
+        Press("P");
+        Release("P");
+        Press("K");
+        Release("K");
+        EXPECT_EQ((CFired{{99, 1}, {99, 0}}), Fired());
+    }
+
+    // A mode may bind one kind only; nothing is missing.
+    Load("<Mode Name=\"Global\"><Discrete>" + Binding("pause", "P") + "</Discrete></Mode>");
+    EXPECT_TRUE(m_Bindings->GetUnusableValues().empty());
 }
 
 TEST_F(Bindings, AllowRepeatKeepsBothBindings)
@@ -378,13 +421,12 @@ TEST_F(Bindings, HandlersMayChangeModesWhileInputIsHandled)
     EXPECT_EQ((std::vector<std::string>{"hanging", "free fall"}), phases);
 }
 
-TEST_F(Bindings, MissingSectionsThrow)
+// Without the mode every other one starts from, the file is no bindings file
+// (a mode without one kind of binding, a binding without keys: see above).
+TEST_F(Bindings, AFileWithoutAGlobalModeThrows)
 {
-    for (const std::string& modes : {std::string("<Mode Name=\"Global\"><Discrete/></Mode>"),
-                                     Mode("Menu", ""), Mode("Global", "<Binding Name=\"pause\"/>")}) {
-        EXPECT_THROW(CBindingMgr(ParseElement("<InputBindings>" + modes + "</InputBindings>")), xml::CNoNodeException)
-            << modes;
-    }
+    EXPECT_THROW(CBindingMgr(ParseElement("<InputBindings>" + Mode("Menu", "") + "</InputBindings>")),
+                 xml::CNoNodeException);
 }
 
 TEST_F(Bindings, ShippedBindingsLoadCleanly)

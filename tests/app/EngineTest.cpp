@@ -427,8 +427,11 @@ TEST_F(EngineTest, ADamagedProfileIsToldInAMessageBoxWhenTheMenusComeUp)
 TEST_F(EngineTest, UnknownKeysOfTheBindingsAreToldWhenTheMenusComeUp)
 {
     const std::string file = m_World.m_Profiles.File("bindings.xml");
-    std::ofstream(file) << "<InputBindings><Mode Name=\"Global\"><Discrete>"
-                           "<Binding Name=\"restart\" Seq=\"Ctrl, Rr\"/></Discrete><Analog/></Mode></InputBindings>";
+    const std::string text = "<InputBindings><Mode Name=\"Global\"><Discrete>"
+                             "<Binding Name=\"restart\" Seq=\"Ctrl, Rr\"/>"
+                             "<Binding Name=\"pause\" Seq=\"P\" AllowRepeat=\"nan\"/></Discrete><Analog/></Mode>"
+                             "</InputBindings>";
+    std::ofstream(file) << text;
     CBindingMgr::ChosenBindings(m_World.m_App.m_Config)->GetAttribute("File")->SetValue(file);
 
     const auto engine = m_World.MakeEngine("SplashScreens");
@@ -437,4 +440,12 @@ TEST_F(EngineTest, UnknownKeysOfTheBindingsAreToldWhenTheMenusComeUp)
     EXPECT_EQ(1, std::count(calls.begin(), calls.end(),
                             "ShowMessageBox These keys of the input bindings are unknown and left out of their "
                             "bindings:\n\"restart\" in mode Global: Rr"));
+    // A value that cannot be used is named with the file; the file stays.
+    EXPECT_EQ(1, std::count(calls.begin(), calls.end(),
+                            "ShowMessageBox The file " + file +
+                                " has values that cannot be used:\n"
+                                "Binding \"pause\" in mode Global AllowRepeat was 'nan', neither 1 nor 0; 0 is used.\n"
+                                "The file is left as it is."));
+    std::ifstream in(file);
+    EXPECT_EQ(text, std::string(std::istreambuf_iterator<char>(in), {}));
 }

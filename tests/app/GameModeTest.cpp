@@ -582,6 +582,50 @@ TEST_F(GameModeTest, ALevelThatFailsToLoadLeavesItsDropZoneAsItWasLoaded)
     EXPECT_TRUE(GetConfigBool(game.GetDropZone()->GetWorkingTree(), "scene->Preset->Jumper->>Create", false));
 }
 
+// The physics and materials files a jump cannot do without: a refusal names the
+// file and why, and the menus stay.
+TEST_F(GameModeTest, APhysicsFileThatCannotBeUsedIsNamedWithTheReason)
+{
+    std::ifstream shipped("../conf/materials.conf");
+    const std::string materials{std::istreambuf_iterator<char>(shipped), {}};
+    const std::string friction = "Name=\"JumperBody\" Restitution=\"0.05\" StaticFriction=\"";
+    ASSERT_NE(std::string::npos, materials.find(friction));
+    const struct
+    {
+        const char* setting;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"PhyConf", "<Physics SkinWidth=\"0.01\"", "line 1, char "},
+        {"PhyConf", "", "line 1, char 1: "},
+        {"PhyConf", "<Materials/>", "its document element is not \"Physics\")"},
+        {"Materials", "<Physics/>", "its document element is not \"Materials\")"},
+        {"Materials", "<Materials><Material", "line 1, char "},
+        // A value the world refuses, once the file is read.
+        {"Materials", std::regex_replace(materials, std::regex(friction + "[^\"]*"), friction + "-1"),
+         "Materials->Material[Name=JumperBody] \"StaticFriction\" is '-1'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.setting) + " " + c.text.substr(0, 40));
+        const std::string file = m_Zones.File("damaged.xml");
+        WriteFile(file, c.text);
+        const std::string setting = std::string("Application->Configs->>") + c.setting;
+        const std::string shipped = GetConfigString(m_World.m_App.m_Config, setting, "");
+        SetConfigString(m_World.m_App.m_Config, setting, file);
+        Start();
+        try {
+            m_Engine->ChangeState(m_Engine->m_GameModeState);
+            ADD_FAILURE() << "the level was loaded";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(0u, std::string(e.what()).find("The file " + file + " cannot be used (" + c.reason)) << e.what();
+        }
+        EXPECT_FALSE(m_Engine->HasState(m_Engine->m_GameModeState));
+        m_Engine->Stop();
+        m_Engine.reset();
+        SetConfigString(m_World.m_App.m_Config, setting, shipped);
+    }
+}
+
 TEST_F(GameModeTest, TheJumpLogReplaysSavedTrajectoriesAndShowsItsMessage)
 {
     CGameModeState& game = Jump();

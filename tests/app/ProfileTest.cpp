@@ -195,15 +195,19 @@ TEST_F(Profiles, AJumpKeepsACompactCopyOfItsRows)
     EXPECT_EQ(30u, jump.GetInfo()->GetChildren().size());
 }
 
-TEST_F(Profiles, EmptyJumpNumberIsABadValue)
+TEST_F(Profiles, AJumpMissingAValueCostsOnlyThatValue)
 {
-    try {
-        CProfile::ReadJumps(ParseElement("<Profile><Jump Number=\"\" Location=\"L\" DataFile=\"J\" "
-                                         "StartPos=\"0,0,0\" FinishPos=\"1,1,1\"/></Profile>"));
-        FAIL();
-    } catch (const xml::CBadValueException& e) {
-        EXPECT_EQ("Profile->Jump->>Number has an empty value", std::string(e.what()));
-    }
+    const std::vector<CJumpRecord> jumps = CProfile::ReadJumps(
+        ParseElement("<Profile><Jump Number=\"\" DataFile=\"J\" StartPos=\"0,0,0\"/>"
+                     "<Jump Number=\"2\" Location=\"L\" DataFile=\"J2\" StartPos=\"0,0,0\" FinishPos=\"1,1,1\"/>"
+                     "</Profile>"));
+    ASSERT_EQ(2u, jumps.size());
+    EXPECT_EQ((std::map<std::string, std::string>{{"FinishPos", ""}, {"Number", ""}}), jumps[0].Unreadable);
+    EXPECT_EQ(0u, jumps[0].Number);
+    EXPECT_EQ("", jumps[0].Location);
+    EXPECT_EQ(CVector::ZERO, jumps[0].FinishPos);
+    EXPECT_EQ(2u, jumps[1].Number);
+    EXPECT_TRUE(jumps[1].Unreadable.empty());
 }
 
 TEST_F(Profiles, NumbersAndPositionsThatCannotBeReadAreKeptAsTheyWereAndWarnedAbout)
@@ -237,9 +241,13 @@ TEST_F(Profiles, NumbersAndPositionsThatCannotBeReadAreKeptAsTheyWereAndWarnedAb
     EXPECT_TRUE(m_Log.Has("Warning: Profile " + FileOf("anna") +
                           ", jump 2: FinishPos '4,5', Number '99999999999', StartPos '1,inf,3' cannot be read; "
                           "kept as it is"));
+    // The box names each value, as the log does.
     const std::vector<std::string> notices = mgr->TakeNotices();
     ASSERT_EQ(1u, notices.size());
-    EXPECT_NE(std::string::npos, notices[0].find(FileOf("anna"))) << notices[0];
+    EXPECT_EQ(0u, notices[0].find("The file " + FileOf("anna") +
+                                  " has values that cannot be used:\n"
+                                  "jump 1: Number 'abc', StartPos 'nan,nan,nan' cannot be read; kept as it is.\n"))
+        << notices[0];
 
     // Written back, the texts are as they were, not zeros.
     ASSERT_TRUE(profile->Save());
@@ -256,9 +264,6 @@ TEST_F(Profiles, DamagedProfilesAreReportedWhenSelectedAndLeftUntouched)
     const std::pair<const char*, const char*> damaged[] = {
         {"cut", "<Profile Name=\"cut\"><Jump Num"},
         {"other", "<Other/>"},
-        {"nofinish", "<Profile><Jump Number=\"1\" Location=\"L\" DataFile=\"J\" StartPos=\"0,0,0\"/></Profile>"},
-        {"nonumber", "<Profile><Jump Number=\"\" Location=\"L\" DataFile=\"J\" StartPos=\"0,0,0\" "
-                     "FinishPos=\"0,0,0\"/></Profile>"},
     };
     for (const auto& profile : damaged)
         WriteFile(FileOf(profile.first), profile.second);
@@ -268,7 +273,7 @@ TEST_F(Profiles, DamagedProfilesAreReportedWhenSelectedAndLeftUntouched)
 
     // The list reads none of them.
     auto mgr = MakeMgr();
-    EXPECT_EQ((std::vector<std::string>{"anna", "cut", "nofinish", "nonumber", "other", "withadded"}), mgr->GetProfiles());
+    EXPECT_EQ((std::vector<std::string>{"anna", "cut", "other", "withadded"}), mgr->GetProfiles());
     EXPECT_TRUE(Errors().empty());
 
     // Asked for by the settings at start-up: the first good profile is used,

@@ -314,30 +314,40 @@ TEST_F(PickyRenderSystemTest, AWrittenFileIsRestoredAtTheNextStart)
         Pick("Video Mode: 800 x 600");
     }
     System(PICKY).setConfigOption("Video Mode", "800 x 600");
-    EXPECT_TRUE(wrappers::RestoreRenderSystem(*s_Root, m_File));
+    std::string notice;
+    EXPECT_TRUE(wrappers::RestoreRenderSystem(*s_Root, m_File, notice));
     EXPECT_EQ("1024 x 768", Option(PICKY, "Video Mode"));
     EXPECT_EQ(&System(PICKY), s_Root->getRenderSystem());
+    EXPECT_EQ("", notice);
     EXPECT_TRUE(m_Log.m_Lines.empty()) << m_Log.m_Lines[0];
     System(PICKY).setConfigOption("Video Mode", "800 x 600");
 }
 
-TEST_F(PickyRenderSystemTest, AFileThatCannotOpenTheWindowIsSetAsideAndChangesNothing)
+TEST_F(PickyRenderSystemTest, AValueThatCannotOpenTheWindowKeepsItsDefaultAndIsNamed)
 {
+    const std::string head = std::string("Render System=") + PICKY + "\n\n[" + PICKY + "]\n";
+    const std::string section = std::string("[") + PICKY + "] ";
     const struct
     {
         const char* what;
         std::string file;
-        std::string complaint;
+        bool used;
+        std::string line; // of the notice
+        std::string videoMode;
     } cases[] = {
-        {"refused", std::string("Render System=") + PICKY + "\n\n[" + PICKY + "]\nFull Screen=Yes\nVideo Mode=1024 x 768\n",
-         "Full screen is not available"},
-        {"unknown render system", std::string("Render System=Gone\n\n[") + PICKY + "]\nVideo Mode=1024 x 768\n",
-         "render system 'Gone' is not loaded"},
+        {"refused", head + "Full Screen=Yes\nVideo Mode=1024 x 768\n", true,
+         section + "Full Screen was 'Yes', refused: Full screen is not available; 'No' is used", "1024 x 768"},
         // The render system would take these and fail to open the window.
-        {"a mode larger than the screen", std::string("Render System=") + PICKY + "\n\n[" + PICKY + "]\nVideo Mode=99999 x 99999\n",
-         "the screen offers no video mode '99999 x 99999'"},
-        {"no size", std::string("Render System=") + PICKY + "\n\n[" + PICKY + "]\nVideo Mode=0 x 0\n",
-         "the screen offers no video mode '0 x 0'"},
+        {"a mode larger than the screen", head + "Video Mode=99999 x 99999\n", true,
+         section + "Video Mode was '99999 x 99999', not one the render system offers; '800 x 600' is used",
+         "800 x 600"},
+        {"no size", head + "Full Screen=No\nVideo Mode=0 x 0\n", true,
+         section + "Video Mode was '0 x 0', not one the render system offers; '800 x 600' is used", "800 x 600"},
+        {"empty", head + "Video Mode=\n", true, section + "Video Mode was empty; '800 x 600' is used", "800 x 600"},
+        {"no such option", head + "Colour=Blue\nVideo Mode=1024 x 768\n", true,
+         section + "Colour is not an option of this render system; it is left out", "1024 x 768"},
+        {"unknown render system", std::string("Render System=Gone\n\n[") + PICKY + "]\nVideo Mode=1024 x 768\n", false,
+         "Render System was 'Gone', not a render system that is loaded; the default is used", "800 x 600"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -345,23 +355,55 @@ TEST_F(PickyRenderSystemTest, AFileThatCannotOpenTheWindowIsSetAsideAndChangesNo
         std::ofstream(m_File) << c.file;
         Ogre::RenderSystem* const before = s_Root->getRenderSystem();
 
-        EXPECT_FALSE(wrappers::RestoreRenderSystem(*s_Root, m_File));
+        std::string notice;
+        EXPECT_EQ(c.used, wrappers::RestoreRenderSystem(*s_Root, m_File, notice));
         EXPECT_EQ("No", Option(PICKY, "Full Screen"));
+        EXPECT_EQ(c.videoMode, Option(PICKY, "Video Mode"));
+        if (!c.used) {
+            EXPECT_EQ(before, s_Root->getRenderSystem());
+        }
+        // One value costs only itself: the file stays as the user left it,
+        // the video settings' list shown too, until the user picks a row.
+        {
+            const auto list = MakeList(GfxCfg(m_File));
+        }
+        EXPECT_EQ(c.file, ReadFile(m_File));
+        EXPECT_FALSE(boost::filesystem::exists(m_File + ".bad"));
+        EXPECT_EQ("The file " + m_File + " has values that cannot be used:\n" + c.line +
+                      ".\nThe file keeps them until you save the video settings.",
+                  notice);
+        EXPECT_TRUE(m_Log.Has("Warning: " + notice));
+        System(PICKY).setConfigOption("Video Mode", "800 x 600");
+    }
+}
+
+TEST_F(PickyRenderSystemTest, AFileOfNoGraphicsSettingsIsSetAsideAndChangesNothing)
+{
+    for (const std::string& file : {std::string(), std::string("\x7f\x45\x4c\x46\x02\x01\nVideo Mode 1024\n")}) {
+        SCOPED_TRACE(file);
+        m_Log.m_Lines.clear();
+        std::ofstream(m_File) << file;
+        Ogre::RenderSystem* const before = s_Root->getRenderSystem();
+
+        std::string notice;
+        EXPECT_FALSE(wrappers::RestoreRenderSystem(*s_Root, m_File, notice));
         EXPECT_EQ("800 x 600", Option(PICKY, "Video Mode"));
         EXPECT_EQ(before, s_Root->getRenderSystem());
         EXPECT_FALSE(boost::filesystem::exists(m_File));
-        EXPECT_EQ(c.file, ReadFile(m_File + ".bad"));
-        EXPECT_TRUE(m_Log.Has("Warning: The graphics settings file " + m_File + " is not used (" + c.complaint +
-                              "); it is kept as " + m_File + ".bad"))
-            << (m_Log.m_Lines.empty() ? "" : m_Log.m_Lines[0]);
+        EXPECT_EQ(file, ReadFile(m_File + ".bad"));
+        EXPECT_TRUE(m_Log.Has("Warning: The graphics settings file " + m_File +
+                              " is not used (it names no render system); it is kept as " + m_File + ".bad"));
+        EXPECT_NE(std::string::npos, notice.find(m_File + " cannot be used (it names no render system)")) << notice;
         // A copy set aside is never replaced: the next case's is the first again.
         boost::filesystem::remove(m_File + ".bad");
     }
 
+    std::string notice;
     m_Log.m_Lines.clear();
-    EXPECT_FALSE(wrappers::RestoreRenderSystem(*s_Root, m_File)) << "no file: the defaults, quietly";
-    EXPECT_FALSE(wrappers::RestoreRenderSystem(*s_Root, ""));
+    EXPECT_FALSE(wrappers::RestoreRenderSystem(*s_Root, m_File, notice)) << "no file: the defaults, quietly";
+    EXPECT_FALSE(wrappers::RestoreRenderSystem(*s_Root, "", notice));
     EXPECT_TRUE(m_Log.m_Lines.empty());
+    EXPECT_EQ("", notice);
 }
 
 class NoRenderSystemTest : public GfxSettingsTest

@@ -45,6 +45,10 @@ public:
     // Keeps the pointer in the window (true: in flight, where the mouse steers)
     // or lets it go (false: while a menu is shown, and at start).
     virtual void SetMouseGrab(bool grab) = 0;
+    // What the user is to be told, once the menus are up, of the files the
+    // application read as it started (the graphics settings); empty when
+    // nothing. Taken once.
+    virtual std::string TakeStartNotice() { return std::string(); }
 };
 
 } // namespace sds

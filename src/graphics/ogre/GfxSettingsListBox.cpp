@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include <boost/filesystem/operations.hpp>
 #include <OGRE/OgreRenderSystem.h>
 #include <OGRE/OgreRoot.h>
 
@@ -62,7 +63,11 @@ CGfxSettingsListBox::CGfxSettingsListBox(const std::string& windowName, const CS
 
     m_Connection = sds::IEventMgr::GetSingleton()->ConnectGUIEvent(
         sds::CGUIEvent(m_Name), [this](const sds::CGUIEvent& event) { OnSelectionChanged(event); });
-    Refresh();
+    boost::system::error_code error;
+    if (boost::filesystem::exists(m_Path, error))
+        RebuildRows();
+    else
+        Refresh();
 }
 
 CGfxSettingsListBox::~CGfxSettingsListBox() = default;

@@ -32,8 +32,10 @@ public:
     typedef std::function<std::string()> CGetSelectedRow;
 
     // Lists the render systems `root` has loaded, the one in use chosen, and
-    // writes the file. `gfxCfg` is the "GfxCfg" element: "Path" names the file
-    // ("" writes none), and the options its "Force" children name are not
+    // writes the file when there is none; one there stays as the user left
+    // it (values of it the render system could not take among them) until
+    // the user picks a row. `gfxCfg` is the "GfxCfg" element: "Path" names the
+    // file ("" writes none), and the options its "Force" children name are not
     // listed. Throws when no render system is loaded.
     CGfxSettingsListBox(const std::string& windowName, const CSetRows& setRows, const CGetSelectedRow& getSelectedRow,
                         Ogre::Root& root, const xml::CNodePtr& gfxCfg);

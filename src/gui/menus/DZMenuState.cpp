@@ -9,14 +9,15 @@
 #include "core/Helpers.h"
 #include "core/ILogMgr.h"
 #include "core/UnitConverter.h"
+#include "core/UserSettings.h"
 #include "core/XmlFile.h"
 #include "core/services/IApplication.h"
 #include "gui/IGUI.h"
 #include "gui/menus/GuiEngine.h"
 #include "gui/menus/GuiStates.h"
 #include "gui/menus/InfoLines.h"
-#include "gui/menus/JumpStart.h"
 #include "gui/menus/JumpSettingsLists.h"
+#include "gui/menus/JumpStart.h"
 #include "gui/menus/PresetRows.h"
 #include "jumper/EquipmentManager.h"
 #include "scene/DropZoneLevel.h"
@@ -313,7 +314,8 @@ void CDZMenuState::ApplyPreset()
     WarnOfUnusableRows(name, DescribeUnusableRows(*preset, unusable));
 }
 
-std::string CDZMenuState::DescribeUnusableRows(const xml::CNode& preset, const std::vector<std::string>& rows) const
+std::vector<std::string> CDZMenuState::DescribeUnusableRows(const xml::CNode& preset,
+                                                            const std::vector<std::string>& rows) const
 {
     // A spinner's number outside its range is raised or lowered to it; a
     // value the edition fixes (Min = Max) is not the preset's to give.
@@ -327,7 +329,7 @@ std::string CDZMenuState::DescribeUnusableRows(const xml::CNode& preset, const s
             replaced.push_back(widget.first);
     }
 
-    std::string text;
+    std::vector<std::string> lines;
     for (const std::string& row : replaced) {
         std::string shown;
         if (row == "Exit weight")
@@ -338,18 +340,19 @@ std::string CDZMenuState::DescribeUnusableRows(const xml::CNode& preset, const s
             shown = FormatValueByCategory(ReadSpinner(spinner->Name, spinner->Units), spinner->Units);
         if (shown.empty())
             continue;
-        text += "\nInfo \"" + row + "\" is '" + preset.GetChildById("Info", row, "Name,Id")->GetValue() + "'; " +
-                shown + " is used instead.";
+        lines.push_back(DescribeUnusableValue("Preset \"" + preset.GetAttribute("Name", "") + "\" Info \"" + row + "\"",
+                                              preset.GetChildById("Info", row, "Name,Id")->GetValue(),
+                                              "not one the menu can take", shown));
     }
-    return text;
+    return lines;
 }
 
-void CDZMenuState::WarnOfUnusableRows(const std::string& name, const std::string& rows)
+void CDZMenuState::WarnOfUnusableRows(const std::string& name, const std::vector<std::string>& rows)
 {
     if (rows.empty() || !m_WarnedPresets.insert(name).second)
         return;
-    const std::string warning = "The preset \"" + name + "\" in " + m_Presets.GetPath() +
-                                " has values that cannot be used:" + rows + "\nThe file is left as it is.";
+    const std::string warning =
+        DescribeUnusableValues(m_Presets.GetPath(), rows, "The file keeps them until you save that preset.");
     ILogMgr::GetSingleton()->LogWarning(warning);
     if (m_Entering)
         m_PendingWarnings.push_back(warning);

@@ -73,10 +73,10 @@ private:
     void ApplyPresetRow(const std::string& row, const xml::CNode& info);
     // The preset's numbers the widgets could not take, each with what they
     // show in its place; empty when all were taken.
-    std::string DescribeUnusableRows(const xml::CNode& preset, const std::vector<std::string>& rows) const;
+    std::vector<std::string> DescribeUnusableRows(const xml::CNode& preset, const std::vector<std::string>& rows) const;
     // Says so in a message box, once for each preset; while the screen enters,
     // the box waits until the screen is whole.
-    void WarnOfUnusableRows(const std::string& name, const std::string& rows);
+    void WarnOfUnusableRows(const std::string& name, const std::vector<std::string>& rows);
     float ReadSpinner(const std::string& spinner, const std::string& category) const;
     void SavePresetsFile();
 

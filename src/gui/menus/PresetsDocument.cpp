@@ -1,8 +1,11 @@
 #include "gui/menus/PresetsDocument.h"
 
 #include "core/ConfigPath.h"
+#include "core/Helpers.h"
+#include "core/ILogMgr.h"
 #include "core/IResourceMgr.h"
 #include "core/UserFile.h"
+#include "core/UserSettings.h"
 #include "core/XmlFile.h"
 
 namespace sds {
@@ -12,10 +15,23 @@ CPresetsDocument::CPresetsDocument(const std::string& path) : m_Path(path)
 {
     RemoveUnfinishedWrite(path);
     IResourceMgr& resources = *IResourceMgr::GetSingleton();
-    m_Notice = UseUserFile(resources, path, "Presets", [this](const xml::CNodePtr& root) {
+    std::vector<std::string> unusable;
+    m_Notice = UseUserFile(resources, path, "Presets", [this, &unusable](const xml::CNodePtr& root) {
         m_Names = GetPresetNames(root);
         m_Root = root;
+        // A preset without a name cannot be chosen; the others can.
+        unusable.clear();
+        std::size_t number = 0;
+        xml::ForEachChild(*root, "Preset", [&](const xml::CNodePtr& preset) {
+            ++number;
+            if (Trim(preset->GetAttribute("Name", "")).empty())
+                unusable.push_back("Preset " + std::to_string(number) + " has no Name; it is left out");
+        });
     });
+    if (m_Notice.empty() && !unusable.empty()) {
+        m_Notice = DescribeUnusableValues(path, unusable, "The file keeps them until you save or delete a preset.");
+        ILogMgr::GetSingleton()->LogWarning(m_Notice);
+    }
     if (!m_Root) {
         m_Root = xml::CNodePtr(new xml::CNode("Presets", false));
         m_Names.clear();
@@ -37,8 +53,11 @@ CPresetsDocument::~CPresetsDocument() = default;
 std::vector<std::string> CPresetsDocument::GetPresetNames(const xml::CNodePtr& root)
 {
     std::vector<std::string> names;
-    xml::ForEachChild(*root, "Preset",
-                      [&](const xml::CNodePtr& preset) { names.push_back(preset->GetAttribute("Name")->GetValue()); });
+    xml::ForEachChild(*root, "Preset", [&](const xml::CNodePtr& preset) {
+        const std::string name = preset->GetAttribute("Name", "");
+        if (!Trim(name).empty())
+            names.push_back(name);
+    });
     return names;
 }
 

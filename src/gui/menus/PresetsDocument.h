@@ -15,14 +15,14 @@ class CPresetsDocument
 {
 public:
     // Reads the file, or its embedded default copy when it is missing. A file
-    // that cannot be read, whose document element is not "Presets" or that has
-    // a preset without a name is set aside as "<path>.bad" for the built-in
-    // copy (none: no presets); GetNotice says so. A temporary file of a save
-    // that was cut off is removed first.
+    // that cannot be read or whose document element is not "Presets" is set
+    // aside as "<path>.bad" for the built-in copy (none: no presets); a preset
+    // without a name is left out of the names and kept in the file. GetNotice
+    // says so. A temporary file of a save that was cut off is removed first.
     explicit CPresetsDocument(const std::string& path);
     ~CPresetsDocument();
 
-    // The "Name" of every "Preset" of `root`, in file order.
+    // The "Name" of every "Preset" of `root` that has one, in file order.
     static std::vector<std::string> GetPresetNames(const xml::CNodePtr& root);
 
     const std::vector<std::string>& GetNames() const { return m_Names; }

@@ -198,11 +198,6 @@ void COgreApplication::AddResourceLocations(const xml::CNodePtr& gfx)
 
 void COgreApplication::ChooseRenderSystem(const xml::CNodePtr& gfx)
 {
-    // A video mode the user chose before stands; one that cannot open the
-    // window is set aside for the configuration's defaults.
-    if (wrappers::RestoreRenderSystem(*m_Root, Attribute(gfx, "Path")))
-        return;
-
     std::string wanted = gfx->GetChild("DefaultRenderSystem")->GetValue();
     if (wanted.empty())
         wanted = gfx->GetChild("DefaultRenderSystem")->GetAttribute("Value", "");
@@ -215,10 +210,17 @@ void COgreApplication::ChooseRenderSystem(const xml::CNodePtr& gfx)
             renderSystem = candidate;
             break;
         }
-
+    // The configuration's defaults first: what the user's choice cannot set
+    // keeps them.
     xml::ForEachChild(*gfx, "Default", [this, renderSystem](const xml::CNodePtr& option) {
         SetRenderSystemOption(Attribute(option, "Name"), true, *renderSystem, Attribute(option, "Value"));
     });
+
+    // A video mode the user chose before stands; what of it cannot open the
+    // window is named at the menu.
+    if (wrappers::RestoreRenderSystem(*m_Root, Attribute(gfx, "Path"), m_StartNotice))
+        return;
+
     const std::string complaint = renderSystem->validateConfigOptions();
     if (!complaint.empty())
         Log().LogWarning("There was a problem with RenderSystem options: " + complaint);

@@ -72,6 +72,12 @@ public:
     void SkipDrawing() override { m_DrawFrame = false; }
     // From the next frame on; the pointer is free until the first call.
     void SetMouseGrab(bool grab) override;
+    std::string TakeStartNotice() override
+    {
+        std::string notice;
+        notice.swap(m_StartNotice);
+        return notice;
+    }
 
 private:
     void AddResourceLocations(const xml::CNodePtr& gfx);
@@ -116,6 +122,7 @@ private:
     Ogre::Viewport* m_Viewport;
     xml::CNodePtr m_Config;
     xml::CNodePtr m_Settings;
+    std::string m_StartNotice;
     std::shared_ptr<sds::ISound> m_MenuMusic;
     bool m_DrawFrame = true;
     unsigned m_DrawnWidth = 0;

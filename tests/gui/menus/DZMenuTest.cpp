@@ -382,13 +382,13 @@ TEST_F(DZMenuTest, AnUnusablePresetValueIsNamedInABoxOnceWithWhatIsUsedInstead)
 
     const auto* box = dynamic_cast<GuiStates::CMessageBoxState*>(m_GuiEngine->GetCurrentState());
     ASSERT_NE(nullptr, box) << "the box is shown once the screen is whole";
-    EXPECT_EQ("The preset \"On target, 8mph wind\" in " + PresetsFile() +
-                  " has values that cannot be used:\n"
-                  "Info \"Wind strength\" is '1e39'; 12.9km/h is used instead.\n"
-                  "Info \"Exit weight\" is 'heavy'; 73kg is used instead.\n"
-                  "Info \"Altitude\" is 'nan'; 61.0m is used instead.\n"
-                  "Info \"Distance to target at altitude\" is '5000'; 250.0m is used instead.\n"
-                  "The file is left as it is.",
+    const std::string preset = "Preset \"On target, 8mph wind\" Info ";
+    EXPECT_EQ("The file " + PresetsFile() + " has values that cannot be used:\n" + preset +
+                  "\"Wind strength\" was '1e39', not one the menu can take; 12.9km/h is used.\n" + preset +
+                  "\"Exit weight\" was 'heavy', not one the menu can take; 73kg is used.\n" + preset +
+                  "\"Altitude\" was 'nan', not one the menu can take; 61.0m is used.\n" + preset +
+                  "\"Distance to target at altitude\" was '5000', not one the menu can take; 250.0m is used.\n"
+                  "The file keeps them until you save that preset.",
               box->GetText());
     Click("wndMessageBox/btnClose");
     ASSERT_EQ(Menu(), m_GuiEngine->GetCurrentState());

@@ -92,7 +92,7 @@ TEST_F(PresetsDocumentTest, StoringReplacesAndMovesLastAndDeletingRemoves)
 TEST_F(PresetsDocumentTest, AFileThatCannotBeUsedIsSetAside)
 {
     CCapturingLogMgr log;
-    for (const char* damaged : {"<Settings />", "<Presets><Preset Name=\"P\">", "<Presets><Preset /></Presets>"}) {
+    for (const char* damaged : {"<Settings />", "<Presets><Preset Name=\"P\">"}) {
         SCOPED_TRACE(damaged);
         boost::filesystem::remove(m_Folder.File("presets.xml.bad"));
         std::ofstream(m_Folder.File("presets.xml")) << damaged;
@@ -102,6 +102,21 @@ TEST_F(PresetsDocumentTest, AFileThatCannotBeUsedIsSetAside)
         EXPECT_NE(std::string::npos, presets.GetNotice().find("It is kept as " + m_Folder.File("presets.xml.bad")))
             << presets.GetNotice();
     }
+}
+
+TEST_F(PresetsDocumentTest, APresetWithoutANameCostsOnlyItself)
+{
+    CCapturingLogMgr log;
+    const std::string text = "<Presets><Preset /><Preset Name=\" \"/><Preset Name=\"P\" /></Presets>";
+    std::ofstream(m_Folder.File("presets.xml")) << text;
+    const CPresetsDocument presets(m_Folder.File("presets.xml"));
+    EXPECT_EQ(std::vector<std::string>{"P"}, presets.GetNames());
+    EXPECT_EQ("The file " + m_Folder.File("presets.xml") +
+                  " has values that cannot be used:\nPreset 1 has no Name; it is left out.\n"
+                  "Preset 2 has no Name; it is left out.\nThe file keeps them until you save or delete a preset.",
+              presets.GetNotice());
+    EXPECT_FALSE(boost::filesystem::exists(m_Folder.File("presets.xml.bad")));
+    EXPECT_EQ(text, ReadFile(m_Folder.File("presets.xml")));
 }
 
 TEST_F(PresetsDocumentTest, ASaveKeepsTheHeaderCommentAndRemovesWhatACutSaveLeft)
