@@ -37,15 +37,17 @@ wait_for_landing_state() { # <seconds>
 
 # The shipped aircraft starts 700 m east of the target, on its line, and flies
 # west at 50 m/s once the count-down is over. Out of the door some 100 m short
-# of the target and pulled soon, the jumper is thrown on some 250 m past it;
-# the canopy opens facing back east, and is steered to the target.
+# of the target and pulled soon, the jumper is thrown on some 150 m past it;
+# the canopy opens some 150 m up facing back east, into the wind (which blows
+# west), and flies on over the target, steered toward it where it shows.
 door_seconds=12
 # Under the canopy the jumper logs each whole metre of his height from 30 m
 # down: the steering toward the target stops at this one, and the canopy flies
 # its final approach straight.
 final_line="Under canopy at 25 m"
 # The flare is keyed as a trainee keys it, by the lessons' cue (conf.xml
-# "FlareCue": the run tree's first row, the light winds', in the unit of
+# "FlareCue": the run tree's row for the wind of $flare_wind m/s, the first
+# that reaches it, else the last; the light winds' by default; in the unit of
 # $flare_units, "Feet" by default as the shipped settings show): a reaction
 # after the altimeter's read-out changes to it, which the log writes
 # ("Altimeter reads <value>") in the frame it shows. $flare_step keys it a
@@ -54,8 +56,12 @@ final_line="Under canopy at 25 m"
 flare_reaction=0.15
 flare_line() {
     local value unit marks
-    value=$(tr '\n\t' '  ' <../conf/conf.xml | grep -oE '<Cue [^>]*>' | head -1 |
-        grep -oE "${flare_units:-Feet}=\"[0-9.]+\"" | grep -oE '[0-9.]+')
+    value=$(tr '\n\t' '  ' <../conf/conf.xml | grep -oE '<Cue [^>]*>' |
+        awk -v wind="${flare_wind:-0}" -v units="${flare_units:-Feet}" '
+            { up = $0; sub(/.*UpToWind="/, "", up); sub(/".*/, "", up)
+              v = $0; sub(".*" units "=\"", "", v); sub(/".*/, "", v); last = v
+              if (!found && wind <= up + 0) { found = 1; print v } }
+            END { if (!found) print last }')
     if [ "${flare_step:-0}" -ne 0 ]; then
         unit=$([ "${flare_units:-Feet}" = Feet ] && echo ft || echo m)
         marks=$(grep -oE "<NearGround Unit=\"$unit\" Marks=\"[^\"]*\"" ../conf/equipment.xml | head -1 |
