@@ -154,7 +154,10 @@ fly_lesson() { # <unit: feet|metres> <step: -1 early, 0, 1 late> <lesson>
     fi
     grep -qF "$cue" $log || { fail "$name: the read-out never showed '$cue'"; return; }
     verdict=$(grep -E " Body_[0-9]+ is in " $log | head -1 | sed 's/^.* is in //')
-    echo "$name: $verdict"
+    # The log's lines begin with the time and the frame's number: how late the
+    # keys came shows whether a busy machine held them up.
+    echo "$name: $verdict; keys taken $(grep -E "($cue|ScreenShot is taken: .*)\$" $log | head -2 |
+        awk -F: '{ f[NR] = $4 + 0 } END { print f[2] - f[1] }') frames after the cue showed"
     if [ "$step" -eq 0 ]; then
         cue_verdicts[$lesson-$unit]="$verdict"
         case "$verdict" in
