@@ -9,7 +9,9 @@
 #   04-flare, 05-verdict, 06-jump-log, 07-trajectory
 # Then the same preset's whole jump in an edition that starts in the aircraft
 # (Merrowick Personal): out of the door, free fall, the pull, the canopy
-# steered toward the target, the landing:
+# steered toward the target while it shows ahead, the landing into the wind
+# (how far off the wind its final approach came, and how far from the target
+# it touched down, are said):
 #   08-exit, 09-free-fall, 10-pull, 11-canopy-from-aircraft, 12-verdict-from-aircraft
 # The steps wait on the program's log; a step a jump does not have is skipped
 # and said so. Each jump runs on a run tree of its own (the built program and
@@ -115,6 +117,7 @@ from_aircraft() {
     logged "CFreeFallState" || skipped 09-free-fall "no free fall in this jump"
     logged "Inflating canopy" || skipped 10-pull "no deployment in this jump"
     grep -E " is in " ../logs/dravonkel.log | sed 's/^.* is in /  The verdict of the jump from the aircraft: /'
+    wait_for_log "Jump 1 is added to profile" 20
 }
 
 # Runs a part of the demonstration on the program in a run tree, then ends
@@ -133,6 +136,9 @@ run_part() { # <part> <log name>
     kill -KILL "$pid" 2>/dev/null && fail "the program did not end"
     wait "$pid" 2>/dev/null
     cp ../logs/dravonkel.log "$pictures/$2" 2>/dev/null
+    # How the jump from the aircraft came in, from its record (written as the program ends).
+    [ "$1" = from_aircraft ] && final_approach |
+        awk '{ printf "  Its final approach: %d degrees off into the wind, touched down %d m from the target\n", $1, $2 }'
 }
 
 echo "The program runs; pictures of the demonstration:"

@@ -36,6 +36,7 @@ grep -qE "^  The lesson's verdict: (StandUp|Running) Landing$" demo.txt ||
     fail "demonstration: the lesson did not land on the feet ($(grep "The lesson's verdict" demo.txt))"
 grep -qE "^  The verdict of the jump from the aircraft: ((StandUp|Running|PLF) Landing|(No|Low) Damage Crash)$" demo.txt ||
     fail "demonstration: the jump from the aircraft broke a bone ($(grep "jump from the aircraft:" demo.txt))"
+grep -F "Its final approach" demo.txt
 expect_main_menu "$artifacts/00-main-menu.png"
 expect_level_view "$artifacts/02-count-down.png" "demonstration: the count-down"
 expect_jumper "$artifacts/02-count-down.png" "demonstration: the count-down"

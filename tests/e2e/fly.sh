@@ -37,15 +37,17 @@ wait_for_landing_state() { # <seconds>
 
 # The shipped aircraft starts 700 m east of the target, on its line, and flies
 # west at 50 m/s once the count-down is over. Out of the door some 100 m short
-# of the target and pulled soon, the jumper is thrown on some 250 m past it;
-# the canopy opens facing back east, and is steered to the target.
+# of the target and pulled soon, the jumper is thrown on some 150 m past it;
+# the canopy opens some 150 m up facing back east, into the wind (which blows
+# west), and flies on over the target, steered toward it where it shows.
 door_seconds=12
 # Under the canopy the jumper logs each whole metre of his height from 30 m
 # down: the steering toward the target stops at this one, and the canopy flies
 # its final approach straight.
 final_line="Under canopy at 25 m"
 # The flare is keyed as a trainee keys it, by the lessons' cue (conf.xml
-# "FlareCue": the run tree's first row, the light winds', in the unit of
+# "FlareCue": the run tree's row for the wind of $flare_wind m/s, the first
+# that reaches it, else the last; the light winds' by default; in the unit of
 # $flare_units, "Feet" by default as the shipped settings show): a reaction
 # after the altimeter's read-out changes to it, which the log writes
 # ("Altimeter reads <value>") in the frame it shows. $flare_step keys it a
@@ -54,8 +56,12 @@ final_line="Under canopy at 25 m"
 flare_reaction=0.15
 flare_line() {
     local value unit marks
-    value=$(tr '\n\t' '  ' <../conf/conf.xml | grep -oE '<Cue [^>]*>' | head -1 |
-        grep -oE "${flare_units:-Feet}=\"[0-9.]+\"" | grep -oE '[0-9.]+')
+    value=$(tr '\n\t' '  ' <../conf/conf.xml | grep -oE '<Cue [^>]*>' |
+        awk -v wind="${flare_wind:-0}" -v units="${flare_units:-Feet}" '
+            { up = $0; sub(/.*UpToWind="/, "", up); sub(/".*/, "", up)
+              v = $0; sub(".*" units "=\"", "", v); sub(/".*/, "", v); last = v
+              if (!found && wind <= up + 0) { found = 1; print v } }
+            END { if (!found) print last }')
     if [ "${flare_step:-0}" -ne 0 ]; then
         unit=$([ "${flare_units:-Feet}" = Feet ] && echo ft || echo m)
         marks=$(grep -oE "<NearGround Unit=\"$unit\" Marks=\"[^\"]*\"" ../conf/equipment.xml | head -1 |
@@ -90,39 +96,68 @@ flare_keys() { # <line> [<reaction>]
 }
 
 # Where the landing target shows on the screen: the x of the middle of its
-# yellow face, or nothing. The canopy's yellow cells are far larger, the
-# jumper's yellow trim lies in the middle of the screen, where the chase
-# camera keeps him; the instruments are left out.
+# yellow face, or nothing. From a canopy opened over the aircraft's line it
+# shows at the bottom edge, between the instruments, most of the way in. It
+# lies on the grass: a patch of its yellow counts
+# where the picture is green a little above, below and to both sides of it
+# (three of the four), which the canopy's yellow cells and the bright edges
+# between them, against its dark cells and the sky, are not. The jumper's
+# yellow trim lies in the middle of the screen, where the chase camera keeps
+# him; the instruments are left out.
 target_on_screen() {
+    local candidates probes
     import -window root "$work/steer.png"
-    convert "$work/steer.png" -alpha off -fuzz 12% -fill black +opaque "rgb(240,210,60)" \
+    candidates=$(convert "$work/steer.png" -alpha off -fuzz 12% -fill black +opaque "rgb(240,210,60)" \
         -fill white -opaque "rgb(240,210,60)" -fill black -draw "rectangle 945,420 1023,767" \
-        -draw "rectangle 0,680 1023,767" -define connected-components:verbose=true \
+        -draw "rectangle 0,530 230,767" -draw "rectangle 300,615 725,715" \
+        -define connected-components:verbose=true \
         -define connected-components:area-threshold=10 -connected-components 8 null: 2>/dev/null |
         awk '/srgba\(255,255,255/ {
-                 split($3, c, ","); area = $4
+                 split($2, b, /[x+]/); split($3, c, ","); area = $4
                  if (area < 20 || area > 3000) next
                  if (c[1] > 440 && c[1] < 590 && c[2] > 290 && c[2] < 470) next
-                 if (area > best) { best = area; x = c[1] }
-             }
-             END { if (best) printf "%d", x }'
+                 m = 8; x = int(c[1]); y = int(c[2])
+                 l = b[3] - m; r = b[3] + b[1] + m; t = b[4] - m; d = b[4] + b[2] + m
+                 # At the picture'"'"'s edge a probe falls on the patch itself.
+                 if (l < 0) l = b[3]; if (t < 0) t = b[4]
+                 if (r > 1023) r = 1023; if (d > 767) d = 767
+                 printf "%d %d %d %d %d %d %d\n", area, x, l, r, t, d, y
+             }')
+    [ -n "$candidates" ] || return
+    # One fx per candidate: how many of its four neighbours are green.
+    probes=$(echo "$candidates" | awk '{
+        printf "%%[fx:(p{%d,%d}.g>p{%d,%d}.r+0.06&&p{%d,%d}.g>p{%d,%d}.b+0.06)+", $2, $5, $2, $5, $2, $5, $2, $5
+        printf "(p{%d,%d}.g>p{%d,%d}.r+0.06&&p{%d,%d}.g>p{%d,%d}.b+0.06)+", $2, $6, $2, $6, $2, $6, $2, $6
+        printf "(p{%d,%d}.g>p{%d,%d}.r+0.06&&p{%d,%d}.g>p{%d,%d}.b+0.06)+", $3, $7, $3, $7, $3, $7, $3, $7
+        printf "(p{%d,%d}.g>p{%d,%d}.r+0.06&&p{%d,%d}.g>p{%d,%d}.b+0.06)] ", $4, $7, $4, $7, $4, $7, $4, $7
+    }')
+    paste -d' ' <(echo "$candidates") \
+        <(convert "$work/steer.png" -alpha off -format "$probes" info: 2>/dev/null | tr ' ' '\n' | grep .) |
+        awk '$8 >= 3 && $1 > best { best = $1; x = $2 } END { if (best) printf "%d", x }'
 }
 
 # Steers the canopy toward the landing target by where the target shows on
 # the screen: the chase camera looks along the way the jumper flies, so a
-# target left of the middle is to his left. Not seen yet, it is looked for by
-# turning left; seen before, it is now under him or behind. Run beside the
-# jump and ended at the final approach's line: a picture of a busy machine's
-# screen takes seconds, and the steering must not go on into the flare.
+# target left of the middle is to his left. Where it does not show (hidden
+# behind the jumper, straight ahead; below the view, close; not yet in
+# sight) he flies straight on: a jump from the aircraft opens facing back
+# along the aircraft's line, into the wind and toward the target, and turns
+# to look for it spun him round onto any heading. (An opened canopy may
+# still turn 45-100 degrees on its own in its first seconds, which pictures
+# a busy machine takes 3-12 s apart do not catch.) Run
+# beside the jump and ended at the final approach's line: a picture of a
+# busy machine's screen takes seconds, and the steering must not go on into
+# the flare.
 steer_to_target() {
-    local x turn seen=0
+    local x turn
     while ! logged "$final_line" && ! logged "Collision with HSpeed="; do
         x=$(target_on_screen)
+        # What the steering saw and did, for a look after the jump.
+        echo "$(date +%T.%N | cut -c1-12) target at ${x:-none}" >>"$work/steering.txt"
         if [ -z "$x" ]; then
-            [ $seen -eq 0 ] && hold a 0.6
+            sleep 0.2
             continue
         fi
-        seen=1
         x=$((x - 512))
         turn=$(awk -v x="$x" 'BEGIN { t = (x < 0 ? -x : x) / 800; if (t > 0.6) t = 0.6; printf "%.2f", t }')
         if [ "$x" -lt -60 ]; then
@@ -237,4 +272,41 @@ fly_steps() {
     xdotool keyup a keyup d
     [ $landed -eq 0 ] || { fail "no landing"; return 1; }
     [ $judged -eq 0 ] || { fail "no verdict"; return 1; }
+}
+
+# How the last jump of the run tree's profile came in, from what the program
+# wrote: the ground track of its last two seconds (the trajectory file) against
+# the way into the wind (the jump's "Wind direction" row, the configuration's
+# "WindDirection" of that name: the way the air moves), and the distance of
+# the touch-down from the target of the drop zone the log names. Prints
+# "<degrees off into the wind> <metres from the target>", nothing when a
+# figure cannot be read.
+final_approach() {
+    local profile=../profiles/default/default.profile trajectory name wind dz target
+    trajectory=$(grep -oE 'DataFile="[^"]*"' $profile 2>/dev/null | tail -1 | sed 's/DataFile="//; s/"$//')
+    name=$(grep -oE '<Info Name="Wind direction">[^<]*' $profile 2>/dev/null | tail -1 | sed 's/.*>//')
+    wind=$(grep -F "<WindDirection Name=\"$name\"" ../conf/conf.xml | head -1 | grep -oE 'Value="[^"]*"' |
+        sed 's/Value="//; s/"$//')
+    dz=$(grep -oE '\.\./data/[^ :]*\.dz' ../logs/dravonkel.log | tail -1)
+    target=$(tr '\n\t' '  ' <"$dz" 2>/dev/null | grep -oE '<Target [^>]*>' | grep -oE 'Position="[^"]*"' |
+        sed 's/Position="//; s/"$//')
+    [ -s "../profiles/default/$trajectory" ] && [ -n "$wind" ] && [ -n "$target" ] || return
+    tr -d '\n\t' <"../profiles/default/$trajectory" |
+        grep -oE 'Pos="[^"]*" *Time="[^"]*" *Velocity="[^"]*"' |
+        sed 's/Pos="//; s/" *Time="/ /; s/" *Velocity="/ /; s/"//' | tr ',' ' ' |
+        awk -v wind="$wind" -v target="$target" '
+            { x[NR] = $1; z[NR] = $3; t[NR] = $4; if ($6 < -1) down = NR }
+            END {
+                # The touch-down: the last point still sinking; after it the
+                # canopy may drag the jumper any way.
+                split(wind, w, ","); split(target, g, ",")
+                for (i = down; i > 1 && t[down] - t[i] < 2; i--) ;
+                dx = x[down] - x[i]; dz = z[down] - z[i]
+                if (!down || dx * dx + dz * dz == 0) exit
+                off = atan2(dz, dx) - atan2(-w[3], -w[1])
+                while (off > 3.14159265) off -= 6.28318531
+                while (off < -3.14159265) off += 6.28318531
+                printf "%.0f %.0f\n", (off < 0 ? -off : off) * 57.2957795,
+                    sqrt((x[down] - g[1]) ^ 2 + (z[down] - g[3]) ^ 2)
+            }'
 }

@@ -157,6 +157,7 @@ mkdir -p "$artifacts/record-profile" && cp -r ../profiles/default/. "$artifacts/
 if grep -qF "HangingOutOfPlaneState" "$artifacts/record.log"; then
     door_lines="HangingOutOfPlaneState CFreeFallState Inflating"
     held=rear
+    final_approach | awk '{ printf "record: final approach %d degrees off into the wind, touched down %d m from the target\n", $1, $2 }'
 else
     # Under the canopy from the start: the hands on the toggles.
     held=brakes

@@ -1,29 +1,43 @@
 #!/usr/bin/env bash
-# The flare's cue in the real program under a virtual screen: the default
-# lesson (the first preset, under the canopy straight into 8 mph of wind),
-# flown in feet and again in metres, the flare keyed as a trainee keys it:
-# a reaction after the altimeter's read-out changes to the cue of conf.xml's
-# "FlareCue" (which the program logs as it shows it, "Altimeter reads <value>"),
-# and in feet a step of the read-out early and a step late.
+# The flare's cue in the real program under a virtual screen: lessons chosen
+# as a trainee chooses them (a preset of the drop-zone menu, or a tutorial of
+# the Tutorials menu, its briefing read and closed), flown straight in, the
+# flare keyed as a trainee keys it: a reaction after the altimeter's read-out
+# changes to the cue of conf.xml's "FlareCue" for the lesson's wind (which
+# the program logs as it shows it, "Altimeter reads <value>"), or a step of
+# the read-out early or late.
 # The program's own picture of the frame that takes the keys must show the
-# read-out, and be taken before it steps on; the verdict at the cue must be a
-# landing on the feet ("StandUp" or "Running"), a step early or late a worse
-# one (collision.conf's order). Keeps flare-readout-<unit>[-early|-late].png,
-# and each run's log, in the artifact folder (build/test-artifacts/lesson).
-# Every lesson preset and tutorial is flown keyed at the cue, and a step early
-# and late, headless (test_flare_cue).
-#   lesson.sh <run tree> <work folder> <artifact folder>
+# read-out, and be taken before it steps on; the profile's jump must be the
+# lesson chosen; the verdict at the cue must be a landing on the feet
+# ("StandUp" or "Running"), a step early or late a worse one than the same
+# lesson's at the cue (collision.conf's order; the cue's flight comes first).
+# Keeps flare-readout-<lesson>-<unit>[-early|-late].png, and each run's log
+# (lesson-<lesson>-<unit>[-early|-late].log), in the artifact folder
+# (build/test-artifacts/lesson), which the tests of other flights share.
+# Each flight is "<unit: feet|metres>:<step: 0 at the cue, -1 early, 1 late>:<lesson>",
+# the lesson a preset's name or "Tutorial <n>" (the n-th of the Tutorials menu).
+# A preset's random wind is drawn by the program from its clock: any draw is
+# at most the preset's speed, whose cue it keeps.
+#   lesson.sh <run tree> <work folder> <artifact folder> <flight>...
 # Needs a display (xvfb-run).
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 . "$top/tests/e2e/common.sh"
 . "$top/tests/e2e/fly.sh"
+shift 3
+[ $# -gt 0 ] || { echo "no flight given" >&2; exit 2; }
 
 # No pictures of the flight's steps: the program's own picture at the key is the one kept.
 jump_step() { :; }
 
 [ -e /dev/snd ] || export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
-rm -rf "$work" "$artifacts"
+rm -rf "$work"
 mkdir -p "$artifacts"
+run="$(cd "$run" && pwd)"
+
+# The drop-zone menu's preset list and the Tutorials menu's list: the first
+# row's middle and the rows' pitch (tenths of a pixel) on the 1024 x 768 screen.
+preset_row_x=200 preset_row_y=225 preset_pitch=187
+tutorial_row_x=400 tutorial_row_y=229 tutorial_pitch=190
 
 # The judge's verdicts best first, as collision.conf lists them; the rank of one.
 verdict_rank() { # <verdict>
@@ -32,43 +46,128 @@ verdict_rank() { # <verdict>
         awk -v v="$1" '$0 == v { print NR; found = 1 } END { if (!found) print 99 }'
 }
 
-cue_verdict=""
-fly_lesson() { # <unit: feet|metres> <measurement system> <cue's attribute> [<step: -1 early, 1 late>]
-    local unit="$1" step="${4:-0}" name="$1" folder cue shot verdict
-    [ "$step" -eq -1 ] && name="$unit-early"
-    [ "$step" -eq 1 ] && name="$unit-late"
-    folder="$work/$name"
-    make_shipped_run_tree "$run" "$folder"
-    printf '<?xml version="1.0" ?>\n<Settings><Global MeasurementSystem="%s" /></Settings>\n' "$2" \
-        >"$folder/conf/settings.xml"
-    cd "$folder/bin" || return
-    flare_units="$3"
+# A lesson's name in file names: "On target, 8mph wind" is on-target-8mph-wind.
+slug() { # <lesson>
+    echo "$1" | tr '[:upper:]' '[:lower:]' | sed 's/[^a-z0-9]\+/-/g; s/^-//; s/-$//'
+}
+
+# The preset's place in the menu's list (from 0), its wind (m/s); nothing if absent.
+preset_index() { # <name>
+    grep -oE '<Preset Name="[^"]*"' ../conf/presets.xml | sed 's/<Preset Name="//; s/"$//' |
+        awk -v name="$1" '$0 == name { print NR - 1; exit }'
+}
+preset_wind() { # <name>
+    tr '\n\t' '  ' <../conf/presets.xml | grep -oE "<Preset Name=\"$1\">.*" | sed 's#</Preset>.*##' |
+        grep -oE '<Info Name="Wind strength"[^>]*>[0-9.]+' | sed 's/.*>//'
+}
+# The n-th tutorial's file, as the menu lists them (by name), and its wind (m/s).
+tutorial_file() { # <n>
+    ls ../data/Tutorials/*.Tutorial 2>/dev/null | sort | sed -n "${1}p"
+}
+tutorial_wind() { # <file>
+    tr '\n\t' '  ' <"$1" | grep -oE '<Region [^>]*>' | head -1 | grep -oE 'Speed="[0-9.]+"' | grep -oE '[0-9.]+'
+}
+
+# From the main menu to a preset's jump: Start, the preset's row, Jump; the
+# help a profile's first jump shows, closed.
+start_preset() { # <name>
+    local index
+    index=$(preset_index "$1")
+    [ -n "$index" ] || { fail "no preset '$1' in presets.xml"; return 1; }
+    click_program_at $main_start
+    wait_for_log "Displaying wndDropZone" 10 || { fail "no drop-zone menu"; return 1; }
+    let_window_draw
+    click_program_at $preset_row_x $((preset_row_y + index * preset_pitch / 10))
+    click_program_at $dz_jump
+    wait_for_log "Displaying wndHelp" 60 || { fail "no help before the first jump"; return 1; }
+    let_window_draw
+    click_program_at $help_close
+}
+
+# From the main menu to a tutorial's jump: Tutorials, its row, Start
+# tutorial; each box of its briefing closed as it comes.
+start_tutorial() { # <n> <its file>
+    local messages n
+    messages=$(grep -c "<Message>" "$2")
+    click_program_at $main_tutorials
+    wait_for_log "Displaying wndTutorial" 10 || { fail "no Tutorials menu"; return 1; }
+    let_window_draw
+    click_program_at $tutorial_row_x $((tutorial_row_y + ($1 - 1) * tutorial_pitch / 10))
+    click_program_at $tutorial_start
+    # The boxes are all pushed at once, the first on top; each one closed shows the next.
+    for n in $(seq 1 "$messages"); do
+        wait_for_log_count "Displaying wndMessageBox" $((messages + n - 1)) 60 ||
+            { fail "no box $n of the briefing"; return 1; }
+        let_window_draw
+        click_program_at $tutorial_box_close
+    done
+}
+
+declare -A cue_verdicts
+fly_lesson() { # <unit: feet|metres> <step: -1 early, 0, 1 late> <lesson>
+    local unit="$1" step="$2" lesson="$3" name system tutorial="" file="" cue shot verdict flown
+    name="$(slug "$lesson")-$unit"
+    [ "$step" -eq -1 ] && name="$name-early"
+    [ "$step" -eq 1 ] && name="$name-late"
+    rm -f "$artifacts/lesson-$name.log" "$artifacts/flare-readout-$name.png"
+    system=$([ "$unit" = feet ] && echo "Imperial (lb, ft)" || echo "Metric (kg, m)")
+    make_shipped_run_tree "$run" "$work/$name"
+    printf '<?xml version="1.0" ?>\n<Settings><Global MeasurementSystem="%s" /></Settings>\n' "$system" \
+        >"$work/$name/conf/settings.xml"
+    cd "$work/$name/bin" || return
+    case "$lesson" in
+    "Tutorial "[0-9]*)
+        tutorial="${lesson#Tutorial }"
+        file=$(tutorial_file "$tutorial")
+        [ -n "$file" ] || { fail "$name: no tutorial $tutorial"; return; }
+        flare_wind=$(tutorial_wind "$file")
+        ;;
+    *) flare_wind=$(preset_wind "$lesson") ;;
+    esac
+    flare_units=$([ "$unit" = feet ] && echo Feet || echo Metres)
     flare_step="$step"
     cue=$(flare_line)
-    ./dravonkel --StartState GameMode 2>stderr.txt &
+    echo "$name: wind ${flare_wind:-?} m/s, flared $flare_reaction s after '$cue'"
+    ./dravonkel --StartState MainMenu 2>stderr.txt &
     pid=$!
     pointer_seen_for=""
-    if wait_for_log "Displaying wndHelp" 60; then
-        sleep 1
-        click_program_at 815 634 # Close
-        fly_jump || fail "$name: the jump was not flown"
+    if ! wait_for_log "Entering Menu mode" 40; then
+        fail "$name: no main menu"
+    elif [ -n "$tutorial" ]; then
+        let_window_draw
+        start_tutorial "$tutorial" "$file" && { fly_jump || fail "$name: the jump was not flown"; }
     else
-        fail "$name: no help before the first jump"
+        let_window_draw
+        start_preset "$lesson" && { fly_jump || fail "$name: the jump was not flown"; }
     fi
     wait_for_log "Jump 1 is added to profile" 20 || fail "$name: the jump was not recorded"
     kill -TERM $pid 2>/dev/null
     wait_for_exit $pid 20
     cp $log "$artifacts/lesson-$name.log"
+    # The jump flown is the lesson chosen.
+    flown=$(tr '\n\t' '  ' <../profiles/default/default.profile 2>/dev/null |
+        grep -oE '<Info Name="Configuration"[^>]*>[^<]*<' | head -1 | sed 's/.*>//; s/<$//')
+    if [ -n "$tutorial" ]; then
+        [ "${flown%%:*}" = "$lesson" ] || fail "$name: the profile's jump is '$flown', not $lesson's"
+    else
+        [ "$flown" = "$lesson" ] || fail "$name: the profile's jump is '$flown', not '$lesson'"
+    fi
     grep -qF "$cue" $log || { fail "$name: the read-out never showed '$cue'"; return; }
     verdict=$(grep -E " Body_[0-9]+ is in " $log | head -1 | sed 's/^.* is in //')
+    # The log's lines begin with the time and the frame's number: how late the
+    # keys came shows whether a busy machine held them up.
+    echo "$name: $verdict; keys taken $(grep -E "($cue|ScreenShot is taken: .*)\$" $log | head -2 |
+        awk -F: '{ f[NR] = $4 + 0 } END { print f[2] - f[1] }') frames after the cue showed"
     if [ "$step" -eq 0 ]; then
-        cue_verdict="$verdict"
+        cue_verdicts[$lesson-$unit]="$verdict"
         case "$verdict" in
         "StandUp Landing" | "Running Landing") ;;
         *) fail "$name: the flare keyed at the cue did not land on the feet: $verdict" ;;
         esac
-    elif [ "$(verdict_rank "$verdict")" -le "$(verdict_rank "$cue_verdict")" ]; then
-        fail "$name: keyed at '$cue', a step off the cue, '$verdict' is no worse than the cue's '$cue_verdict'"
+    elif [ -z "${cue_verdicts[$lesson-$unit]:-}" ]; then
+        fail "$name: a step off the cue is flown after the cue's flight of the same lesson and unit"
+    elif [ "$(verdict_rank "$verdict")" -le "$(verdict_rank "${cue_verdicts[$lesson-$unit]}")" ]; then
+        fail "$name: keyed at '$cue', a step off the cue, '$verdict' is no worse than the cue's '${cue_verdicts[$lesson-$unit]}'"
     fi
     # The keys' frame: its picture shows the read-out, and no later value had come.
     shot=$(grep -oE "ScreenShot is taken: .*" $log | head -1 | sed 's/ScreenShot is taken: //')
@@ -82,13 +181,13 @@ fly_lesson() { # <unit: feet|metres> <measurement system> <cue's attribute> [<st
     fi
 }
 
-fly_lesson metres "Metric (kg, m)" Metres
-fly_lesson feet "Imperial (lb, ft)" Feet
-fly_lesson feet "Imperial (lb, ft)" Feet -1
-fly_lesson feet "Imperial (lb, ft)" Feet 1
+for flight in "$@"; do
+    IFS=: read -r unit step lesson <<<"$flight"
+    fly_lesson "$unit" "$step" "$lesson"
+done
 
 if [ $failures -ne 0 ]; then
     echo "$failures checks failed; pictures and logs in $artifacts" >&2
     exit 1
 fi
-echo "All checks passed; pictures and logs in $artifacts"
+echo "All checks passed in $SECONDS s; pictures and logs in $artifacts"
