@@ -62,7 +62,7 @@ awk -v configure="$(awk -v a="$started" -v b="$configured" 'BEGIN { print b - a 
             kind = "compile"
             match($0, / -c [^ ]+/)
             source = substr($0, RSTART + 4, RLENGTH - 4)
-            # A unity unit is in the build folder, under its sources' folder.
+            # A unity unit is in the build folder, under the folder of its sources.
             if (index(source, build "/") == 1)
                 source = substr(source, length(build) + 2)
             else if (index(source, top "/") == 1)
