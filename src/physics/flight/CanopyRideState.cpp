@@ -5,6 +5,7 @@
 #include "core/DataLog.h"
 #include "core/Exception.h"
 #include "core/IResourceMgr.h"
+#include "core/UserFile.h"
 #include "physics/PhyLog.h"
 #include "physics/PhyMgr.h"
 #include "physics/PhyRagDoll.h"
@@ -88,8 +89,10 @@ void CCanopyRideState::BuildBody(const xml::CNodePtr& phyJumper, const sds::CQua
 void CCanopyRideState::BuildCells(const xml::CNodePtr& phyJumper)
 {
     const xml::CNodePtr state = GetJumperState(phyJumper, "CanopyRide");
+    // A curves file that cannot be read is refused with its name and the reason.
     const xml::CNodePtr curves =
-        sds::IResourceMgr::GetSingleton()->LoadXml(phyJumper->GetAttribute("Parameters")->GetValue())->GetChild("svg");
+        LoadDocument(*sds::IResourceMgr::GetSingleton(), phyJumper->GetAttribute("Parameters")->GetValue(), "svg")
+            ->GetChild("svg");
     const std::string modelName = state->GetAttribute("CanopyModel")->GetValue();
     const xml::CNodePtr model = GetNamedChild(state, "CanopyModel", modelName);
     LogMessage("Using canopy phy model: " + modelName);

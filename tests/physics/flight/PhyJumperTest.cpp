@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <utility>
 
@@ -18,6 +19,7 @@
 #include "physics/flight/PhyCell.h"
 #include "physics/flight/PhyPilotChute.h"
 #include "physics/flight/TestState.h"
+#include "support/TempDir.h"
 
 using physics::CPhyJumper;
 using physics::CPhyJumperDesc;
@@ -307,6 +309,41 @@ TEST_F(JumperTest, TheJumpersAndTheCanopysRagDollsCannotBeLeftOut)
         }
         RemoveAttribute(ragDoll, "Disabled");
     }
+}
+
+// The canopy's curves are read as the jumper is made: a file that cannot be
+// read is refused with its name and the reason.
+TEST_F(JumperTest, ACurvesFileThatCannotBeUsedIsNamedWithTheReason)
+{
+    const CTempDir folder;
+    const std::string file = folder.File("curves.svg");
+    const xml::CNodePtr parameters = PhyJumper()->GetAttribute("Parameters");
+    const std::string shipped = parameters->GetValue();
+    parameters->SetValue(file);
+    const struct
+    {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"<svg><g", "line 1, char "},
+        {"", "line 1, char 1: "},
+        {"<Physics/>", "its document element is not \"svg\")"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        std::ofstream(file) << c.text;
+        try
+        {
+            Make();
+            ADD_FAILURE() << "the jumper was made";
+        }
+        catch (const std::exception& e)
+        {
+            EXPECT_EQ(0u, std::string(e.what()).find("The file " + file + " cannot be used (" + c.reason)) << e.what();
+        }
+    }
+    parameters->SetValue(shipped);
 }
 
 TEST_F(JumperTest, APilotChuteFliesOnlyWhenShownAndNotDisabled)
