@@ -284,8 +284,9 @@ TEST_F(ScriptMgrTest, ScriptFilesAreReadAsText)
                 reason = e.GetReason();
             }
             EXPECT_NE(std::string::npos, reason.find(file.reason)) << method << ": " << reason;
-            if (!*file.reason)
+            if (!*file.reason) {
                 EXPECT_EQ("", reason) << method;
+            }
         }
     }
 }

@@ -282,8 +282,9 @@ TEST_F(LandingsTest, ALandingLeavesTheJumperInViewBesideHisCanopy)
                     const Ogre::ColourValue colour = picture.At(x, y);
                     suit += colour.b > 0.25f && colour.r < 0.2f * colour.b && colour.g < 0.5f * colour.b;
                 }
-            if (c.m_Into)
+            if (c.m_Into) {
                 EXPECT_GE(suit, 120) << "the jumper is not in view " << half * 0.5f << " s after the touch-down";
+            }
             mostSuit = std::max(mostSuit, suit);
         }
         EXPECT_GE(mostSuit, 120) << "the jumper is never in view while the verdict shows";
