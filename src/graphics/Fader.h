@@ -61,4 +61,14 @@ private:
 void RunBlockingFade(IFader& fader, float seconds, const std::function<void()>& draw,
                      const std::function<std::uint64_t()>& clock, const std::function<void(std::uint64_t)>& sleep);
 
+// A pause for RunBlockingFade that gives its time to work the screen does not
+// show: while the pause has time left, `step` runs again and again, as long
+// as the longest step so far still ends by `endMs` (the fade's end on the
+// clock), so that the work may hold back a picture but never the fade's end.
+// Then the rest of the pause is slept. A step returns whether more work
+// remains; once none does, the pauses only sleep.
+std::function<void(std::uint64_t)> MakeWorkingPause(const std::function<bool()>& step, std::uint64_t endMs,
+                                                    const std::function<std::uint64_t()>& clock,
+                                                    const std::function<void(std::uint64_t)>& sleep);
+
 } // namespace sds

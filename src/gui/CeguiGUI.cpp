@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include <CEGUI/CEGUI.h>
 
@@ -20,6 +21,9 @@ using namespace widgets;
 namespace {
 
 const char* const FrameWindowType = "Dravonkel/FrameWindow";
+
+// The list of the render system's options on the settings screen.
+const char* const GfxSettingsList = "wndSettings/lbGfxParams";
 
 // The length of an edit box whose layout sets none: a line of text, and far
 // below what the validator's recursion could not match.
@@ -64,6 +68,20 @@ std::string Attribute(const xml::CNodePtr& node, const std::string& name)
 float FloatAttribute(const xml::CNodePtr& node, const std::string& name)
 {
     return node->GetAttribute(name)->GetValue<float>();
+}
+
+// The screen a window's path starts with.
+std::string ScreenOf(const std::string& path)
+{
+    return path.substr(0, path.find('/'));
+}
+
+// A screen as the program shows it first: hidden, a frame without roll-up.
+void PrepareScreen(CEGUI::Window& screen)
+{
+    screen.hide();
+    if (screen.getType() == FrameWindowType)
+        static_cast<CEGUI::FrameWindow&>(screen).setRollupEnabled(false);
 }
 
 } // namespace
@@ -117,12 +135,16 @@ void CCeguiGUI::Load(const xml::CNodePtr& guiNode, const CSettingsListFactory& c
                                  " holds no window: it must hold one root window with the screens in it");
     m_Windows.SetRoot(root);
     context.setRootWindow(root);
-    for (size_t i = 0; i < root->getChildCount(); ++i) {
-        CEGUI::Window* screen = root->getChildAtIdx(i);
-        screen->hide();
-        if (screen->getType() == FrameWindowType)
-            static_cast<CEGUI::FrameWindow*>(screen)->setRollupEnabled(false);
-    }
+    for (size_t i = 0; i < root->getChildCount(); ++i)
+        PrepareScreen(*root->getChildAtIdx(i));
+    // The other screens come when they are first needed: most of a start's
+    // GUI time went into screens the main menu does not show.
+    xml::ForEachChild(*guiNode, "Screen", [this, root](const xml::CNodePtr& screen) {
+        const std::string window = Attribute(screen, "Window");
+        if (!root->isChild(ToCegui(window)) && m_ScreenLayouts.emplace(window, Attribute(screen, "Layout")).second)
+            m_ScreenOrder.push_back(window);
+    });
+    m_Windows.SetScreenLoader([this](const std::string& screen) { return LoadScreen(screen); });
 
     const xml::CNodePtr toolTip = guiNode->GetChild("ToolTip");
     context.setDefaultTooltipType(ToCegui(Attribute(toolTip, "System")));
@@ -137,12 +159,10 @@ void CCeguiGUI::Load(const xml::CNodePtr& guiNode, const CSettingsListFactory& c
     m_SelectionBrush = &CEGUI::ImageManager::getSingleton().get(
         ToCegui(Attribute(selection, "ImageSet") + "/" + Attribute(selection, "ImageName")));
 
-    if (createSettingsList) {
-        const std::string list = "wndSettings/lbGfxParams";
-        m_GfxSettingsListBox = createSettingsList(
-            list, [this, list](const std::vector<std::string>& rows) { SetRows(list, rows); },
-            [this, list] { return GetSelectedRow(list); });
-    }
+    // The list is made with its screen.
+    m_CreateSettingsList = createSettingsList;
+    if (!IsScreenPending(ScreenOf(GfxSettingsList)))
+        CreateSettingsList();
 
     ApplyLayoutChanges(guiNode);
 
@@ -166,6 +186,11 @@ CCeguiGUI::~CCeguiGUI()
 void CCeguiGUI::Release()
 {
     m_GfxSettingsListBox.reset();
+    m_CreateSettingsList = nullptr;
+    m_ScreenLayouts.clear();
+    m_ScreenOrder.clear();
+    m_PendingEdits.clear();
+    m_Windows.SetScreenLoader(nullptr);
     DisconnectInputs();
     m_TimePulseConnection.disconnect();
     for (CEGUI::Event::Connection& subscription : m_LibrarySubscriptions)
@@ -259,7 +284,70 @@ void CCeguiGUI::SetText(const std::string& window, const std::string& text)
 
 bool CCeguiGUI::IsWindowPresent(const std::string& window) const
 {
-    return m_Windows.Find(window) != nullptr;
+    try {
+        return m_Windows.Find(window) != nullptr;
+    } catch (const std::exception& e) {
+        // A screen whose layout cannot be loaded has none of its windows.
+        sds::ILogMgr::GetSingleton()->LogError(std::string("The screen of '") + window +
+                                               "' could not be loaded: " + e.what());
+        return false;
+    }
+}
+
+bool CCeguiGUI::LoadNextScreen()
+{
+    while (!m_ScreenOrder.empty() && !IsScreenPending(m_ScreenOrder.front()))
+        m_ScreenOrder.erase(m_ScreenOrder.begin());
+    if (m_ScreenOrder.empty())
+        return false;
+    LoadScreen(m_ScreenOrder.front());
+    return true;
+}
+
+bool CCeguiGUI::IsScreenPending(const std::string& screen) const
+{
+    return m_ScreenLayouts.count(screen) != 0;
+}
+
+CEGUI::Window* CCeguiGUI::LoadScreen(const std::string& screen)
+{
+    const auto entry = m_ScreenLayouts.find(screen);
+    if (entry == m_ScreenLayouts.end() || !m_Windows.GetRoot())
+        return nullptr;
+    const std::string layout = entry->second;
+    CEGUI::WindowManager& windows = CEGUI::WindowManager::getSingleton();
+    CEGUI::Window* loaded = windows.loadLayoutFromFile(ToCegui(layout), "");
+    if (!loaded || loaded->getName() != ToCegui(screen)) {
+        if (loaded)
+            windows.destroyWindow(loaded);
+        throw std::runtime_error("The GUI layout " + layout + " must hold the screen " + screen +
+                                 " as its one window");
+    }
+    PrepareScreen(*loaded);
+    m_Windows.GetRoot()->addChild(loaded);
+    m_ScreenLayouts.erase(entry);
+
+    // The configuration's edits of this screen, in their order.
+    const auto edits = m_PendingEdits.find(screen);
+    if (edits != m_PendingEdits.end()) {
+        const std::vector<std::function<void()>> pending = std::move(edits->second);
+        m_PendingEdits.erase(edits);
+        for (const std::function<void()>& edit : pending)
+            edit();
+    }
+    if (screen == ScreenOf(GfxSettingsList))
+        CreateSettingsList();
+    return loaded;
+}
+
+void CCeguiGUI::CreateSettingsList()
+{
+    if (!m_CreateSettingsList)
+        return;
+    const std::string list = GfxSettingsList;
+    m_GfxSettingsListBox = std::exchange(m_CreateSettingsList, nullptr)(
+        list, [this, list](const std::vector<std::string>& rows) { SetRows(list, rows); },
+        [this, list] { return GetSelectedRow(list); });
 }
 
 bool CCeguiGUI::IsChecked(const std::string& window) const
@@ -426,22 +514,44 @@ void CCeguiGUI::CreateImageset(const xml::CNodePtr& imageset)
 
 void CCeguiGUI::ApplyLayoutChanges(const xml::CNodePtr& guiNode)
 {
-    xml::ForEachChild(*guiNode, "ScrollBar", [this](const xml::CNodePtr& bar) {
-        SetScrollbarSizes(Attribute(bar, "Name"), FloatAttribute(bar, "DataSize"), FloatAttribute(bar, "PageSize"),
-                          FloatAttribute(bar, "StepSize"), FloatAttribute(bar, "OverlapSize"));
+    // An edit of a screen not loaded yet waits for its screen; the entries
+    // are read here, so that a missing one fails the start as before.
+    auto edit = [this](const std::string& window, std::function<void()> apply) {
+        const std::string screen = ScreenOf(window);
+        if (IsScreenPending(screen))
+            m_PendingEdits[screen].push_back(std::move(apply));
+        else
+            apply();
+    };
+    xml::ForEachChild(*guiNode, "ScrollBar", [this, &edit](const xml::CNodePtr& bar) {
+        const std::string name = Attribute(bar, "Name");
+        const float data = FloatAttribute(bar, "DataSize");
+        const float page = FloatAttribute(bar, "PageSize");
+        const float step = FloatAttribute(bar, "StepSize");
+        const float overlap = FloatAttribute(bar, "OverlapSize");
+        edit(name, [=] { SetScrollbarSizes(name, data, page, step, overlap); });
     });
-    xml::ForEachChild(*guiNode, "DisableRollUp",
-                 [this](const xml::CNodePtr& entry) { DisableRollUp(Attribute(entry, "Name")); });
+    xml::ForEachChild(*guiNode, "DisableRollUp", [this, &edit](const xml::CNodePtr& entry) {
+        const std::string name = Attribute(entry, "Name");
+        edit(name, [this, name] { DisableRollUp(name); });
+    });
 
     const xml::CNodePtr change = guiNode->GetChild("Change");
-    xml::ForEachChild(*change, "Remove", [this](const xml::CNodePtr& entry) { RemoveWindow(Attribute(entry, "Window")); });
-    xml::ForEachChild(*change, "RemoveTab", [this](const xml::CNodePtr& entry) {
-        RemoveTab(Attribute(entry, "TabControl"), Attribute(entry, "Tab"));
+    xml::ForEachChild(*change, "Remove", [this, &edit](const xml::CNodePtr& entry) {
+        const std::string window = Attribute(entry, "Window");
+        edit(window, [this, window] { RemoveWindow(window); });
     });
-    xml::ForEachChild(*change, "SetProperty", [this](const xml::CNodePtr& entry) {
+    xml::ForEachChild(*change, "RemoveTab", [this, &edit](const xml::CNodePtr& entry) {
+        const std::string tabControl = Attribute(entry, "TabControl");
+        const std::string tab = Attribute(entry, "Tab");
+        edit(tabControl, [this, tabControl, tab] { RemoveTab(tabControl, tab); });
+    });
+    xml::ForEachChild(*change, "SetProperty", [this, &edit](const xml::CNodePtr& entry) {
+        const std::string window = Attribute(entry, "Window");
+        const std::string name = Attribute(entry, "Name");
         // Long texts are given as the element's own text.
         const std::string value = entry->HasAttribute("Value") ? Attribute(entry, "Value") : entry->GetValue();
-        SetProperty(Attribute(entry, "Window"), Attribute(entry, "Name"), value);
+        edit(window, [this, window, name, value] { SetProperty(window, name, value); });
     });
 }
 

@@ -103,6 +103,11 @@ public:
     // Edit boxes that have a validator: one per living box.
     std::size_t GetValidatorCount() const { return m_Validators.size(); }
 
+    // Loads the next screen of the configuration's "Screen" entries that is
+    // not loaded yet, for a start that has time to spare; false when every
+    // screen is loaded. A screen is otherwise loaded when a path first names it.
+    bool LoadNextScreen();
+
 private:
     // The look, the layout and the subscriptions, in the order of the "GUI" node.
     void Load(const xml::CNodePtr& guiNode, const CSettingsListFactory& createSettingsList);
@@ -110,6 +115,12 @@ private:
     void Release();
     void CreateImageset(const xml::CNodePtr& imageset);
     void ApplyLayoutChanges(const xml::CNodePtr& guiNode);
+    // Whether the screen has a layout of its own that is not loaded yet.
+    bool IsScreenPending(const std::string& screen) const;
+    // Loads the screen's layout under the root, hidden, with the
+    // configuration's edits of it; null when no layout is known for it.
+    CEGUI::Window* LoadScreen(const std::string& screen);
+    void CreateSettingsList();
     void DisableRollUp(const std::string& window);
     void RemoveWindow(const std::string& window);
     void RemoveTab(const std::string& tabControl, const std::string& tab);
@@ -142,6 +153,13 @@ private:
     const CEGUI::Image* m_SelectionBrush;
     boost::signals2::connection m_TimePulseConnection;
     std::shared_ptr<void> m_GfxSettingsListBox;
+    // Until the settings screen is loaded.
+    CSettingsListFactory m_CreateSettingsList;
+    // The screens not loaded yet: window name -> layout file, and their order.
+    std::map<std::string, std::string> m_ScreenLayouts;
+    std::vector<std::string> m_ScreenOrder;
+    // The configuration's edits of screens not loaded yet.
+    std::map<std::string, std::vector<std::function<void()>>> m_PendingEdits;
 
     CWindowResolver m_Windows;
     CHandlerFailureCallback m_HandlerFailure;

@@ -48,7 +48,13 @@ CEGUI::Window* CWindowResolver::Find(const std::string& path) const
     const std::vector<std::string> steps = Steps(path);
     // The screen must be a direct child of the root.
     const CEGUI::String screenName = ToCegui(steps.front());
-    CEGUI::Window* screen = !screenName.empty() && m_Root->isChild(screenName) ? m_Root->getChild(screenName) : nullptr;
+    if (screenName.empty())
+        return nullptr;
+    // A screen loaded now is searched as one loaded before: its edits may
+    // have detached windows.
+    if (!m_Root->isChild(screenName))
+        return m_LoadScreen && m_LoadScreen(steps.front()) ? Find(path) : nullptr;
+    CEGUI::Window* screen = m_Root->getChild(screenName);
     if (CEGUI::Window* window = FindBelow(screen, steps.begin() + 1, steps.end()))
         return window;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -16,12 +17,18 @@ namespace wrappers {
 // "wndSettings/tcSections/tabVideo" is a page of the tab control. Windows that
 // the program detached from the tree, and the windows inside them, stay
 // reachable by their paths ("wndSettings/sbForceFieldVisualization" lies in a
-// tab page that an edition removes).
+// tab page that an edition removes). A screen the root does not hold yet is
+// asked of the screen loader, which may load it under the root.
 class CWindowResolver
 {
 public:
+    // Given a screen's name, the screen it put under the root, or null when
+    // there is no such screen. It may throw when the screen cannot be loaded.
+    typedef std::function<CEGUI::Window*(const std::string& screen)> CScreenLoader;
+
     void SetRoot(CEGUI::Window* root) { m_Root = root; }
     CEGUI::Window* GetRoot() const { return m_Root; }
+    void SetScreenLoader(const CScreenLoader& loader) { m_LoadScreen = loader; }
 
     // Null when the path names no window.
     CEGUI::Window* Find(const std::string& path) const;
@@ -37,6 +44,7 @@ public:
 
 private:
     CEGUI::Window* m_Root = nullptr;
+    CScreenLoader m_LoadScreen;
     std::map<std::string, CEGUI::Window*> m_Detached;
 };
 

@@ -1,3 +1,5 @@
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -142,5 +144,44 @@ TEST_F(FaderTest, BlockingFadeEndsWithItsTime)
         for (std::size_t i = 0; i < alphas.size(); ++i)
             EXPECT_NEAR(c.alphas[i], alphas[i], 1e-4f) << "picture " << i;
         EXPECT_FALSE(m_Fader.m_Shown);
+    }
+}
+
+// The start's fade lends its pauses to work the screen does not show: steps
+// run while a pause has time, may hold back a picture but never the fade's end,
+// and stop when none remains.
+TEST_F(FaderTest, WorkingPauseGivesTheFadesPausesToWork)
+{
+    struct CCase
+    {
+        std::uint64_t stepMs;
+        int steps;
+        int expectedRun;
+        std::size_t expectedPictures;
+    };
+    const std::vector<CCase> cases = {
+        {10, 3, 3, 10},  // all in the first pause, the pictures as without work
+        {50, 20, 6, 6},  // one a picture, the last ending with the fade
+        {0, 0, 0, 10},   // no work: the pauses only sleep
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.steps << " steps of " << c.stepMs << " ms");
+        const std::uint64_t start = m_Now;
+        int left = c.steps;
+        int run = 0;
+        std::function<bool()> step;
+        if (c.steps > 0)
+            step = [&] {
+                ++run;
+                m_Now += c.stepMs;
+                return --left > 0;
+            };
+        std::size_t pictures = 0;
+        sds::RunBlockingFade(
+            m_Fader, 0.3f, [&] { ++pictures; }, [this] { return m_Now; },
+            sds::MakeWorkingPause(step, start + 300, [this] { return m_Now; }, [this](std::uint64_t ms) { m_Now += ms; }));
+        EXPECT_EQ(300u, m_Now - start);
+        EXPECT_EQ(c.expectedRun, run);
+        EXPECT_EQ(c.expectedPictures, pictures);
     }
 }

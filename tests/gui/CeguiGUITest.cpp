@@ -155,7 +155,12 @@ protected:
     }
 
     static CCeguiGUI& Gui() { return *s_World->Gui; }
-    static CEGUI::Window& Window(const std::string& path) { return s_World->Windows.Get(path); }
+    // The window by the test's own resolver, once the service has loaded its screen.
+    static CEGUI::Window& Window(const std::string& path)
+    {
+        Gui().IsWindowPresent(path);
+        return s_World->Windows.Get(path);
+    }
     static CEGUI::GUIContext& Context() { return CEGUI::System::getSingleton().getDefaultGUIContext(); }
     static CCapturingLogMgr& Log() { return s_World->Log; }
 
@@ -811,6 +816,8 @@ TEST_F(CeguiGUITest, ButtonAndCheckBoxTextsFitTheirFrames)
     // The screens' own texts for their buttons.
     const std::pair<const char*, const char*> setByScreens[] = {
         {"wndStatistics/btnDone", "Change DZ"}, {"wndStatistics/btnDone", "Main menu"}};
+    while (Gui().LoadNextScreen()) {
+    }
     std::vector<std::pair<const CEGUI::Window*, std::string>> labelled;
     std::function<void(const CEGUI::Window&)> collect = [&](const CEGUI::Window& window) {
         const std::string type = window.getType().c_str();
@@ -930,6 +937,9 @@ TEST_F(CeguiGUITest, TheLayoutHoldsEveryWindowTheScreensUse)
 
     CEGUI::WindowManager& manager = CEGUI::WindowManager::getSingleton();
     CEGUI::Window* layout = manager.loadLayoutFromFile("Dravonkel.layout");
+    xml::ForEachChild(*LoadDefaultConfig()->GetChild("GUI"), "Screen", [&](const xml::CNodePtr& screen) {
+        layout->addChild(manager.loadLayoutFromFile(wrappers::ToCegui(screen->GetAttribute("Layout")->GetValue())));
+    });
     wrappers::CWindowResolver windows;
     windows.SetRoot(layout);
     for (const char* path : paths) {
@@ -996,6 +1006,98 @@ TEST(CeguiGUIStart, AFailedStartLeavesNoWindowsOrSubscriptions)
                   std::string(e.what()));
     }
     EXPECT_EQ(nullptr, sds::IGUI::GetSingleton());
+    CEGUI::WindowManager::setDefaultResourceGroup("");
+
+    CEGUI::System::destroy();
+    CEGUI::NullRenderer::destroy(renderer);
+}
+
+// A screen comes when a path first names it, hidden and with the
+// configuration's edits of it; time to spare loads the rest ahead, in the
+// configured order. A layout that does not hold its screen is refused by name.
+TEST(CeguiGUIStart, ScreensComeWhenFirstNamedWithTheirEdits)
+{
+    CCapturingLogMgr log;
+    CFakeEventMgr events;
+    CFakeApplication app(LoadDefaultConfig());
+    CEGUI::NullRenderer& renderer = CEGUI::NullRenderer::create();
+    renderer.setDisplaySize(CEGUI::Sizef(Width, Height));
+    CEGUI::System::create(renderer);
+    auto* resources =
+        static_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
+    resources->setResourceGroupDirectory("gui", SDS_RUN_DIR "/data/gui/");
+    resources->setDefaultResourceGroup("gui");
+    {
+        int lists = 0;
+        const auto createSettingsList = [&lists](const std::string&, const CCeguiGUI::CSetRows&,
+                                                 const CCeguiGUI::CGetSelectedRow&) {
+            ++lists;
+            return std::shared_ptr<void>();
+        };
+        const xml::CNodePtr config = app.GetConfig()->GetChild("GUI");
+        CCeguiGUI gui(config, &renderer, CCeguiGUI::CSoundLoader(), createSettingsList);
+        CEGUI::Window* root = CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow();
+        // The screens under the root, in the order they came (the library's
+        // tooltip lives there too).
+        const auto screens = [root] {
+            std::vector<std::string> names;
+            for (size_t i = 0; i < root->getChildCount(); ++i) {
+                const CEGUI::Window* child = root->getChildAtIdx(i);
+                if (child->getName().find("wnd") == 0) {
+                    names.push_back(child->getName().c_str());
+                    EXPECT_FALSE(child->isVisible()) << names.back();
+                }
+            }
+            return names;
+        };
+        EXPECT_EQ(std::vector<std::string>(), screens());
+        EXPECT_EQ(0, lists);
+
+        EXPECT_EQ(0u, gui.GetText("wndHelp/mleKeyboard").find("Keys of the input bindings"));
+        EXPECT_EQ(std::vector<std::string>({"wndHelp"}), screens());
+        EXPECT_FALSE(static_cast<CEGUI::FrameWindow*>(root->getChild("wndHelp"))->isRollupEnabled());
+        EXPECT_EQ(0, lists) << "the graphics-settings list comes with its screen";
+        EXPECT_TRUE(gui.IsWindowPresent("wndSettings/lbGfxParams"));
+        EXPECT_EQ(1, lists);
+        const auto* bar = static_cast<CEGUI::Scrollbar*>(
+            root->getChild("wndSettings")->getChildRecursive("sbMouseInputsSensitivity"));
+        EXPECT_FLOAT_EQ(2.2f, bar->getDocumentSize());
+        EXPECT_TRUE(gui.IsWindowPresent("wndSettings/sbForceFieldVisualization")) << "in the tab taken out";
+
+        std::vector<std::string> expected = {"wndHelp", "wndSettings"};
+        xml::ForEachChild(*config, "Screen", [&expected](const xml::CNodePtr& screen) {
+            const std::string window = screen->GetAttribute("Window")->GetValue();
+            if (window != "wndHelp" && window != "wndSettings")
+                expected.push_back(window);
+        });
+        while (gui.LoadNextScreen()) {
+        }
+        EXPECT_EQ(expected, screens());
+        EXPECT_EQ(1, lists);
+        EXPECT_FALSE(root->getChild("wndInGameMenu")->isChild("btnEdit"))
+            << "the edition's removal is made as its screen comes";
+    }
+
+    CTempDir layouts;
+    boost::filesystem::copy_file(SDS_RUN_DIR "/data/gui/Dravonkel.layout", layouts.File("Dravonkel.layout"));
+    std::ofstream(layouts.File("Wrong.layout"))
+        << "<?xml version=\"1.0\" ?>\n<GUILayout version=\"4\"><Window type=\"DefaultWindow\" name=\"wndOther\" />"
+           "</GUILayout>\n";
+    resources->setResourceGroupDirectory("layouts", layouts.Path() + "/");
+    CEGUI::WindowManager::setDefaultResourceGroup("layouts");
+    const xml::CNodePtr wrong = LoadDefaultConfig()->GetChild("GUI");
+    const xml::CNodePtr wrongScreen = wrong->AddChild("Screen");
+    wrongScreen->AddAttribute("Window", "wndWrong");
+    wrongScreen->AddAttribute("Layout", "Wrong.layout");
+    {
+        CCeguiGUI gui(wrong, &renderer);
+        EXPECT_EQ("The GUI layout Wrong.layout must hold the screen wndWrong as its one window",
+                  ThrownText([&gui] { gui.GetText("wndWrong/x"); }));
+        log.m_Lines.clear();
+        EXPECT_FALSE(gui.IsWindowPresent("wndWrong"));
+        ASSERT_EQ(1u, log.m_Lines.size());
+        EXPECT_NE(std::string::npos, log.m_Lines[0].find("must hold the screen wndWrong")) << log.m_Lines[0];
+    }
     CEGUI::WindowManager::setDefaultResourceGroup("");
 
     CEGUI::System::destroy();

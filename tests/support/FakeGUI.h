@@ -10,7 +10,7 @@
 #include "gui/IGUI.h"
 
 // A GUI service for tests of screens. It knows the windows of the program's
-// layout (paths and window types, read from data/gui/Dravonkel.layout), keeps
+// layouts (paths and window types, read from data/gui), keeps
 // each widget's state, and follows the service's error rules: a path the
 // layout lacks throws "Window does not exist: ", a widget of the wrong kind
 // logs the service's error. Widget events are not raised: tests fire them
@@ -38,12 +38,15 @@ public:
         std::map<std::string, std::string> Properties;
     };
 
-    explicit CFakeGUI(const std::string& layoutFile = SDS_SOURCE_DIR "/data/gui/Dravonkel.layout")
+    // The root layout and the screens' own layouts that the shipped
+    // configuration names, all in data/gui.
+    CFakeGUI()
     {
-        const xml::CNodePtr layout = xml::LoadXmlFile(layoutFile)->GetChild("GUILayout");
-        const xml::CNodePtr root = layout->GetChild("Window");
-        for (auto screen = root->GetChildrenBegin("Window"); screen != root->GetChildrenEnd("Window"); ++screen)
-            AddScreen(screen->second);
+        const std::string folder = SDS_SOURCE_DIR "/data/gui/";
+        const xml::CNodePtr gui = xml::LoadXmlFile(SDS_SOURCE_DIR "/conf/conf.xml")->GetChild("sds")->GetChild("GUI");
+        AddScreens(LayoutRoot(folder + gui->GetAttribute("Layout")->GetValue()));
+        for (auto screen = gui->GetChildrenBegin("Screen"); screen != gui->GetChildrenEnd("Screen"); ++screen)
+            AddScreen(LayoutRoot(folder + screen->second->GetAttribute("Layout")->GetValue()));
     }
 
     void ConnectMouse() override { m_MouseConnected = true; }
@@ -240,6 +243,16 @@ private:
     }
     void Record(const std::string& call) { m_Calls.push_back(call); }
 
+    static xml::CNodePtr LayoutRoot(const std::string& file)
+    {
+        return xml::LoadXmlFile(file)->GetChild("GUILayout")->GetChild("Window");
+    }
+    void AddScreens(const xml::CNodePtr& root)
+    {
+        if (root->HasChild("Window"))
+            for (auto screen = root->GetChildrenBegin("Window"); screen != root->GetChildrenEnd("Window"); ++screen)
+                AddScreen(screen->second);
+    }
     // Every window below a screen is reachable as "<screen>/<name>", a tab page
     // also as "<screen>/<tab control>/<page>".
     void AddScreen(const xml::CNodePtr& screen)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -172,9 +173,7 @@ bool COgreApplication::Startup()
         GetReady();
         m_ProgressBar->SetStepProgress("Done", 1.0f);
 
-        // Decoding the menu music changes nothing on the screen: it takes the
-        // fade's first pause, where the thread would only sleep.
-        FadeOutInitProgress(menuMusic ? [this] { LoadMenuMusic(); } : std::function<void()>());
+        FadeOutInitProgress(menuMusic);
         m_ProgressBar.reset();
         return true;
     } catch (const Ogre::FileNotFoundException& e) {
@@ -353,21 +352,34 @@ void COgreApplication::GetReady()
         m_Config->GetChild("Application")->GetChildById("Console", "Console", "Name,Id"));
 }
 
-void COgreApplication::FadeOutInitProgress(std::function<void()> betweenPictures)
+void COgreApplication::FadeOutInitProgress(bool menuMusic)
 {
     const float fadeTime =
         m_Config->GetChild("Application")->GetChild("InitProgress")->GetAttribute<float>("FadeOutTime", 0.3f);
-    auto pause = [&betweenPictures](std::uint64_t ms) {
-        const std::uint64_t until = sds::GetWallClockMs() + ms;
-        if (betweenPictures)
-            std::exchange(betweenPictures, nullptr)();
-        const std::uint64_t now = sds::GetWallClockMs();
-        if (now < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(until - now));
+    // Work that changes nothing on the screen takes the fade's pauses, where
+    // the thread would only sleep: the menu music's decoding, then the
+    // screens the menus will show after the first.
+    bool musicPending = menuMusic;
+    auto step = [this, &musicPending] {
+        if (std::exchange(musicPending, false)) {
+            LoadMenuMusic();
+            return true;
+        }
+        try {
+            return m_Gui && m_Gui->LoadNextScreen();
+        } catch (const std::exception& e) {
+            // The screen says so again when it is needed.
+            Log().LogError("A screen of the menus could not be loaded ahead: " + std::string(e.what()));
+            return false;
+        }
     };
-    sds::RunBlockingFade(*m_Fader, fadeTime, [this] { m_Window->update(); }, &sds::GetWallClockMs, pause);
-    if (betweenPictures)
-        betweenPictures();
+    const std::uint64_t end =
+        sds::GetWallClockMs() + static_cast<std::uint64_t>(std::ceil(std::max(fadeTime, 0.0f) * 1000.0f));
+    const auto sleep = [](std::uint64_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    sds::RunBlockingFade(*m_Fader, fadeTime, [this] { m_Window->update(); }, &sds::GetWallClockMs,
+                         sds::MakeWorkingPause(step, end, &sds::GetWallClockMs, sleep));
+    if (musicPending)
+        LoadMenuMusic();
 }
 
 void COgreApplication::Run()

@@ -32,6 +32,7 @@ class ISound;
 
 namespace wrappers {
 
+class CCeguiGUI;
 class CCeguiOgreSystem;
 class CFrameListener;
 
@@ -93,9 +94,9 @@ private:
     void StartGui();
     void StartGraphics();
     void GetReady();
-    // The work given runs in the first pause between two pictures of the fade,
-    // or after a fade that has none.
-    void FadeOutInitProgress(std::function<void()> betweenPictures);
+    // The fade's pauses decode the menu music, when asked (else after the
+    // fade), then load the menus' screens ahead.
+    void FadeOutInitProgress(bool menuMusic);
     // One frame: its start, its drawing unless the frame skipped it, its end;
     // false when the loop ends.
     bool RunFrame();
@@ -115,7 +116,7 @@ private:
     std::future<wrappers::COpenedDevice> m_OpeningSound;
     std::shared_ptr<sds::ISndMgr> m_SndMgr;
     std::shared_ptr<sds::CUnitConverter> m_UnitConverter;
-    std::shared_ptr<sds::IGUI> m_Gui;
+    std::shared_ptr<CCeguiGUI> m_Gui;
     std::shared_ptr<sds::IFader> m_Fader;
     std::shared_ptr<sds::ILoadingProgressBar> m_ProgressBar;
     Ogre::Camera* m_Camera;
