@@ -115,20 +115,15 @@ void RunBlockingFade(IFader& fader, float seconds, const std::function<void()>& 
     fader.SetVisible(false);
 }
 
-std::function<void(std::uint64_t)> MakeWorkingPause(const std::function<bool()>& step, std::uint64_t endMs,
+std::function<void(std::uint64_t)> MakeWorkingPause(const std::function<bool()>& step,
                                                     const std::function<std::uint64_t()>& clock,
                                                     const std::function<void(std::uint64_t)>& sleep)
 {
     auto done = std::make_shared<bool>(!step);
-    auto longest = std::make_shared<std::uint64_t>(0);
-    return [step, endMs, clock, sleep, done, longest](std::uint64_t ms) {
+    return [step, clock, sleep, done](std::uint64_t ms) {
         const std::uint64_t until = clock() + ms;
-        for (std::uint64_t now = clock(); !*done && now < until && now + *longest <= endMs;) {
+        while (!*done && clock() < until)
             *done = !step();
-            const std::uint64_t after = clock();
-            *longest = std::max(*longest, after - now);
-            now = after;
-        }
         const std::uint64_t now = clock();
         if (now < until)
             sleep(until - now);

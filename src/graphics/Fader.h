@@ -62,12 +62,12 @@ void RunBlockingFade(IFader& fader, float seconds, const std::function<void()>& 
                      const std::function<std::uint64_t()>& clock, const std::function<void(std::uint64_t)>& sleep);
 
 // A pause for RunBlockingFade that gives its time to work the screen does not
-// show: while the pause has time left, `step` runs again and again, as long
-// as the longest step so far still ends by `endMs` (the fade's end on the
-// clock), so that the work may hold back a picture but never the fade's end.
-// Then the rest of the pause is slept. A step returns whether more work
-// remains; once none does, the pauses only sleep.
-std::function<void(std::uint64_t)> MakeWorkingPause(const std::function<bool()>& step, std::uint64_t endMs,
+// show: while the pause has time left, `step` runs again and again; then the
+// rest of the pause is slept. A step may hold back the next picture, and in
+// the fade's last pause its end, by as long as it takes: the work given is
+// what would otherwise wait until after the fade. A step returns whether more
+// work remains; once none does, the pauses only sleep.
+std::function<void(std::uint64_t)> MakeWorkingPause(const std::function<bool()>& step,
                                                     const std::function<std::uint64_t()>& clock,
                                                     const std::function<void(std::uint64_t)>& sleep);
 

@@ -128,6 +128,16 @@ void CCeguiGUI::Load(const xml::CNodePtr& guiNode, const CSettingsListFactory& c
 
     xml::ForEachChild(*guiNode, "ImageSet", [this](const xml::CNodePtr& imageset) { CreateImageset(imageset); });
 
+    // Reading the fonts' faces takes longer than anything else of the GUI's
+    // start (the merged face has 34,000 letters, each measured as it loads):
+    // they come with the first screen, or ahead of it when the start has time.
+    xml::ForEachChild(*guiNode, "Font",
+                      [this](const xml::CNodePtr& font) { m_FontFiles.push_back(Attribute(font, "File")); });
+    // A layout of every screen at once names the fonts.
+    if (!guiNode->HasChild("Screen"))
+        while (LoadNextFont()) {
+        }
+
     const std::string layout = Attribute(guiNode, "Layout");
     CEGUI::Window* root = CEGUI::WindowManager::getSingleton().loadLayoutFromFile(ToCegui(layout), "");
     if (!root)
@@ -189,6 +199,7 @@ void CCeguiGUI::Release()
     m_CreateSettingsList = nullptr;
     m_ScreenLayouts.clear();
     m_ScreenOrder.clear();
+    m_FontFiles.clear();
     m_PendingEdits.clear();
     m_Windows.SetScreenLoader(nullptr);
     DisconnectInputs();
@@ -294,8 +305,10 @@ bool CCeguiGUI::IsWindowPresent(const std::string& window) const
     }
 }
 
-bool CCeguiGUI::LoadNextScreen()
+bool CCeguiGUI::LoadAhead()
 {
+    if (LoadNextFont())
+        return true;
     while (!m_ScreenOrder.empty() && !IsScreenPending(m_ScreenOrder.front()))
         m_ScreenOrder.erase(m_ScreenOrder.begin());
     if (m_ScreenOrder.empty())
@@ -315,6 +328,8 @@ CEGUI::Window* CCeguiGUI::LoadScreen(const std::string& screen)
     if (entry == m_ScreenLayouts.end() || !m_Windows.GetRoot())
         return nullptr;
     const std::string layout = entry->second;
+    while (LoadNextFont()) {
+    }
     CEGUI::WindowManager& windows = CEGUI::WindowManager::getSingleton();
     CEGUI::Window* loaded = windows.loadLayoutFromFile(ToCegui(layout), "");
     if (!loaded || loaded->getName() != ToCegui(screen)) {
@@ -338,6 +353,18 @@ CEGUI::Window* CCeguiGUI::LoadScreen(const std::string& screen)
     if (screen == ScreenOf(GfxSettingsList))
         CreateSettingsList();
     return loaded;
+}
+
+bool CCeguiGUI::LoadNextFont()
+{
+    if (m_FontFiles.empty())
+        return false;
+    const std::string file = m_FontFiles.front();
+    CEGUI::Font& font = CEGUI::FontManager::getSingleton().createFromFile(ToCegui(file), "");
+    m_FontFiles.erase(m_FontFiles.begin());
+    if (!std::exchange(m_FontLoaded, true))
+        Context().setDefaultFont(&font);
+    return true;
 }
 
 void CCeguiGUI::CreateSettingsList()

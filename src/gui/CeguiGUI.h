@@ -103,10 +103,11 @@ public:
     // Edit boxes that have a validator: one per living box.
     std::size_t GetValidatorCount() const { return m_Validators.size(); }
 
-    // Loads the next screen of the configuration's "Screen" entries that is
-    // not loaded yet, for a start that has time to spare; false when every
-    // screen is loaded. A screen is otherwise loaded when a path first names it.
-    bool LoadNextScreen();
+    // For a start that has time to spare: loads the next of the
+    // configuration's "Font" entries, else of its "Screen" entries, that is
+    // not loaded yet; false when all are. Otherwise the fonts are loaded with
+    // the first screen, and a screen when a path first names it.
+    bool LoadAhead();
 
 private:
     // The look, the layout and the subscriptions, in the order of the "GUI" node.
@@ -121,6 +122,9 @@ private:
     // configuration's edits of it; null when no layout is known for it.
     CEGUI::Window* LoadScreen(const std::string& screen);
     void CreateSettingsList();
+    // Loads the next font not loaded yet; false when none is left. The first
+    // becomes the default font of the GUI context.
+    bool LoadNextFont();
     void DisableRollUp(const std::string& window);
     void RemoveWindow(const std::string& window);
     void RemoveTab(const std::string& tabControl, const std::string& tab);
@@ -158,6 +162,9 @@ private:
     // The screens not loaded yet: window name -> layout file, and their order.
     std::map<std::string, std::string> m_ScreenLayouts;
     std::vector<std::string> m_ScreenOrder;
+    // The font files not loaded yet, in their order, and whether one was.
+    std::vector<std::string> m_FontFiles;
+    bool m_FontLoaded = false;
     // The configuration's edits of screens not loaded yet.
     std::map<std::string, std::vector<std::function<void()>>> m_PendingEdits;
 

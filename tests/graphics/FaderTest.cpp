@@ -148,8 +148,8 @@ TEST_F(FaderTest, BlockingFadeEndsWithItsTime)
 }
 
 // The start's fade lends its pauses to work the screen does not show: steps
-// run while a pause has time, may hold back a picture but never the fade's end,
-// and stop when none remains.
+// run while a pause has time, hold back a picture, or the fade's end, by no
+// more than one step, and stop when none remains.
 TEST_F(FaderTest, WorkingPauseGivesTheFadesPausesToWork)
 {
     struct CCase
@@ -158,11 +158,12 @@ TEST_F(FaderTest, WorkingPauseGivesTheFadesPausesToWork)
         int steps;
         int expectedRun;
         std::size_t expectedPictures;
+        std::uint64_t expectedEndMs;
     };
     const std::vector<CCase> cases = {
-        {10, 3, 3, 10},  // all in the first pause, the pictures as without work
-        {50, 20, 6, 6},  // one a picture, the last ending with the fade
-        {0, 0, 0, 10},   // no work: the pauses only sleep
+        {10, 3, 3, 10, 300},  // all in the first pause, the pictures as without work
+        {40, 20, 8, 8, 320},  // one a picture; the last, begun before the end, holds it back
+        {0, 0, 0, 10, 300},   // no work: the pauses only sleep
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.steps << " steps of " << c.stepMs << " ms");
@@ -179,8 +180,8 @@ TEST_F(FaderTest, WorkingPauseGivesTheFadesPausesToWork)
         std::size_t pictures = 0;
         sds::RunBlockingFade(
             m_Fader, 0.3f, [&] { ++pictures; }, [this] { return m_Now; },
-            sds::MakeWorkingPause(step, start + 300, [this] { return m_Now; }, [this](std::uint64_t ms) { m_Now += ms; }));
-        EXPECT_EQ(300u, m_Now - start);
+            sds::MakeWorkingPause(step, [this] { return m_Now; }, [this](std::uint64_t ms) { m_Now += ms; }));
+        EXPECT_EQ(c.expectedEndMs, m_Now - start);
         EXPECT_EQ(c.expectedRun, run);
         EXPECT_EQ(c.expectedPictures, pictures);
     }

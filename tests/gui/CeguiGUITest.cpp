@@ -816,7 +816,7 @@ TEST_F(CeguiGUITest, ButtonAndCheckBoxTextsFitTheirFrames)
     // The screens' own texts for their buttons.
     const std::pair<const char*, const char*> setByScreens[] = {
         {"wndStatistics/btnDone", "Change DZ"}, {"wndStatistics/btnDone", "Main menu"}};
-    while (Gui().LoadNextScreen()) {
+    while (Gui().LoadAhead()) {
     }
     std::vector<std::pair<const CEGUI::Window*, std::string>> labelled;
     std::function<void(const CEGUI::Window&)> collect = [&](const CEGUI::Window& window) {
@@ -1013,8 +1013,9 @@ TEST(CeguiGUIStart, AFailedStartLeavesNoWindowsOrSubscriptions)
 }
 
 // A screen comes when a path first names it, hidden and with the
-// configuration's edits of it; time to spare loads the rest ahead, in the
-// configured order. A layout that does not hold its screen is refused by name.
+// configuration's edits of it, the fonts with the first; time to spare loads
+// the rest ahead, in the configured order. A layout that does not hold its
+// screen is refused by name.
 TEST(CeguiGUIStart, ScreensComeWhenFirstNamedWithTheirEdits)
 {
     CCapturingLogMgr log;
@@ -1050,11 +1051,16 @@ TEST(CeguiGUIStart, ScreensComeWhenFirstNamedWithTheirEdits)
             }
             return names;
         };
+        CEGUI::FontManager& fonts = CEGUI::FontManager::getSingleton();
         EXPECT_EQ(std::vector<std::string>(), screens());
         EXPECT_EQ(0, lists);
+        EXPECT_FALSE(fonts.isDefined("Dravonkel-12")) << "the fonts come with the first screen";
 
         EXPECT_EQ(0u, gui.GetText("wndHelp/mleKeyboard").find("Keys of the input bindings"));
         EXPECT_EQ(std::vector<std::string>({"wndHelp"}), screens());
+        for (const char* font : {"Dravonkel-12", "Dravonkel-Title-18", "Dravonkel-Mono-12"})
+            EXPECT_TRUE(fonts.isDefined(font)) << font;
+        EXPECT_EQ("Dravonkel-12", root->getChild("wndHelp")->getFont()->getName()) << "the first is the default";
         EXPECT_FALSE(static_cast<CEGUI::FrameWindow*>(root->getChild("wndHelp"))->isRollupEnabled());
         EXPECT_EQ(0, lists) << "the graphics-settings list comes with its screen";
         EXPECT_TRUE(gui.IsWindowPresent("wndSettings/lbGfxParams"));
@@ -1070,7 +1076,7 @@ TEST(CeguiGUIStart, ScreensComeWhenFirstNamedWithTheirEdits)
             if (window != "wndHelp" && window != "wndSettings")
                 expected.push_back(window);
         });
-        while (gui.LoadNextScreen()) {
+        while (gui.LoadAhead()) {
         }
         EXPECT_EQ(expected, screens());
         EXPECT_EQ(1, lists);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -357,8 +356,8 @@ void COgreApplication::FadeOutInitProgress(bool menuMusic)
     const float fadeTime =
         m_Config->GetChild("Application")->GetChild("InitProgress")->GetAttribute<float>("FadeOutTime", 0.3f);
     // Work that changes nothing on the screen takes the fade's pauses, where
-    // the thread would only sleep: the menu music's decoding, then the
-    // screens the menus will show after the first.
+    // the thread would only sleep: the menu music's decoding, then the menus'
+    // fonts and screens.
     bool musicPending = menuMusic;
     auto step = [this, &musicPending] {
         if (std::exchange(musicPending, false)) {
@@ -366,18 +365,16 @@ void COgreApplication::FadeOutInitProgress(bool menuMusic)
             return true;
         }
         try {
-            return m_Gui && m_Gui->LoadNextScreen();
+            return m_Gui && m_Gui->LoadAhead();
         } catch (const std::exception& e) {
             // The screen says so again when it is needed.
             Log().LogError("A screen of the menus could not be loaded ahead: " + std::string(e.what()));
             return false;
         }
     };
-    const std::uint64_t end =
-        sds::GetWallClockMs() + static_cast<std::uint64_t>(std::ceil(std::max(fadeTime, 0.0f) * 1000.0f));
     const auto sleep = [](std::uint64_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     sds::RunBlockingFade(*m_Fader, fadeTime, [this] { m_Window->update(); }, &sds::GetWallClockMs,
-                         sds::MakeWorkingPause(step, end, &sds::GetWallClockMs, sleep));
+                         sds::MakeWorkingPause(step, &sds::GetWallClockMs, sleep));
     if (musicPending)
         LoadMenuMusic();
 }

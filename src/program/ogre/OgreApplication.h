@@ -95,7 +95,7 @@ private:
     void StartGraphics();
     void GetReady();
     // The fade's pauses decode the menu music, when asked (else after the
-    // fade), then load the menus' screens ahead.
+    // fade), then load the menus' fonts and screens ahead.
     void FadeOutInitProgress(bool menuMusic);
     // One frame: its start, its drawing unless the frame skipped it, its end;
     // false when the loop ends.
