@@ -134,6 +134,21 @@ void CCanopyRideState::SetPull(EControl control, ESide side, float pull)
         default: break;
         }
     }
+    if (control == REAR_RISER || control == FRONT_RISER)
+        RollCanopy();
+}
+
+void CCanopyRideState::RollCanopy()
+{
+    const auto sidedTurn = [](const std::vector<std::shared_ptr<CPhyCell>>& cells) {
+        for (const std::shared_ptr<CPhyCell>& cell : cells)
+            if (cell->GetInputType() != "Both")
+                return std::fabs(cell->GetFrontRiserTrim()) + std::fabs(cell->GetRearRiserTrim());
+        return 0.0f;
+    };
+    const float difference = sidedTurn(m_RightCells) - sidedTurn(m_LeftCells);
+    for (const std::shared_ptr<CPhyCell>& cell : m_Cells)
+        cell->GetLift().SetRoll(difference * cell->GetLift().GetRiserRollPerTrim());
 }
 
 sdk::IActor* CCanopyRideState::GetCanopyActor() const

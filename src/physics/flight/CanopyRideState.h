@@ -95,6 +95,8 @@ private:
     void EnableCellCollision(bool enable);
     // Takes from the set's acceleration across the canopy's chord what the air
     // the canopy moves with it would.
+    // Rolls the canopy towards the side whose risers turn its chord more.
+    void RollCanopy();
     void ResistHeave();
     // Damps the set's pitching while the canopy is new open: fully for the
     // damping's hold, then less and less over its fade.

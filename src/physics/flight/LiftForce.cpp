@@ -81,6 +81,8 @@ CLiftForce::CLiftForce(const xml::CNodePtr& element, const xml::CNodePtr& svg)
       m_Coefficient(element->GetChild("LiftCoefficient"), svg, [](float) { return true; })
 {
     AttachedFlowLine(m_Coefficient, m_ZeroLiftAngle, m_AttachedSlope);
+    if (m_AspectRatio > 0.0f)
+        m_RiserRollPerTrim = Attribute(element, "RiserRoll") / m_AspectRatio;
 }
 
 void CLiftForce::Apply(sdk::IActor& actor, float scale)
@@ -106,7 +108,11 @@ void CLiftForce::Apply(sdk::IActor& actor, float scale)
     }
 
     const sds::CVector forward = Normalised(orientation * sds::CVector::UNIT_X);
-    m_WorldUp = Normalised(orientation * m_UpDirection);
+    const float cosRoll = std::cos(m_Roll);
+    const float sinRoll = std::sin(m_Roll);
+    const sds::CVector rolledUp(m_UpDirection.x, m_UpDirection.y * cosRoll - m_UpDirection.z * sinRoll,
+                                m_UpDirection.y * sinRoll + m_UpDirection.z * cosRoll);
+    m_WorldUp = Normalised(orientation * rolledUp);
     const sds::CVector span = forward.Cross(m_WorldUp);
     const float cosTrim = std::cos(m_Trim);
     const float sinTrim = std::sin(m_Trim);

@@ -45,6 +45,13 @@ public:
     // In the actor's frame; set by the cell.
     const sds::CVector& GetUpDirection() const { return m_UpDirection; }
     void SetUpDirection(const sds::CVector& up) { m_UpDirection = up; }
+    // Radians the canopy is rolled about its forward axis against the body,
+    // + to the right, by risers of one side pulled more than the other's.
+    float GetRoll() const { return m_Roll; }
+    void SetRoll(float roll) { m_Roll = roll; }
+    // The roll a riser's turn of the chord gives the canopy per radian: the
+    // data's "RiserRoll" over the aspect ratio (0 without it).
+    float GetRiserRollPerTrim() const { return m_RiserRollPerTrim; }
 
     // What the last step found: the angle of attack (radians, within -pi to pi),
     // the air velocity of the point (world), the cell's up axis (world), the
@@ -69,6 +76,8 @@ private:
     float m_SweepAngle;
     float m_Trim;
     float m_Camber = 0.0f;
+    float m_Roll = 0.0f;
+    float m_RiserRollPerTrim = 0.0f;
     float m_MaxLift;
     float m_SpanEfficiency;
     // The line of attached flow: its zero-lift angle and its slope, from the curve.

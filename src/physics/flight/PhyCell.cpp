@@ -32,7 +32,8 @@ void CPhyCell::SetToggle(float pull)
     // it, which reads the lift curve further up (and so stalls sooner).
     const float down = m_Inputs.m_Scale * effect * effect;
     CCanopyDragForce& drag = GetDrag();
-    drag.SetArea(m_Inputs.m_Scale * drag.GetBaseArea() + (drag.GetToggleDownArea() - drag.GetBaseArea()) * down);
+    drag.SetArea(m_Inputs.m_Scale * drag.GetBaseArea() + (drag.GetToggleDownArea() - drag.GetBaseArea()) *
+                                                             m_Inputs.m_Scale * drag.ToggleDragShare(effect));
     GetLift().SetCamber(GetToggleDownAngle() * down);
 }
 

@@ -90,6 +90,44 @@ TEST_F(JumperTest, ACellOfBothSidesTakesTheMeanOfTheLeftAndRightPull)
     EXPECT_FLOAT_EQ(0.5f, single.GetCanopyRide().GetCells()[0]->GetRawToggle());
 }
 
+TEST_F(JumperTest, RisersOfOneSideRollTheWholeCanopyTowardsThatSide)
+{
+    // A riser shortens its side's lines: the canopy rolls by the shipped 0.3 of
+    // the difference of the two sides' turns of the chord over the aspect ratio.
+    using Setter = void (physics::PhyJumperStates::ICanopyRideState::*)(float);
+    using physics::PhyJumperStates::ICanopyRideState;
+    const struct
+    {
+        const char* m_Control;
+        Setter m_Left;
+        Setter m_Right;
+    } controls[] = {
+        {"front risers", &ICanopyRideState::SetLeftFrontRiser, &ICanopyRideState::SetRightFrontRiser},
+        {"rear risers", &ICanopyRideState::SetLeftRearRiser, &ICanopyRideState::SetRightRearRiser},
+    };
+    for (const auto& control : controls)
+    {
+        SCOPED_TRACE(control.m_Control);
+        CPhyJumper& jumper = Make();
+        ICanopyRideState& ride = *jumper.GetCanopyRideState();
+        const auto& cells = jumper.GetCanopyRide().GetCells();
+        const auto turn = [&cells] {
+            return std::fabs(cells[2]->GetFrontRiserTrim()) + std::fabs(cells[2]->GetRearRiserTrim());
+        };
+        (ride.*control.m_Left)(1.0f);
+        const float expected = -0.3f * turn() / cells[2]->GetLift().GetAspectRatio();
+        EXPECT_LT(expected, -0.005f);
+        for (const auto& cell : cells)
+            EXPECT_NEAR(expected, cell->GetLift().GetRoll(), 1e-6f) << "to the left, the whole canopy";
+        (ride.*control.m_Right)(1.0f);
+        for (const auto& cell : cells)
+            EXPECT_FLOAT_EQ(0.0f, cell->GetLift().GetRoll()) << "both sides: level";
+        (ride.*control.m_Left)(0.0f);
+        for (const auto& cell : cells)
+            EXPECT_NEAR(-expected, cell->GetLift().GetRoll(), 1e-6f) << "to the right";
+    }
+}
+
 TEST_F(JumperTest, WithoutACentreCellThePilotChuteHangsFromTheFirstCell)
 {
     xml::CNodePtr model = State("CanopyRide")->GetChildById("CanopyModel", "ThreeCellsShell", "Name,Id");

@@ -172,6 +172,34 @@ TEST_F(CellTest, ToggleGrowsTheDragAndCambersTheLiftLeavingItsArea)
     EXPECT_TRUE(std::isnan(cell->GetRawToggle()));
 }
 
+TEST_F(CellTest, AToggleTurnsTheTailDownAndItsDragGrowsAsTheSineSquaredOfTheTurn)
+{
+    const std::string drag = "<ForceDrag Name=\"Drag\" Force=\"0, 0, 0\" Position=\"0, 0, 0\" Color=\"1, 0, 0, 1\""
+                             " Cd=\"1\" Area=\"0.3\" ToggleDownArea=\"2\"";
+    const physics::CCanopyDragForce square(Xml(drag + " />"));
+    const physics::CCanopyDragForce plate(Xml(drag + " ToggleDownTurn=\"1.2\" />"));
+    const physics::CCanopyDragForce flat(Xml(drag + " ToggleDownTurn=\"3\" />")); // past a right angle: ignored
+    const float full = std::sin(1.2f) * std::sin(1.2f);
+    const struct
+    {
+        float effect;
+        float square;
+        float plate;
+    } cases[] = {
+        {0.0f, 0.0f, 0.0f},
+        {0.5f, 0.25f, std::sin(0.6f) * std::sin(0.6f) / full},
+        {1.0f, 1.0f, 1.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.effect);
+        EXPECT_NEAR(c.square, square.ToggleDragShare(c.effect), 1e-6f);
+        EXPECT_NEAR(c.plate, plate.ToggleDragShare(c.effect), 1e-6f);
+        EXPECT_NEAR(c.square, flat.ToggleDragShare(c.effect), 1e-6f);
+    }
+    EXPECT_GT(plate.ToggleDragShare(0.5f), 0.3f) << "half the turn is more than a quarter of the drag";
+}
+
 TEST_F(CellTest, TheDragAreasGrowWithTheCanopyFromTheSizeTheyAreGivenFor)
 {
     const struct
