@@ -19,7 +19,7 @@ xml::CNodePtr Settings(const CUserSetting& setting, const std::string& value)
 }
 
 // The configuration's defaults of the volumes, the surface objects and the shaders.
-xml::CNodePtr Config()
+xml::CNodePtr ShippedConfig()
 {
     return xml::LoadXmlFromMemory("<sds><SoundSystem MusicVolume=\"0.1\" SoundVolume=\"0.2\"/>"
                                   "<Scene SurfaceObjects=\"0.75\"/><Graphics UseShaders=\"0\"/></sds>",
@@ -35,12 +35,12 @@ TEST(UserSettingsTest, EveryBadNumberGivesTheDefaultAndIsNamedOnce)
     for (const CUserSetting* setting : UserSettings::All) {
         if (setting->Switch)
             continue;
-        const float defaultValue = GetUserSettingDefault(*setting, Config());
+        const float defaultValue = GetUserSettingDefault(*setting, ShippedConfig());
         for (const char* value : bad) {
             const std::string what = std::string(setting->Name) + " '" + value + "'";
             const xml::CNodePtr settings = Settings(*setting, value);
             EXPECT_EQ(defaultValue, ReadUserSetting(settings, *setting, defaultValue)) << what;
-            const std::vector<std::string> lines = FindUnusableUserSettings(settings, Config());
+            const std::vector<std::string> lines = FindUnusableUserSettings(settings, ShippedConfig());
             ASSERT_EQ(1u, lines.size()) << what;
             const std::string start = std::string(setting->Section) + " " + setting->Name + " was ";
             EXPECT_EQ(0u, lines[0].find(start)) << lines[0];
@@ -50,7 +50,7 @@ TEST(UserSettingsTest, EveryBadNumberGivesTheDefaultAndIsNamedOnce)
         for (const float good : {setting->Min, (setting->Min + setting->Max) / 2, setting->Max}) {
             const xml::CNodePtr settings = Settings(*setting, ToString(good));
             EXPECT_FLOAT_EQ(good, ReadUserSetting(settings, *setting, -5.0f)) << setting->Name;
-            EXPECT_TRUE(FindUnusableUserSettings(settings, Config()).empty()) << setting->Name;
+            EXPECT_TRUE(FindUnusableUserSettings(settings, ShippedConfig()).empty()) << setting->Name;
         }
     }
 }
@@ -58,13 +58,13 @@ TEST(UserSettingsTest, EveryBadNumberGivesTheDefaultAndIsNamedOnce)
 TEST(UserSettingsTest, TheLinesSayWhatWasThereAndWhatIsUsed)
 {
     EXPECT_EQ(std::vector<std::string>{"Mouse InputsSensitivity was empty; 0.5 is used"},
-              FindUnusableUserSettings(Settings(UserSettings::InputsSensitivity, ""), Config()));
+              FindUnusableUserSettings(Settings(UserSettings::InputsSensitivity, ""), ShippedConfig()));
     EXPECT_EQ(std::vector<std::string>{"Audio SoundVolume was '1e30', not a number from 0 to 1; 0.2 is used"},
-              FindUnusableUserSettings(Settings(UserSettings::SoundVolume, "1e30"), Config()));
+              FindUnusableUserSettings(Settings(UserSettings::SoundVolume, "1e30"), ShippedConfig()));
     EXPECT_EQ(std::vector<std::string>{"Graphics SurfaceObjects was 'nan', not a number from 0 to 1; 0.75 is used"},
-              FindUnusableUserSettings(Settings(UserSettings::SurfaceObjects, "nan"), Config()));
+              FindUnusableUserSettings(Settings(UserSettings::SurfaceObjects, "nan"), ShippedConfig()));
     EXPECT_EQ(std::vector<std::string>{"Graphics UseShaders was 'yes', neither 1 nor 0; 0 is used"},
-              FindUnusableUserSettings(Settings(UserSettings::UseShaders, "yes"), Config()));
+              FindUnusableUserSettings(Settings(UserSettings::UseShaders, "yes"), ShippedConfig()));
 }
 
 TEST(UserSettingsTest, SwitchesTakeTheirWordsAndNothingElse)
@@ -76,7 +76,7 @@ TEST(UserSettingsTest, SwitchesTakeTheirWordsAndNothingElse)
         EXPECT_FALSE(ReadUserSwitch(Settings(invert, off), invert, true)) << off;
     for (const char* bad : {"", "2", "yes", "nan"}) {
         EXPECT_TRUE(ReadUserSwitch(Settings(invert, bad), invert, true)) << bad;
-        EXPECT_EQ(1u, FindUnusableUserSettings(Settings(invert, bad), Config()).size()) << bad;
+        EXPECT_EQ(1u, FindUnusableUserSettings(Settings(invert, bad), ShippedConfig()).size()) << bad;
     }
 }
 
@@ -84,10 +84,10 @@ TEST(UserSettingsTest, AMissingSettingIsNoFault)
 {
     // A new user has no settings, an older file not every one.
     const xml::CNodePtr none = xml::LoadXmlFromMemory("<Settings/>", "settings.xml")->GetChild("Settings");
-    EXPECT_TRUE(FindUnusableUserSettings(none, Config()).empty());
+    EXPECT_TRUE(FindUnusableUserSettings(none, ShippedConfig()).empty());
     EXPECT_FLOAT_EQ(0.3f, ReadUserSetting(none, UserSettings::MusicVolume, 0.3f));
     EXPECT_FLOAT_EQ(0.3f, ReadUserSetting(nullptr, UserSettings::MusicVolume, 0.3f));
     // Without the configuration's value the setting's own default.
     EXPECT_FLOAT_EQ(1.0f, GetUserSettingDefault(UserSettings::MusicVolume, nullptr));
-    EXPECT_FLOAT_EQ(0.1f, GetUserSettingDefault(UserSettings::MusicVolume, Config()));
+    EXPECT_FLOAT_EQ(0.1f, GetUserSettingDefault(UserSettings::MusicVolume, ShippedConfig()));
 }

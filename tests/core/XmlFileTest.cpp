@@ -14,14 +14,14 @@ using xml::CNodePtr;
 
 namespace {
 
-std::string Write(const CNode& node)
+std::string WrittenText(const CNode& node)
 {
     std::ostringstream out;
     xml::WriteNode(out, node, "");
     return out.str();
 }
 
-std::string ReadFile(const std::string& path)
+std::string FileText(const std::string& path)
 {
     std::ifstream in(path);
     std::ostringstream out;
@@ -224,7 +224,7 @@ TEST(XmlRead, ChildByChildHandsOutEachChildWhole)
     std::vector<std::string> seen;
     std::vector<CNodePtr> kept;
     const CNodePtr root = xml::LoadXmlFileChildByChild(dir.File("list.xml"), [&](const CNodePtr& child) {
-        seen.push_back(child->GetName() + child->GetAttribute("N", "") + ":" + Write(*child));
+        seen.push_back(child->GetName() + child->GetAttribute("N", "") + ":" + WrittenText(*child));
         kept.push_back(child);
     });
     ASSERT_TRUE(root);
@@ -268,8 +268,8 @@ TEST(XmlWrite, TabLayoutAttributesAndEscaping)
               "\t\ty=\"2\" />\n"
               "\t<leaf>v&lt;1&gt;</leaf>\n"
               "</root>\n",
-              Write(*root));
-    EXPECT_EQ("<v>text</v>\n", Write(CNode("v", "text", nullptr, false)));
+              WrittenText(*root));
+    EXPECT_EQ("<v>text</v>\n", WrittenText(CNode("v", "text", nullptr, false)));
     EXPECT_EQ("&quot;&amp;quot;&apos;&lt;&gt;", xml::EscapeText("\"&quot;'<>"));
 }
 
@@ -281,7 +281,7 @@ TEST(XmlWrite, SaveReadsBackAndNeverLeavesAHalfFile)
     const std::string path = dir.File("p.xml");
     CMessageCapture capture;
     ASSERT_TRUE(xml::SaveXmlFile(path, root));
-    EXPECT_EQ(0u, ReadFile(path).find("<?xml version=\"1.0\" ?>\n<Profile>\n"));
+    EXPECT_EQ(0u, FileText(path).find("<?xml version=\"1.0\" ?>\n<Profile>\n"));
     CNodePtr back = xml::LoadXmlFile(path);
     EXPECT_EQ("Q\"uote & <co>", back->GetChild("Profile")->GetChild("Jump")->GetAttribute("Location")->GetValue());
     EXPECT_FALSE(boost::filesystem::exists(path + ".tmp"));
@@ -306,7 +306,7 @@ TEST(XmlWrite, AFullDiskIsNamedAndTheOldFileStays)
     EXPECT_FALSE(xml::SaveXmlFile(path, root));
     EXPECT_EQ("the disk is full", xml::GetSaveFailure());
     EXPECT_EQ("Could not write file: " + path + " (the disk is full)", capture.m_Messages.back());
-    EXPECT_EQ("<Settings/>", ReadFile(path));
+    EXPECT_EQ("<Settings/>", FileText(path));
     EXPECT_FALSE(boost::filesystem::exists(boost::filesystem::symlink_status(path + ".tmp")));
 
     ASSERT_TRUE(xml::SaveXmlFile(path, root));
@@ -334,7 +334,7 @@ TEST(XmlWrite, AHeaderCommentIsReadAndWrittenBack)
     const std::string path = dir.File("p.xml");
     CNodePtr root(new CNode("r", false));
     ASSERT_TRUE(xml::SaveXmlFile(path, root, xml::ReadProlog(cases[0].text)));
-    EXPECT_EQ(cases[0].text, ReadFile(path)) << "written back as it was read";
+    EXPECT_EQ(cases[0].text, FileText(path)) << "written back as it was read";
 }
 
 // A root written with its children handed out one at a time is the same file
@@ -363,7 +363,7 @@ TEST(XmlWrite, ChildByChildIsTheWholeTreesFile)
         std::size_t next = 0;
         ASSERT_TRUE(xml::SaveXmlFile(dir.File("each.xml"), *root,
                                      [&] { return next < children.size() ? children[next++] : CNodePtr(); }));
-        EXPECT_EQ(ReadFile(dir.File("whole.xml")), ReadFile(dir.File("each.xml")));
+        EXPECT_EQ(FileText(dir.File("whole.xml")), FileText(dir.File("each.xml")));
     }
     bool handed = false;
     EXPECT_FALSE(xml::SaveXmlFile(dir.File("each.xml"), CNode("Profile", false), [&] {
@@ -372,7 +372,7 @@ TEST(XmlWrite, ChildByChildIsTheWholeTreesFile)
         handed = true;
         return CNodePtr(new CNode("bad name", false));
     }));
-    EXPECT_EQ(std::string::npos, ReadFile(dir.File("each.xml")).find("bad"));
+    EXPECT_EQ(std::string::npos, FileText(dir.File("each.xml")).find("bad"));
 }
 
 TEST(XmlWrite, WhiteSpaceReadsBackAsItWasWritten)
@@ -380,7 +380,7 @@ TEST(XmlWrite, WhiteSpaceReadsBackAsItWasWritten)
     CNodePtr root(new CNode("r", false));
     root->AddAttribute("a", "tab\tline\ncr\r end");
     root->AddChild("t", "cr\r\nlf\ttab");
-    const std::string text = Write(*root);
+    const std::string text = WrittenText(*root);
     EXPECT_EQ("<r a=\"tab&#9;line&#10;cr&#13; end\">\n\t<t>cr&#13;\nlf\ttab</t>\n</r>\n", text);
 
     CMessageCapture quiet;
@@ -416,7 +416,7 @@ TEST(XmlWrite, WhatXmlCannotHoldIsRefusedAndNeverSaved)
         if (*c.attribute)
             child->AddAttribute("a", c.attribute);
         try {
-            Write(*root);
+            WrittenText(*root);
             ADD_FAILURE() << c.message;
         } catch (const xml::CException& e) {
             EXPECT_STREQ(c.message, e.what());
@@ -425,14 +425,14 @@ TEST(XmlWrite, WhatXmlCannotHoldIsRefusedAndNeverSaved)
         CMessageCapture capture;
         EXPECT_FALSE(xml::SaveXmlFile(path, root)) << c.message;
         EXPECT_EQ((std::vector<std::string>{"Could not write file: " + path + ". " + c.message}), capture.m_Messages);
-        EXPECT_EQ("<?xml version=\"1.0\" ?>\n<r />\n", ReadFile(path));
+        EXPECT_EQ("<?xml version=\"1.0\" ?>\n<r />\n", FileText(path));
         EXPECT_FALSE(boost::filesystem::exists(path + ".tmp"));
     }
 
     // Characters from the whole of Unicode pass as they are.
     CNodePtr fine(new CNode("r", "Z\xc3\xbcrich \xe2\x82\xac \xf0\x9f\xaa\x82 \x7f", nullptr, false));
-    EXPECT_EQ("<r>Z\xc3\xbcrich \xe2\x82\xac \xf0\x9f\xaa\x82 \x7f</r>\n", Write(*fine));
-    EXPECT_EQ("<Stra\xc3\x9f" "e />\n", Write(CNode("Stra\xc3\x9f" "e", false)));
+    EXPECT_EQ("<r>Z\xc3\xbcrich \xe2\x82\xac \xf0\x9f\xaa\x82 \x7f</r>\n", WrittenText(*fine));
+    EXPECT_EQ("<Stra\xc3\x9f" "e />\n", WrittenText(CNode("Stra\xc3\x9f" "e", false)));
 }
 
 TEST(XmlNames, UnescapeTokens)

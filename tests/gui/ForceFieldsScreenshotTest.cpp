@@ -33,7 +33,7 @@ namespace {
 
 const std::string kData = SDS_SOURCE_DIR "/data/DovuvUvozeVozediza/";
 
-xml::CNodePtr ForceFieldConfig()
+xml::CNodePtr ScreenshotConfig()
 {
     const xml::CNodePtr root = xml::LoadXmlFile(SDS_SOURCE_DIR "/conf/conf.xml")->GetChild("sds");
     root->GetChild("Application")->GetAttribute("Edition")->SetValue("DovuvUvozeVozediza");
@@ -52,7 +52,7 @@ void AddJump(CProfile& profile, std::uint32_t number, const std::string& zone, c
 
 TEST(ForceFieldsScreenshot, ShowsTheScenesWithTheirScoresAndTheCreateDialog)
 {
-    CMenuScreen screen(ForceFieldConfig());
+    CMenuScreen screen(ScreenshotConfig());
     screen.WithGameMode();
     for (const char* scene : {"Crosswind", "Rotor", "Thermals"})
         screen.m_Game.Add(xml::LoadXmlFile(kData + scene + ".ForceFields"));
@@ -107,7 +107,7 @@ TEST(ForceFieldsScreenshot, ShowsTheScenesWithTheirScoresAndTheCreateDialog)
 // which explains force functions in this edition.
 TEST(ForceFieldsScreenshot, TheEditDialogsHelpExplainsForceFunctions)
 {
-    CMenuScreen screen(ForceFieldConfig());
+    CMenuScreen screen(ScreenshotConfig());
     screen.WithGameMode();
     screen.Open();
     const xml::CNodePtr scene = xml::LoadXmlFile(kData + "Thermals.ForceFields")->GetChild("scene");

@@ -34,7 +34,7 @@ using namespace sds;
 
 namespace {
 
-CInternalEvent Named(std::int32_t code, bool on)
+CInternalEvent NamedEvent(std::int32_t code, bool on)
 {
     CInternalEvent event;
     event.Code = code;
@@ -59,8 +59,8 @@ protected:
 
     bool Shown(const std::string& overlay) const { return m_Gfx.IsOverlayVisible(overlay); }
     CMemOverlayElement& Element(const std::string& name) const { return *m_Gfx.FindOverlayElement(name); }
-    void Fire(std::int32_t code, bool on) { m_Events->FireInternalEvent(Named(code, on)); }
-    void FireCode(std::int32_t code, bool on) { m_Events->FireEvent(Named(code, on)); }
+    void Fire(std::int32_t code, bool on) { m_Events->FireInternalEvent(NamedEvent(code, on)); }
+    void FireCode(std::int32_t code, bool on) { m_Events->FireEvent(NamedEvent(code, on)); }
 
     CMessageCapture m_Quiet;
     CCapturingLogMgr m_Log;
@@ -132,7 +132,7 @@ TEST_F(ModsTest, EventsAreRoutedByTheirCode)
     };
     for (std::int32_t code : {1, 2, 41, 42, 43, 44, 77, 78})
         Fire(code, true);
-    m_Events->FireAnalogInternalEvent(Named(3, true));
+    m_Events->FireAnalogInternalEvent(NamedEvent(3, true));
     EXPECT_EQ((std::vector<std::int32_t>{44, 77}), cameraCodes());
     ASSERT_EQ(2u, m_Jumper->m_Discrete.size());
     EXPECT_EQ(2, m_Jumper->m_Discrete[0].Code);

@@ -10,7 +10,6 @@ each letter of the Basic Multilingual Plane it has not (but no control
 character) is copied from the fallback, scaled to the base's units and without hinting. The result gets a
 family name of its own, as the base's licence asks of a changed font.
 """
-import copy
 import sys
 import unicodedata
 
@@ -53,8 +52,9 @@ def main(base_path, fallback_path, family, out_path):
     order = base.getGlyphOrder() + [renamed[name] for name in copied]
     empty = ttProgram.Program()
     empty.fromBytecode(b"")
+    # The fallback is read only for this: its glyphs are changed in place.
     for name in copied:
-        glyph = copy.deepcopy(source[name])
+        glyph = source[name]
         if glyph.isComposite():
             for component in glyph.components:
                 component.glyphName = renamed[component.glyphName]
@@ -70,6 +70,11 @@ def main(base_path, fallback_path, family, out_path):
         hmtx.metrics[renamed[name]] = (round(advance * scale), round(bearing * scale))
     glyf.glyphOrder = order
     base.setGlyphOrder(order)
+    # Writing a composite glyph looks each component up by name; the table's
+    # own lookup searches the whole order each time, which took a third of the
+    # merge. A dictionary finds it at once.
+    ids = {name: glyph_id for glyph_id, name in enumerate(order)}
+    glyf.getGlyphID = ids.__getitem__
 
     for table in base["cmap"].tables:
         if table.isUnicode():

@@ -54,7 +54,7 @@ bool IsAroundMode(int mode)
     return mode == camera_behind || mode == camera_around || mode == camera_sideways;
 }
 
-void Log(const std::string& text)
+void LogCameraMessage(const std::string& text)
 {
     if (sds::ILogMgr* log = sds::ILogMgr::GetSingleton())
         log->LogMessage(text);
@@ -107,7 +107,7 @@ COgreCamera::~COgreCamera()
     m_Manipulator->Release();
     m_Manipulator.reset();
     m_pSceneManager->destroyQuery(m_pRayQuery);
-    Log("Camera is destroyed");
+    LogCameraMessage("Camera is destroyed");
     m_Config.reset();
     m_Attached.reset();
     m_Controllers.clear();
@@ -186,7 +186,7 @@ void COgreCamera::SetMode(int mode)
     }
     m_Mode = mode;
     if (const char* message = ModeMessage(mode)) {
-        Log(message);
+        LogCameraMessage(message);
         switch (mode) {
         case camera_3dperspective: m_Offset = m_Offsets[OFFSET_PERSPECTIVE]; break;
         case camera_behind: m_Offset = m_Offsets[OFFSET_BEHIND]; break;

@@ -16,7 +16,7 @@ namespace wrappers {
 
 namespace {
 
-void Log(const std::string& text)
+void LogRttMessage(const std::string& text)
 {
     if (sds::ILogMgr* log = sds::ILogMgr::GetSingleton())
         log->LogMessage(text);
@@ -33,7 +33,7 @@ COgreRTT::COgreRTT(Ogre::SceneManager* sceneManager, const sds::CRenderTargetDes
       m_pSceneManager(sceneManager),
       m_Scene(scene)
 {
-    Log("Creating RTT: " + m_MaterialName);
+    LogRttMessage("Creating RTT: " + m_MaterialName);
     const std::string& group = Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME;
     m_Texture = Ogre::TextureManager::getSingleton().createManual(m_TextureName, group, Ogre::TEX_TYPE_2D, m_Width,
                                                                   m_Height, 0, Ogre::PF_R8G8B8A8, Ogre::TU_RENDERTARGET,
@@ -84,7 +84,7 @@ COgreRTT::~COgreRTT()
         Ogre::TextureManager::getSingleton().remove(m_Texture);
     }
     m_Texture.reset();
-    Log("Destroying RTT: " + m_MaterialName);
+    LogRttMessage("Destroying RTT: " + m_MaterialName);
 }
 
 void COgreRTT::loadResource(Ogre::Resource* resource)

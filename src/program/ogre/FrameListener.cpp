@@ -19,7 +19,7 @@ namespace wrappers {
 
 namespace {
 
-sds::ILogMgr& Log()
+sds::ILogMgr& InputLog()
 {
     return *sds::ILogMgr::GetSingleton();
 }
@@ -31,7 +31,7 @@ Device* CreateDevice(OIS::InputManager& input, OIS::Type type)
     try {
         return static_cast<Device*>(input.createInputObject(type, true));
     } catch (const OIS::Exception& e) {
-        Log().LogWarning(std::string("Input device could not be opened: ") + e.eText);
+        InputLog().LogWarning(std::string("Input device could not be opened: ") + e.eText);
     }
     return nullptr;
 }
@@ -69,7 +69,7 @@ CFrameListener::CFrameListener(Ogre::RenderWindow* window, bool inputsEnabled)
     m_InputManager = CreateInputSystem(*m_Window, false);
     m_Keyboard = CreateDevice<OIS::Keyboard>(*m_InputManager, OIS::OISKeyboard);
     if (!m_Keyboard)
-        Log().LogMessage("No keyboard detected");
+        InputLog().LogMessage("No keyboard detected");
     else if (m_InputsEnabled)
         m_Keyboard->setEventCallback(this);
 

@@ -29,13 +29,13 @@ using GuiStates::CForceFieldsState;
 namespace {
 
 const char* const kExtension = ".ForceFields";
-const char* const kDropZones = "wndForceField/cbDropZones";
-const char* const kDescription = "wndForceField/mlbDZDescription";
-const char* const kWeight = "wndForceField/cbWeight";
+const char* const kFieldDropZones = "wndForceField/cbDropZones";
+const char* const kFieldDescription = "wndForceField/mlbDZDescription";
+const char* const kFieldWeight = "wndForceField/cbWeight";
 const char* const kNewFieldName = "wndForceField/ebNewFieldName";
 
 // A scene with two force fields, a camera of its own and a preset without one.
-const char* const kRidge = R"(<scene FullName="Ridge">
+const char* const kRidgeScene = R"(<scene FullName="Ridge">
   <GroundLevel Value="12" />
   <Camera Pos="1,2,3" />
   <Preset>
@@ -68,12 +68,12 @@ xml::CNodePtr Scene(const char* text)
     return xml::LoadXmlFromMemory(text, "scene.ForceFields");
 }
 
-std::string Row(const xml::CNodePtr& preset, const std::string& name)
+std::string PresetRow(const xml::CNodePtr& preset, const std::string& name)
 {
     return preset->GetChildById("Info", name, "Name,Id")->GetValue();
 }
 
-std::string FileText(const std::string& path)
+std::string SceneFileText(const std::string& path)
 {
     std::ifstream file(path);
     std::stringstream text;
@@ -125,8 +125,8 @@ protected:
 
     void Select(const std::string& scene)
     {
-        m_Gui.SelectItem(kDropZones, scene);
-        Click(kDropZones);
+        m_Gui.SelectItem(kFieldDropZones, scene);
+        Click(kFieldDropZones);
     }
 
     void Create(const std::string& name)
@@ -167,7 +167,7 @@ protected:
 
 TEST_F(ForceFieldScreensTest, TheEditionHasTheForceFieldScreenAndItsDialogs)
 {
-    EnterWith({kRidge});
+    EnterWith({kRidgeScene});
     EXPECT_EQ(&Screen(), CurrentScreen());
     EXPECT_NE(nullptr, m_GuiEngine->FindScreen("wndCreateForceField"));
     EXPECT_NE(nullptr, m_GuiEngine->FindScreen("wndEditForceField"));
@@ -178,55 +178,55 @@ TEST_F(ForceFieldScreensTest, TheDescriptionCountsFieldsAndScoresOfTheSelectedSc
     AddJump("Ridge", "10", "30.5");
     AddJump("Ridge", nullptr, nullptr); // ended before the canopy flew: no score, no ride time
     AddJump("Calm", "50", "100");
-    EnterWith({kRidge, kCalm});
+    EnterWith({kRidgeScene, kCalm});
     Select("Ridge");
-    EXPECT_EQ("Drop zone name: Ridge", m_Gui.GetText(kDescription).substr(0, 21));
+    EXPECT_EQ("Drop zone name: Ridge", m_Gui.GetText(kFieldDescription).substr(0, 21));
 
     const xml::CNodePtr ridge = Screen().BuildPreset();
-    EXPECT_EQ("2", Row(ridge, "Number of force fields"));
-    EXPECT_EQ("2", Row(ridge, "Number of jumps"));
-    EXPECT_EQ("10", Row(ridge, "Your maximum score"));
-    EXPECT_EQ("5", Row(ridge, "Your average score")) << "a jump without a score counts as 0";
-    EXPECT_EQ("30.5", Row(ridge, "Your accumulated time"));
+    EXPECT_EQ("2", PresetRow(ridge, "Number of force fields"));
+    EXPECT_EQ("2", PresetRow(ridge, "Number of jumps"));
+    EXPECT_EQ("10", PresetRow(ridge, "Your maximum score"));
+    EXPECT_EQ("5", PresetRow(ridge, "Your average score")) << "a jump without a score counts as 0";
+    EXPECT_EQ("30.5", PresetRow(ridge, "Your accumulated time"));
 
     Select("Calm");
     const xml::CNodePtr calm = Screen().BuildPreset();
-    EXPECT_EQ("0", Row(calm, "Drop zone elevation"));
-    EXPECT_EQ("0", Row(calm, "Number of force fields"));
-    EXPECT_EQ("50", Row(calm, "Your maximum score"));
+    EXPECT_EQ("0", PresetRow(calm, "Drop zone elevation"));
+    EXPECT_EQ("0", PresetRow(calm, "Number of force fields"));
+    EXPECT_EQ("50", PresetRow(calm, "Your maximum score"));
 
     // An empty selection returns to the scene selected before.
-    m_Gui.SetText(kDropZones, "");
-    Click(kDropZones);
-    EXPECT_EQ("Calm", m_Gui.GetSelectedItem(kDropZones));
+    m_Gui.SetText(kFieldDropZones, "");
+    Click(kFieldDropZones);
+    EXPECT_EQ("Calm", m_Gui.GetSelectedItem(kFieldDropZones));
 }
 
 TEST_F(ForceFieldScreensTest, NegativeScoresAndNoJumpsGiveZeros)
 {
     AddJump("Ridge", "-3", "1");
-    EnterWith({kRidge, kCalm});
+    EnterWith({kRidgeScene, kCalm});
     Select("Ridge");
-    EXPECT_EQ("0", Row(Screen().BuildPreset(), "Your maximum score"));
+    EXPECT_EQ("0", PresetRow(Screen().BuildPreset(), "Your maximum score"));
     Select("Calm");
     const xml::CNodePtr calm = Screen().BuildPreset();
     for (const char* row : {"Number of jumps", "Your maximum score", "Your average score", "Your accumulated time"})
-        EXPECT_EQ("0", Row(calm, row)) << row;
+        EXPECT_EQ("0", PresetRow(calm, row)) << row;
 }
 
 TEST_F(ForceFieldScreensTest, AWeightTextInNeitherTableKeepsTheLastValidWeight)
 {
-    EnterWith({kRidge});
-    const std::vector<std::string> weights = m_Gui.Get(kWeight).Items;
+    EnterWith({kRidgeScene});
+    const std::vector<std::string> weights = m_Gui.Get(kFieldWeight).Items;
     ASSERT_GE(weights.size(), 2u);
-    m_Gui.SelectItem(kWeight, weights[1]);
-    const std::string chosen = Row(Screen().BuildPreset(), "Exit weight");
-    m_Gui.SetText(kWeight, "heavy");
-    EXPECT_EQ(chosen, Row(Screen().BuildPreset(), "Exit weight"));
+    m_Gui.SelectItem(kFieldWeight, weights[1]);
+    const std::string chosen = PresetRow(Screen().BuildPreset(), "Exit weight");
+    m_Gui.SetText(kFieldWeight, "heavy");
+    EXPECT_EQ(chosen, PresetRow(Screen().BuildPreset(), "Exit weight"));
 }
 
 TEST_F(ForceFieldScreensTest, JumpWritesThePresetIntoTheSceneAndStartsTheGame)
 {
-    EnterWith({kRidge, kCalm});
+    EnterWith({kRidgeScene, kCalm});
     m_Game.m_Editing = true; // left over from an edit
     Select("Ridge");
     Click("wndForceField/btnJump");
@@ -244,7 +244,7 @@ TEST_F(ForceFieldScreensTest, JumpWritesThePresetIntoTheSceneAndStartsTheGame)
                                         "Your accumulated time", "Configuration", "Exit weight", "Canopy size",
                                         "Input type"}),
               rows);
-    EXPECT_EQ("12", Row(preset, "Drop zone elevation"));
+    EXPECT_EQ("12", PresetRow(preset, "Drop zone elevation"));
     EXPECT_EQ(2, std::distance(preset->GetChild("Wind")->GetChildrenBegin("Region"),
                                preset->GetChild("Wind")->GetChildrenEnd("Region")))
         << "the scene's own preset joins the jump's";
@@ -258,7 +258,7 @@ TEST_F(ForceFieldScreensTest, JumpWritesThePresetIntoTheSceneAndStartsTheGame)
 TEST_F(ForceFieldScreensTest, AJumpFlownAgainCountsItsSceneAnew)
 {
     AddJump("Ridge", "10", "30.5");
-    EnterWith({kRidge, kCalm});
+    EnterWith({kRidgeScene, kCalm});
     Select("Ridge");
     Click("wndForceField/btnJump");
     const xml::CNodePtr preset = WorkingScene("Ridge")->GetChild("Preset");
@@ -270,17 +270,17 @@ TEST_F(ForceFieldScreensTest, AJumpFlownAgainCountsItsSceneAnew)
         return names;
     };
     const std::vector<std::string> before = rows();
-    ASSERT_EQ("1", Row(preset, "Number of jumps"));
+    ASSERT_EQ("1", PresetRow(preset, "Number of jumps"));
 
     const xml::CNodePtr wind = preset->GetChild("Wind");
     wind->RemoveChild(wind->GetChild("Region"));
     AddJump("Ridge", "70", "40");
     GuiStates::RefreshSceneRows(m_Game, m_Engine.Profile());
-    EXPECT_EQ("1", Row(preset, "Number of force fields"));
-    EXPECT_EQ("2", Row(preset, "Number of jumps"));
-    EXPECT_EQ("70", Row(preset, "Your maximum score"));
-    EXPECT_EQ("40", Row(preset, "Your average score"));
-    EXPECT_EQ("70.5", Row(preset, "Your accumulated time"));
+    EXPECT_EQ("1", PresetRow(preset, "Number of force fields"));
+    EXPECT_EQ("2", PresetRow(preset, "Number of jumps"));
+    EXPECT_EQ("70", PresetRow(preset, "Your maximum score"));
+    EXPECT_EQ("40", PresetRow(preset, "Your average score"));
+    EXPECT_EQ("70.5", PresetRow(preset, "Your accumulated time"));
     const std::vector<std::string> after = rows();
     ASSERT_EQ(before.size(), after.size());
     for (std::size_t i = 0; i < before.size(); ++i)
@@ -297,7 +297,7 @@ TEST_F(ForceFieldScreensTest, AJumpFlownAgainCountsItsSceneAnew)
 
 TEST_F(ForceFieldScreensTest, ASceneThatFailsToLoadBringsTheScreenBackWithTheReason)
 {
-    EnterWith({kRidge, kCalm});
+    EnterWith({kRidgeScene, kCalm});
     Select("Ridge");
     ClickFailingToLoad("wndForceField/btnJump", "The scene's target cannot be read");
     EXPECT_EQ(&Screen(), CurrentScreen());
@@ -309,7 +309,7 @@ TEST_F(ForceFieldScreensTest, ASceneThatFailsToLoadBringsTheScreenBackWithTheRea
 
 TEST_F(ForceFieldScreensTest, ASceneOfNumbersThatAreNoneIsRefusedWithTheSceneAndTheValue)
 {
-    EnterWith({kRidge, kCalm});
+    EnterWith({kRidgeScene, kCalm});
     SetConfigString(WorkingScene("Ridge"), "Preset->Jumper->>Position", "nan,nan,nan");
     Select("Ridge");
     for (const char* button : {"wndForceField/btnJump", "wndForceField/btnEdit"}) {
@@ -329,7 +329,7 @@ TEST_F(ForceFieldScreensTest, ASceneOfNumbersThatAreNoneIsRefusedWithTheSceneAnd
 
 TEST_F(ForceFieldScreensTest, EditOpensTheSceneInTheEditor)
 {
-    EnterWith({kRidge, kCalm});
+    EnterWith({kRidgeScene, kCalm});
     Select("Calm");
     Click("wndForceField/btnEdit");
     EXPECT_TRUE(OpenedInEditor("Calm"));
@@ -338,21 +338,21 @@ TEST_F(ForceFieldScreensTest, EditOpensTheSceneInTheEditor)
 
 TEST_F(ForceFieldScreensTest, AScenesTheGameModeListedMeanwhileIsOfferedOnTheNextVisit)
 {
-    EnterWith({kRidge, kCalm});
+    EnterWith({kRidgeScene, kCalm});
     Select("Ridge");
     sds::GuiStates::GoToMainMenu(*m_GuiEngine);
     // The editor's "Start simulation" writes "LastEdit"; the game mode lists it.
     m_Game.Add(Scene(R"(<scene FullName="Last Edit"><Preset><Wind /></Preset></scene>)"));
     sds::GuiStates::GoToDZSelection(*m_GuiEngine);
-    EXPECT_EQ((std::vector<std::string>{"Ridge", "Calm", "Last Edit"}), m_Gui.Get(kDropZones).Items);
-    EXPECT_EQ("Ridge", m_Gui.GetSelectedItem(kDropZones)) << "the scene chosen before";
+    EXPECT_EQ((std::vector<std::string>{"Ridge", "Calm", "Last Edit"}), m_Gui.Get(kFieldDropZones).Items);
+    EXPECT_EQ("Ridge", m_Gui.GetSelectedItem(kFieldDropZones)) << "the scene chosen before";
     Select("Last Edit");
-    EXPECT_EQ("0", Row(Screen().BuildPreset(), "Number of force fields"));
+    EXPECT_EQ("0", PresetRow(Screen().BuildPreset(), "Number of force fields"));
 }
 
 TEST_F(ForceFieldScreensTest, TypingTheNameOfAListedSceneOpensItWithoutWriting)
 {
-    EnterWith({kRidge, kCalm});
+    EnterWith({kRidgeScene, kCalm});
     Create("  Calm ");
     EXPECT_TRUE(OpenedInEditor("Calm"));
     EXPECT_EQ(0, SceneFiles());
@@ -386,7 +386,7 @@ class NewSceneTest : public ForceFieldScreensTest, public ::testing::WithParamIn
 TEST_P(NewSceneTest, IsWrittenFromTheTemplateListedAndOpened)
 {
     const CNewScene& scene = GetParam();
-    EnterWith({kRidge});
+    EnterWith({kRidgeScene});
     Create(scene.Typed);
 
     EXPECT_EQ(scene.FullName, m_Gui.GetText(kNewFieldName));
@@ -415,8 +415,8 @@ TEST_F(ForceFieldScreensTest, NewSceneNamesThatWouldLoseDataAreRefused)
 {
     // Another scene's file, listed under another full name.
     std::ofstream(ScenePath("a_b")) << R"(<?xml version="1.0" ?><scene FullName="a b" />)";
-    const std::string otherScene = FileText(ScenePath("a_b"));
-    EnterWith({kRidge});
+    const std::string otherScene = SceneFileText(ScenePath("a_b"));
+    EnterWith({kRidgeScene});
 
     const struct
     {
@@ -433,7 +433,7 @@ TEST_F(ForceFieldScreensTest, NewSceneNamesThatWouldLoseDataAreRefused)
         Create(refused.Typed);
         EXPECT_EQ(0u, MessageBoxText().find(refused.Message)) << MessageBoxText();
         EXPECT_EQ(1, SceneFiles());
-        EXPECT_EQ(otherScene, FileText(ScenePath("a_b")));
+        EXPECT_EQ(otherScene, SceneFileText(ScenePath("a_b")));
         m_GuiEngine->PopState();
         EXPECT_EQ(&Screen(), CurrentScreen());
     }
@@ -442,7 +442,7 @@ TEST_F(ForceFieldScreensTest, NewSceneNamesThatWouldLoseDataAreRefused)
 
 TEST_F(ForceFieldScreensTest, ASceneThatCannotBeWrittenOrListedIsReported)
 {
-    EnterWith({kRidge});
+    EnterWith({kRidgeScene});
     // The written file is not found when the folder is read.
     m_Game.m_ListDropZones = [] {};
     Create("Gone");
@@ -465,7 +465,7 @@ class ForceFieldDialogsTest : public ForceFieldScreensTest
 protected:
     ForceFieldDialogsTest() : m_Editor("editor"), m_File(Scene(kField)), m_Wind(m_File->GetChild("Wind"))
     {
-        EnterWith({kRidge});
+        EnterWith({kRidgeScene});
         m_Engine.ChangeState(&m_Editor);
         m_Field = m_Wind->GetChild("Region");
     }

@@ -14,7 +14,7 @@ using namespace sds;
 
 namespace {
 
-const char* const LIST = "wndTutorial/lbTutorial";
+const char* const kTutorialList = "wndTutorial/lbTutorial";
 
 class TutorialTest : public ScreensTest
 {
@@ -36,7 +36,7 @@ protected:
 TEST_F(TutorialTest, StartWithoutTouchingTheListFliesTheFirst)
 {
     OpenTutorials();
-    EXPECT_EQ(m_Game.m_TutorialsOnDisk, m_Gui.Get(LIST).Items);
+    EXPECT_EQ(m_Game.m_TutorialsOnDisk, m_Gui.Get(kTutorialList).Items);
     Click("wndTutorial/btnStartTutorial");
     EXPECT_EQ("Straight in", m_Game.m_CurrentTutorial);
     EXPECT_EQ("Straight in", m_Game.m_TutorialDropZone);
@@ -53,13 +53,13 @@ TEST_F(TutorialTest, StartWithoutTouchingTheListFliesTheFirst)
 TEST_F(TutorialTest, StartFliesTheSelectedOrWithoutSelectionTheFirst)
 {
     OpenTutorials();
-    m_Gui.SelectItem(LIST, "Flare");
+    m_Gui.SelectItem(kTutorialList, "Flare");
     Click("wndTutorial/btnStartTutorial");
     EXPECT_EQ("Flare", m_Game.m_CurrentTutorial);
 
     m_Engine.PopState();
     OpenTutorials();
-    m_Gui.Get(LIST).Selected = -1;
+    m_Gui.Get(kTutorialList).Selected = -1;
     Click("wndTutorial/btnStartTutorial");
     EXPECT_EQ("Straight in", m_Game.m_CurrentTutorial);
 }
@@ -79,7 +79,7 @@ TEST_F(TutorialTest, ATutorialTheSetLostStartsNothing)
 {
     OpenTutorials();
     m_Game.m_TutorialNames = {"Straight in"};
-    m_Gui.SelectItem(LIST, "Flare");
+    m_Gui.SelectItem(kTutorialList, "Flare");
     Click("wndTutorial/btnStartTutorial");
     EXPECT_TRUE(m_Log.Has("Warning: Tutorial is not available: Flare"));
     EXPECT_EQ("", m_Game.m_CurrentTutorial);
@@ -105,12 +105,12 @@ TEST_F(TutorialTest, TheListIsReadOnceUnlessDropZonesAreReloaded)
     const int loads = m_Game.m_TutorialLoads;
     OpenTutorials();
     EXPECT_EQ(loads, m_Game.m_TutorialLoads);
-    EXPECT_EQ(3u, m_Gui.Get(LIST).Items.size());
+    EXPECT_EQ(3u, m_Gui.Get(kTutorialList).Items.size());
 
     SetConfigBool(m_App.m_Config, "Switches->>ReloadDZs", true);
     Click("wndTutorial/btnMainMenu");
     Click("wndMainMenu/btnTutorial");
-    EXPECT_EQ(4u, m_Gui.Get(LIST).Items.size());
+    EXPECT_EQ(4u, m_Gui.Get(kTutorialList).Items.size());
 }
 
 TEST_F(TutorialTest, EnteringTheMainMenuEndsTheTutorials)

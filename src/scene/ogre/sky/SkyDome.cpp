@@ -12,7 +12,7 @@ namespace caelum {
 
 namespace {
 
-const char* const kMaterial = "CaelumSkyDome";
+const char* const kDomeMaterial = "CaelumSkyDome";
 const int kSegments = 32;
 
 // Rings close together near the horizon, where the colours change most; the
@@ -39,7 +39,7 @@ float Haze(const Ogre::Vector3& direction, const Ogre::Vector3& sunDirection)
 
 SkyDome::SkyDome(Ogre::SceneManager* sceneMgr, Ogre::SceneNode* skyNode, const std::string& resourceGroup)
     : m_SceneMgr(sceneMgr), m_ResourceGroup(resourceGroup),
-      m_Material(GetSkyMaterial(kMaterial, resourceGroup)), m_Node(skyNode->createChildSceneNode()),
+      m_Material(GetSkyMaterial(kDomeMaterial, resourceGroup)), m_Node(skyNode->createChildSceneNode()),
       m_Object(CreateSkyObject(*sceneMgr, *m_Node, Ogre::RENDER_QUEUE_SKIES_EARLY, 10, true))
 {
     update(Ogre::Vector3::UNIT_Y, Ogre::ColourValue::Black);
@@ -55,7 +55,7 @@ void SkyDome::update(const Ogre::Vector3& sunDirection, const Ogre::ColourValue&
 {
     static const std::vector<float> elevations = DomeElevations();
     const float u = GradientU(sunDirection.y);
-    WriteSkySphere(*m_Object, kMaterial, m_ResourceGroup, elevations, kSegments,
+    WriteSkySphere(*m_Object, kDomeMaterial, m_ResourceGroup, elevations, kSegments,
                    [&](Ogre::ManualObject& object, const Ogre::Vector3& direction, float) {
                        Ogre::ColourValue haze = Ogre::ColourValue::Black;
                        if (m_HazeEnabled)

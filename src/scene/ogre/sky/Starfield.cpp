@@ -11,13 +11,13 @@ namespace caelum {
 
 namespace {
 
-const char* const kMaterial = "CaelumStarfield";
+const char* const kStarfieldMaterial = "CaelumStarfield";
 
 } // namespace
 
 Starfield::Starfield(Ogre::SceneManager* sceneMgr, Ogre::SceneNode* skyNode, const std::string& resourceGroup)
     : m_SceneMgr(sceneMgr), m_ResourceGroup(resourceGroup),
-      m_Material(GetSkyMaterial(kMaterial, resourceGroup)), m_Node(skyNode->createChildSceneNode()),
+      m_Material(GetSkyMaterial(kStarfieldMaterial, resourceGroup)), m_Node(skyNode->createChildSceneNode()),
       m_Object(CreateSkyObject(*sceneMgr, *m_Node, Ogre::RENDER_QUEUE_SKIES_EARLY, 20, false))
 {
     std::vector<float> elevations;
@@ -25,7 +25,7 @@ Starfield::Starfield(Ogre::SceneManager* sceneMgr, Ogre::SceneNode* skyNode, con
         elevations.push_back(static_cast<float>(elevation));
     // The star picture wraps the sphere once: across by azimuth, down from the
     // pole over the star sphere's own zenith.
-    WriteSkySphere(*m_Object, kMaterial, m_ResourceGroup, elevations, 36,
+    WriteSkySphere(*m_Object, kStarfieldMaterial, m_ResourceGroup, elevations, 36,
                    [](Ogre::ManualObject& object, const Ogre::Vector3& direction, float around) {
                        object.textureCoord(around, 0.5f - Ogre::Math::ASin(direction.y).valueDegrees() / 180.0f);
                    });
