@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Helpers.h"
@@ -49,20 +50,28 @@ CJumpRecord CJumpRecord::FromNode(const xml::CNodePtr& jump)
     // A value missing is read as an empty one: the record stands, the rest of
     // the profile with it.
     const auto text = [&jump](const char* name) { return jump->GetAttribute(name, ""); };
-    std::map<std::string, std::string> unreadable;
-    const std::string number = text("Number");
-    if (!IsWholeNumber(number))
-        unreadable["Number"] = number;
-    for (const char* position : {"StartPos", "FinishPos"})
-        if (!IsFinitePosition(text(position)))
-            unreadable[position] = text(position);
+    return FromTexts({text("Number"), text("Location"), text("DataFile"), text("StartPos"), text("FinishPos")},
+                     xml::CPackedNodes(*jump));
+}
 
-    const auto position = [&](const char* name) {
-        return unreadable.count(name) ? CVector::ZERO : jump->GetAttribute(name)->GetValue<CVector>();
+CJumpRecord CJumpRecord::FromTexts(const CTexts& texts, xml::CPackedNodes info)
+{
+    CJumpRecord record;
+    if (IsWholeNumber(texts.Number))
+        record.Number = static_cast<std::uint32_t>(std::stoul(Trim(texts.Number)));
+    else
+        record.Unreadable["Number"] = texts.Number;
+    record.Location = texts.Location;
+    record.DataFile = texts.DataFile;
+    const auto position = [&record](const char* name, const std::string& text, CVector& value) {
+        if (IsFinitePosition(text))
+            value = xml::ParseVector(text);
+        else
+            record.Unreadable[name] = text;
     };
-    const std::uint32_t read = unreadable.count("Number") ? 0u : static_cast<std::uint32_t>(std::stoul(Trim(number)));
-    CJumpRecord record(read, text("Location"), text("DataFile"), position("StartPos"), position("FinishPos"), jump);
-    record.Unreadable = unreadable;
+    position("StartPos", texts.StartPos, record.StartPos);
+    position("FinishPos", texts.FinishPos, record.FinishPos);
+    record.m_Info = std::move(info);
     return record;
 }
 

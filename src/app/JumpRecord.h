@@ -25,6 +25,17 @@ public:
     // (not a whole number, not three finite numbers) reads as 0 and is kept in
     // Unreadable.
     static CJumpRecord FromNode(const xml::CNodePtr& jump);
+    // The texts of a "Jump" element's five attributes, empty when missing.
+    struct CTexts
+    {
+        std::string Number;
+        std::string Location;
+        std::string DataFile;
+        std::string StartPos;
+        std::string FinishPos;
+    };
+    // Reads them as FromNode reads the element, with its children packed.
+    static CJumpRecord FromTexts(const CTexts& texts, xml::CPackedNodes info);
     // A new "Jump" element holding copies of the info node's children; what
     // could not be read is written back as it was.
     xml::CNodePtr ToNode() const;
@@ -34,7 +45,7 @@ public:
     // The bytes the descriptive elements take in the record.
     std::size_t GetInfoSize() const { return m_Info.GetSize(); }
 
-    std::uint32_t Number;
+    std::uint32_t Number = 0;
     std::string Location;
     // The trajectory file, in the profile's folder.
     std::string DataFile;
@@ -44,6 +55,8 @@ public:
     std::map<std::string, std::string> Unreadable;
 
 private:
+    CJumpRecord() = default;
+
     xml::CPackedNodes m_Info;
 };
 

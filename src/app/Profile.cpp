@@ -5,17 +5,20 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <sstream>
+#include <string_view>
 
 #include <boost/filesystem.hpp>
 
 #include "core/ConfigPath.h"
 #include "core/Exception.h"
 #include "core/ILogMgr.h"
+#include "core/PackedNodes.h"
 #include "core/XmlFile.h"
 
 namespace sds {
@@ -61,13 +64,96 @@ std::function<void(const xml::CNodePtr&)> JumpReader(std::vector<CJumpRecord>& j
     };
 }
 
+// Reads a profile's document straight into its jumps from the plain reader,
+// with no tree of each jump between: the tree it leaves is the one the full
+// reader's child-by-child read returns, the document element with its
+// attributes alone, and each "Jump" is read as JumpReader reads it.
+class CPlainJumpsReader : public xml::IPlainXmlHandler
+{
+public:
+    CPlainJumpsReader(const std::string& source, std::vector<CJumpRecord>& jumps)
+        : m_Root(new xml::CNode("XmlFile", source, nullptr, false)), m_Jumps(jumps)
+    {
+        m_Root->AddAttribute("Name", source);
+    }
+
+    const xml::CNodePtr& GetRoot() const { return m_Root; }
+
+    void StartElement(std::string_view name, const xml::CPlainAttribute* attributes, std::size_t count) override
+    {
+        ++m_Depth;
+        if (m_Depth == 1) {
+            const xml::CNodePtr document = m_Root->AddChild(std::string(name));
+            for (std::size_t i = 0; i < count; ++i)
+                document->AddAttribute(std::string(attributes[i].Name), std::string(attributes[i].Value));
+        } else if (m_Depth == 2) {
+            m_InJump = name == "Jump";
+            if (!m_InJump)
+                return;
+            for (std::string* text :
+                 {&m_Texts.Number, &m_Texts.Location, &m_Texts.DataFile, &m_Texts.StartPos, &m_Texts.FinishPos})
+                text->clear();
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::string_view attribute = attributes[i].Name;
+                std::string* const text = attribute == "Number"      ? &m_Texts.Number
+                                          : attribute == "Location"  ? &m_Texts.Location
+                                          : attribute == "DataFile"  ? &m_Texts.DataFile
+                                          : attribute == "StartPos"  ? &m_Texts.StartPos
+                                          : attribute == "FinishPos" ? &m_Texts.FinishPos
+                                                                     : nullptr;
+                if (text)
+                    text->assign(attributes[i].Value.data(), attributes[i].Value.size());
+            }
+        } else if (m_InJump) {
+            m_Info.StartElement(name, attributes, count);
+        }
+    }
+
+    void Characters(std::string_view text) override
+    {
+        if (m_Depth > 2 && m_InJump)
+            m_Info.Characters(text);
+    }
+
+    void EndElement() override
+    {
+        if (m_Depth > 2 && m_InJump)
+            m_Info.EndElement();
+        else if (m_Depth == 2 && m_InJump)
+            m_Jumps.push_back(CJumpRecord::FromTexts(m_Texts, m_Info.TakeTrimmed()));
+        --m_Depth;
+    }
+
+private:
+    xml::CNodePtr m_Root;
+    std::vector<CJumpRecord>& m_Jumps;
+    unsigned m_Depth = 0;
+    bool m_InJump = false;
+    CJumpRecord::CTexts m_Texts;
+    xml::CPackedNodesBuilder m_Info;
+};
+
+// The document (`text`, else the file `source`) read by the plain reader, or
+// null with no jumps when it needs the full reader.
+xml::CNodePtr ReadPlainJumps(const std::string* text, const std::string& source, std::vector<CJumpRecord>& jumps)
+{
+    const std::size_t before = jumps.size();
+    CPlainJumpsReader reader(source, jumps);
+    if (text ? xml::ReadPlainXml(*text, source, reader) : xml::ReadPlainXmlFile(source, reader))
+        return reader.GetRoot();
+    jumps.erase(jumps.begin() + static_cast<std::ptrdiff_t>(before), jumps.end());
+    return nullptr;
+}
+
 // The "AddedJumps" element of the file's text, with its jumps, or null when
 // it is not whole XML.
 xml::CNodePtr ReadAdded(const std::string& text, const std::string& source, std::vector<CJumpRecord>& jumps)
 {
     try {
-        const xml::CNodePtr root = xml::LoadXmlFromMemoryChildByChild(text + "</" + ADDED_ELEMENT + ">", source,
-                                                                      JumpReader(jumps));
+        const std::string whole = text + "</" + ADDED_ELEMENT + ">";
+        xml::CNodePtr root = ReadPlainJumps(&whole, source, jumps);
+        if (!root)
+            root = xml::LoadXmlFromMemoryChildByChild(whole, source, JumpReader(jumps));
         if (root && root->HasChild(ADDED_ELEMENT))
             return root->GetChild(ADDED_ELEMENT);
     } catch (const std::exception&) {
@@ -131,13 +217,18 @@ CProfile::CProfile(const std::string& file) : m_File(file)
     const boost::filesystem::path path(file);
     m_Name = path.stem().string();
     m_Path = path.parent_path().string() + "/";
-    // A jump takes a kilobyte or more of the file: room for as many spares
-    // the list moving every record each time it grows.
+    // A jump takes half a kilobyte or more of the file: room for as many
+    // spares the list moving every record each time it grows.
     boost::system::error_code error;
     const boost::uintmax_t bytes = boost::filesystem::file_size(file, error);
     if (!error)
-        m_Jumps.reserve(static_cast<std::size_t>(bytes / 1024));
-    const xml::CNodePtr root = xml::LoadXmlFileChildByChild(file, JumpReader(m_Jumps));
+        m_Jumps.reserve(static_cast<std::size_t>(bytes / 512));
+    // Most profiles are plain XML as this program writes it, which the plain
+    // reader reads many times faster; the full reader reads the rest and says
+    // why a file cannot be read.
+    xml::CNodePtr root = ReadPlainJumps(nullptr, file, m_Jumps);
+    if (!root)
+        root = xml::LoadXmlFileChildByChild(file, JumpReader(m_Jumps));
     if (!root)
         throw CException("Could not load " + file);
     // Throws when the document element is another.

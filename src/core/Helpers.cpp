@@ -97,7 +97,11 @@ std::vector<std::string> SplitString(const std::string& text, const std::string&
 
 int ReadSeparatedFloats(const std::string& text, float* values, int count)
 {
-    std::istringstream in(text);
+    // One stream for every call: making one costs more than reading three
+    // numbers, and a profile's jumps read tens of thousands.
+    thread_local std::istringstream in;
+    in.clear();
+    in.str(text);
     for (int i = 0; i < count; ++i) {
         char separator = 0;
         if (i > 0 && !(in >> separator))

@@ -1,5 +1,7 @@
 #include "core/PackedNodes.h"
 
+#include <algorithm>
+
 namespace xml {
 
 namespace {
@@ -12,10 +14,10 @@ void PutCount(std::string& bytes, std::size_t count)
     bytes.push_back(static_cast<char>(count));
 }
 
-void PutText(std::string& bytes, const std::string& text)
+void PutText(std::string& bytes, std::string_view text)
 {
     PutCount(bytes, text.size());
-    bytes += text;
+    bytes.append(text.data(), text.size());
 }
 
 // An element: name, value, its attributes (name and value each), its children.
@@ -94,6 +96,86 @@ void CPackedNodes::UnpackInto(CNode& parent) const
     CReader reader(m_Bytes);
     while (!reader.AtEnd())
         reader.Element(parent);
+}
+
+void CPackedNodesBuilder::StartElement(std::string_view name, const CPlainAttribute* attributes, std::size_t count)
+{
+    if (m_Used == m_Elements.size())
+        m_Elements.emplace_back();
+    const std::size_t index = m_Used++;
+    CElement& element = m_Elements[index];
+    element.m_Name.assign(name.data(), name.size());
+    element.m_Value.clear();
+    element.m_Attributes.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        element.m_Attributes[i].first.assign(attributes[i].Name.data(), attributes[i].Name.size());
+        element.m_Attributes[i].second.assign(attributes[i].Value.data(), attributes[i].Value.size());
+    }
+    element.m_Children.clear();
+    (m_Open.empty() ? m_Top : m_Elements[m_Open.back()].m_Children).push_back(index);
+    m_Open.push_back(index);
+}
+
+void CPackedNodesBuilder::Characters(std::string_view text)
+{
+    if (!m_Open.empty())
+        m_Elements[m_Open.back()].m_Value.append(text.data(), text.size());
+}
+
+void CPackedNodesBuilder::EndElement()
+{
+    if (!m_Open.empty())
+        m_Open.pop_back();
+}
+
+void CPackedNodesBuilder::Put(std::string& bytes, std::size_t index)
+{
+    CElement& element = m_Elements[index];
+    PutText(bytes, element.m_Name);
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
+    const char* first = element.m_Value.data();
+    const char* last = first + element.m_Value.size();
+    while (first != last && blank(*first))
+        ++first;
+    while (last != first && blank(last[-1]))
+        --last;
+    PutText(bytes, std::string_view(first, static_cast<std::size_t>(last - first)));
+    // Ordered as a node's map orders them: by name (no two are equal).
+    auto& attributes = element.m_Attributes;
+    for (std::size_t i = 1; i < attributes.size(); ++i)
+        for (std::size_t j = i; j > 0 && attributes[j].first < attributes[j - 1].first; --j)
+            std::swap(attributes[j], attributes[j - 1]);
+    PutCount(bytes, element.m_Attributes.size());
+    for (const auto& attribute : element.m_Attributes) {
+        PutText(bytes, attribute.first);
+        PutText(bytes, attribute.second);
+    }
+    SortByName(element.m_Children);
+    PutCount(bytes, element.m_Children.size());
+    for (const std::size_t child : element.m_Children)
+        Put(bytes, child);
+}
+
+void CPackedNodesBuilder::SortByName(std::vector<std::size_t>& elements) const
+{
+    // By name, equal names in the order they came, as a node's map orders them.
+    const auto byName = [this](std::size_t a, std::size_t b) { return m_Elements[a].m_Name < m_Elements[b].m_Name; };
+    if (!std::is_sorted(elements.begin(), elements.end(), byName))
+        std::stable_sort(elements.begin(), elements.end(), byName);
+}
+
+CPackedNodes CPackedNodesBuilder::TakeTrimmed()
+{
+    m_Packing.clear();
+    SortByName(m_Top);
+    for (const std::size_t element : m_Top)
+        Put(m_Packing, element);
+    m_Used = 0;
+    m_Top.clear();
+    m_Open.clear();
+    CPackedNodes packed;
+    packed.m_Bytes = m_Packing;
+    return packed;
 }
 
 } // namespace xml

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "core/Node.h"
 
@@ -26,6 +28,40 @@ CNodePtr LoadXmlFileChildByChild(const std::string& fileName, const std::functio
 CNodePtr LoadXmlFromMemoryChildByChild(const std::string& text, const std::string& sourceName,
                                        const std::function<void(const CNodePtr&)>& child,
                                        const std::string& namePrefix = "");
+
+// An attribute as the plain reader hands it out; the views hold only during
+// the call they are handed to.
+struct CPlainAttribute
+{
+    std::string_view Name;
+    std::string_view Value;
+};
+
+// Receives a document from the plain reader as it is read.
+class IPlainXmlHandler
+{
+public:
+    virtual ~IPlainXmlHandler() = default;
+    virtual void StartElement(std::string_view name, const CPlainAttribute* attributes, std::size_t count) = 0;
+    // Text of the element started last and not yet ended, in pieces, in the
+    // document's order, references replaced.
+    virtual void Characters(std::string_view text) = 0;
+    virtual void EndElement() = 0;
+};
+
+// Reads a document in the plain XML this program writes, many times faster
+// than the full reader, handing out what the full reader would build: UTF-8
+// elements, attributes and text with the five entities and character
+// references, after at most a declaration of version 1.0 in UTF-8. Anything
+// else (a byte-order mark, a DTD, a comment, CDATA, a processing instruction,
+// a carriage return, a control character, a name beyond ASCII) and anything
+// not well-formed gives false, perhaps after handing out part of the
+// document: the caller then drops what it got and reads the document with the
+// full reader, which tells why it cannot when it cannot. A document read
+// whole is logged as the full reader logs it, under `sourceName`.
+bool ReadPlainXml(std::string_view text, const std::string& sourceName, IPlainXmlHandler& handler);
+// The same for a regular file, read a piece at a time.
+bool ReadPlainXmlFile(const std::string& fileName, IPlainXmlHandler& handler);
 
 // Writes the node as the document element. The file is written whole or not at
 // all (a temporary file renamed over the old one); false when it could not be.

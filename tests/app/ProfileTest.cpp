@@ -8,6 +8,7 @@
 
 #include "AppFixture.h"
 #include "app/ProfileMgr.h"
+#include "core/ConfigPath.h"
 #include "core/Exception.h"
 #include "core/XmlFile.h"
 #include "support/TempDir.h"
@@ -178,6 +179,56 @@ TEST_F(Profiles, JumpsSurviveSaveAndLoadUnchanged)
     // Loading and saving again gives the same file, byte for byte.
     EXPECT_TRUE(mgr->GetCurrentProfile()->Save());
     EXPECT_EQ(written, ReadFile(FileOf("anna")));
+}
+
+TEST_F(Profiles, AProfileReadsAsTheFullXmlReaderReadsIt)
+{
+    // Written by the program, then edited by hand: values that cannot be
+    // read, attributes in another order or quoted otherwise, references,
+    // other elements, blanks; then beyond the fast reader (a comment).
+    {
+        auto mgr = MakeMgr();
+        mgr->CreateProfile("anna");
+        for (std::uint32_t number = 1; number <= 3; ++number)
+            mgr->GetCurrentProfile()->AddJump(MakeJump(number));
+        mgr->GetCurrentProfile()->Save();
+    }
+    const std::string written = ReadFile(FileOf("anna"));
+    const std::string edited =
+        written.substr(0, written.rfind("</Profile>")) +
+        "<Jump FinishPos='1,2,3' StartPos=\"nan,0,0\" DataFile=\"J&#233;\" Number=\" 12 \" Location=\"&lt;L&gt;\" "
+        "Extra=\"x\">\n<Info Name=\"Landing\" Units=\"Speed\">  \xC3\xA9 &amp; 2 </Info>text<Other/></Jump>\n"
+        "<Note>kept out</Note><Jump Number=\"abc\" DataFile=\"J\"/>\n</Profile>\n";
+    const std::string commented = std::string(edited).insert(edited.find("<Profile"), "<!-- by hand -->\n");
+    for (const std::string& text : {written, edited, commented}) {
+        SCOPED_TRACE(text);
+        WriteFile(FileOf("anna"), text);
+        std::vector<CJumpRecord> expected;
+        {
+            CMessageCapture quiet;
+            xml::ForEachChild(*xml::LoadXmlFile(FileOf("anna"))->GetChild("Profile"), "Jump",
+                              [&expected](const xml::CNodePtr& jump) {
+                                  xml::TrimNodeValues(*jump);
+                                  expected.push_back(CJumpRecord::FromNode(jump));
+                              });
+        }
+        const CProfile profile(FileOf("anna"));
+        ASSERT_EQ(expected.size(), profile.GetJumps().size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const CJumpRecord& jump = profile.GetJumps()[i];
+            EXPECT_EQ(expected[i].Number, jump.Number);
+            EXPECT_EQ(expected[i].Location, jump.Location);
+            EXPECT_EQ(expected[i].DataFile, jump.DataFile);
+            EXPECT_EQ(expected[i].StartPos, jump.StartPos);
+            EXPECT_EQ(expected[i].FinishPos, jump.FinishPos);
+            EXPECT_EQ(expected[i].Unreadable, jump.Unreadable);
+            std::ostringstream a, b;
+            xml::WriteNode(a, *expected[i].ToNode(), "");
+            xml::WriteNode(b, *jump.ToNode(), "");
+            EXPECT_EQ(a.str(), b.str());
+        }
+    }
+    EXPECT_EQ(5u, CProfile(FileOf("anna")).GetJumps().size());
 }
 
 TEST_F(Profiles, AJumpKeepsACompactCopyOfItsRows)

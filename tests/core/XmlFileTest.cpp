@@ -253,6 +253,163 @@ TEST(XmlRead, ChildByChildHandsOutEachChildWhole)
                  std::logic_error);
 }
 
+namespace {
+
+// The tree the plain reader hands out, built as the full reader builds its own.
+class CPlainTree : public xml::IPlainXmlHandler
+{
+public:
+    void StartElement(std::string_view name, const xml::CPlainAttribute* attributes, std::size_t count) override
+    {
+        const CNodePtr element = m_Current->AddChild(std::string(name));
+        for (std::size_t i = 0; i < count; ++i)
+            element->AddAttribute(std::string(attributes[i].Name), std::string(attributes[i].Value));
+        m_Current = element.get();
+    }
+    void Characters(std::string_view text) override { m_Current->AppendValue(std::string(text)); }
+    void EndElement() override { m_Current = m_Current->GetParent(); }
+
+    // The document element as written, empty when there is none.
+    std::string Document() const
+    {
+        return m_Root->GetChildren().empty() ? std::string() : Write(*m_Root->GetChildren().begin()->second);
+    }
+
+private:
+    CNodePtr m_Root{new CNode("XmlFile", false)};
+    CNode* m_Current = m_Root.get();
+};
+
+// The full reader's document element as written; empty when it refuses the text.
+std::string FullRead(const std::string& text)
+{
+    CMessageCapture quiet;
+    try {
+        return Write(*xml::LoadXmlFromMemory(text, "m")->GetChildren().begin()->second);
+    } catch (const std::exception&) {
+        return std::string();
+    }
+}
+
+} // namespace
+
+TEST(PlainRead, GivesWhatTheFullReaderGives)
+{
+    CMessageCapture quiet;
+    const char* const documents[] = {
+        "<a/>",
+        "<?xml version=\"1.0\" ?>\n<a x=\"1\" y='2'>t</a>\n",
+        "<?xml version='1.0' encoding='UTF-8'?><a/>",
+        "<?xml version = \"1.0\" encoding=\"utf-8\"?>\n\n<a></a >\n",
+        // References in text and values, and what needs none.
+        "<a v=\"&lt;&amp;&#9;&#10;&#x10FFFF;&apos;&quot;&gt;\" w='\"' q=\"a>b\">x &#13; y&#233;&#x20AC; 1 > 0 ']'</a>",
+        // Nesting, text between the children, UTF-8 of two to four bytes.
+        "<r>\n\t<b k = \"v\"\n\t\tl=\"\">\xC3\xA9 \xE2\x82\xAC\xF0\x9D\x84\x9E</b>text<c/>\n\t<b/>\n</r>",
+        "<a_b-c.d e1=\"\" _f=\"&#x41;\"><Z9/></a_b-c.d>",
+    };
+    for (const char* text : documents) {
+        CPlainTree plain;
+        EXPECT_TRUE(xml::ReadPlainXml(text, "m", plain)) << text;
+        EXPECT_EQ(FullRead(text), plain.Document()) << text;
+    }
+}
+
+TEST(PlainRead, LeavesWhatItDoesNotReadToTheFullReader)
+{
+    CMessageCapture quiet;
+    // Well-formed, but beyond the plain reader: the full reader reads them.
+    const char* const beyond[] = {
+        "<a><!-- c --></a>", "<a><![CDATA[x]]></a>", "<!DOCTYPE a><a/>", "<a><?p x?></a>",
+        "<!-- c --><a/>", "\xEF\xBB\xBF<a/>", "<a>\r\n</a>", "<a\r\nx=\"1\"/>", "<\xC3\xA9/>", "<a:b/>",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>", "<?xml version=\"1.0\" standalone=\"yes\"?><a/>",
+        "<a>\xC2\x85</a>", "<a>\x7F</a>",
+        // The full reader turns these blanks into spaces.
+        "<a v=\"x\ty\"/>", "<a v=\"x\ny\"/>",
+    };
+    for (const char* text : beyond) {
+        CPlainTree plain;
+        EXPECT_FALSE(xml::ReadPlainXml(text, "m", plain)) << text;
+        EXPECT_NE("", FullRead(text)) << text;
+    }
+    // Not well-formed: the full reader says why.
+    const char* const broken[] = {
+        "", "  ", "<a>", "<a><b></a>", "<a></b>", "<a x=\"1></a>", "<a x=\"1\"y=\"2\"/>", "<a x=\"1\" x=\"2\"/>",
+        "<a x=1/>", "<a x=\"<\"/>", "<a>&</a>", "<a>&foo;</a>", "<a>&#;</a>", "<a>&#0;</a>", "<a>&#xD800;</a>",
+        "<a>&#X41;</a>", "<a>]]></a>", "<a>\xFF</a>", "<a>\xC0\xAF</a>", "<a>\xED\xA0\x80</a>", "<a>\xEF\xBF\xBE</a>",
+        "<a>\xC3</a>", "<a>\x01</a>", "<a/>x", "<a/><b/>", " <?xml version=\"1.0\"?><a/>", "<a/ >", "<a x/>",
+        "<?xml version=\"1.0\"encoding=\"UTF-8\"?><a/>", "<?xml?><a/>", "<1a/>",
+    };
+    for (const std::string text : broken) {
+        CPlainTree plain;
+        EXPECT_FALSE(xml::ReadPlainXml(text, "m", plain)) << text;
+        EXPECT_EQ("", FullRead(text)) << text;
+    }
+}
+
+TEST(PlainRead, NeverReadsADamagedDocumentOtherwiseThanTheFullReader)
+{
+    CMessageCapture quiet;
+    // Each byte of a document using every construct the plain reader reads,
+    // deleted or replaced, and each place given a byte more: whatever the
+    // plain reader reads, the full reader reads the same.
+    const std::string document = "<?xml version=\"1.0\" ?>\n<P n=\"1\" m='&amp;x'>\n\t<J a=\"&#10;\xC3\xA9\">t&lt;"
+                                 "\xE2\x82\xAC<I/></J>\n</P >\n";
+    const std::string bytes = "<>&\"'/ =;#xa\t\n\r\xC3\xA9";
+    CPlainTree original;
+    ASSERT_TRUE(xml::ReadPlainXml(document, "m", original));
+    std::vector<std::string> variants;
+    for (std::size_t at = 0; at <= document.size(); ++at) {
+        if (at < document.size())
+            variants.push_back(std::string(document).erase(at, 1));
+        for (const char byte : bytes) {
+            variants.push_back(std::string(document).insert(at, 1, byte));
+            if (at < document.size())
+                variants.push_back(std::string(document).replace(at, 1, 1, byte));
+        }
+    }
+    for (const std::string& text : variants) {
+        CPlainTree plain;
+        if (xml::ReadPlainXml(text, "m", plain))
+            ASSERT_EQ(FullRead(text), plain.Document()) << text;
+    }
+}
+
+TEST(PlainRead, AFileIsReadAPieceAtATime)
+{
+    // Longer than a piece, with a value longer than a piece, references and
+    // UTF-8 across the places where pieces may end.
+    std::string text = "<?xml version=\"1.0\" ?>\n<List>\n";
+    for (int i = 0; text.size() < (std::size_t(700) << 10); ++i)
+        text += "\t<Item N=\"" + std::to_string(i) + "\" V=\"&lt;&#233;\">\xC3\xA9 &amp; " + std::to_string(i) +
+                "<Row Name=\"a\">" + std::string(i % 97, 'x') + "</Row></Item>\n";
+    text += "\t<Long V=\"" + std::string(std::size_t(300) << 10, 'v') + "\"/>\n</List>\n";
+    CTempDir dir;
+    std::ofstream(dir.File("list.xml"), std::ios::binary) << text;
+    CPlainTree plain;
+    {
+        CMessageCapture capture;
+        ASSERT_TRUE(xml::ReadPlainXmlFile(dir.File("list.xml"), plain));
+        // Logged as the full reader logs a read.
+        ASSERT_EQ(1u, capture.m_Messages.size());
+        EXPECT_EQ(0u, capture.m_Messages[0].find(dir.File("list.xml") + ": ")) << capture.m_Messages[0];
+    }
+    EXPECT_EQ(FullRead(text), plain.Document());
+
+    // Cut off, or beyond the plain reader far into the file: the full reader's.
+    const std::size_t middle = text.find("\n\t<Item", text.size() / 2);
+    for (const std::string& changed :
+         {text.substr(0, text.size() - 9), text.substr(0, middle) + "<!-- c -->" + text.substr(middle)}) {
+        std::ofstream(dir.File("list.xml"), std::ios::binary | std::ios::trunc) << changed;
+        CPlainTree declined;
+        CMessageCapture quiet;
+        EXPECT_FALSE(xml::ReadPlainXmlFile(dir.File("list.xml"), declined));
+    }
+    // Not a regular file, or none at all.
+    CPlainTree none;
+    EXPECT_FALSE(xml::ReadPlainXmlFile(dir.Path(), none));
+    EXPECT_FALSE(xml::ReadPlainXmlFile(dir.File("missing.xml"), none));
+}
+
 TEST(XmlWrite, TabLayoutAttributesAndEscaping)
 {
     CNodePtr root(new CNode("root", false));
