@@ -272,7 +272,7 @@ public:
     // The document element as written, empty when there is none.
     std::string Document() const
     {
-        return m_Root->GetChildren().empty() ? std::string() : Write(*m_Root->GetChildren().begin()->second);
+        return m_Root->GetChildren().empty() ? std::string() : WrittenText(*m_Root->GetChildren().begin()->second);
     }
 
 private:
@@ -285,7 +285,7 @@ std::string FullRead(const std::string& text)
 {
     CMessageCapture quiet;
     try {
-        return Write(*xml::LoadXmlFromMemory(text, "m")->GetChildren().begin()->second);
+        return WrittenText(*xml::LoadXmlFromMemory(text, "m")->GetChildren().begin()->second);
     } catch (const std::exception&) {
         return std::string();
     }
@@ -369,8 +369,9 @@ TEST(PlainRead, NeverReadsADamagedDocumentOtherwiseThanTheFullReader)
     }
     for (const std::string& text : variants) {
         CPlainTree plain;
-        if (xml::ReadPlainXml(text, "m", plain))
+        if (xml::ReadPlainXml(text, "m", plain)) {
             ASSERT_EQ(FullRead(text), plain.Document()) << text;
+        }
     }
 }
 
