@@ -119,15 +119,6 @@ flare_line() {
     echo "Altimeter reads $value"
 }
 
-# A jump from the aircraft may come down off the landing area, where the
-# ground lies metres under the altimeter's zero: its flare is keyed by the
-# height over the ground under the jumper, which the log counts too (the
-# body's middle, the feet 0.65 m below it). Sinking about 2.9 m/s, 0.3 s
-# after "5 m" the feet are some 3.5 m up, in the middle of the light winds'
-# window (3.25-3.75 m in still air, 2.5-3.75 m into 8 mph).
-ground_flare_line="Under canopy at 5 m"
-ground_flare_reaction=0.3
-
 # Reads the log as it is written and prints xdotool's commands that pull both
 # toggles the reaction (seconds, the trainee's by default) after the line
 # comes, and take the program's own picture of that frame, nothing if the
@@ -337,11 +328,13 @@ fly_steps() {
     # Hands up to the flare's cue, then both toggles down to the ground. The
     # keys go through an xdotool started before: a busy machine starts a
     # process late, and one started when the line is read sent them late.
-    if [ $at_door -eq 1 ]; then
-        flare_keys "$ground_flare_line" $ground_flare_reaction | xdotool -
-    else
-        flare_keys "$(flare_line)" | xdotool -
+    # A jump from the aircraft, steered back to the target, lands on the
+    # landing area as the lesson does, into the first preset's wind.
+    local flare_wind="${flare_wind:-}"
+    if [ $at_door -eq 1 ] && [ -z "$flare_wind" ]; then
+        flare_wind=$(target_and_wind | awk '{ printf "%.2f", sqrt($4 * $4 + $5 * $5) }')
     fi
+    flare_keys "$(flare_line)" | xdotool -
     if ! logged "Collision with HSpeed="; then
         snap flare 0.3
     fi
