@@ -79,9 +79,9 @@ flight_lines() { # <lines to skip> [<ending text>]
 # The jumper goes out of the door once the aircraft, flying downwind along the
 # target's line, is this far past the target (metres along its track), as the
 # log's line of the jump's state says, whatever the wall clock: a busy machine
-# runs the jump slower. Pulled at once (the shipped aircraft flies 200 m over
+# runs the jump slower. Pulled soon (the shipped aircraft flies 200 m over
 # the ground at 50 m/s), he is thrown on some 150-180 m, and the canopy opens
-# 140-160 m up, facing either way, to be steered back to the target.
+# 110-150 m up, facing either way, to be steered back to the target.
 exit_past_target=20
 # Under the canopy the jumper logs each whole metre of his height from 30 m
 # down: the steering stops at this one, and the canopy flies its final
@@ -213,9 +213,12 @@ steer_by_log() { # <lines to skip>
 # Prints xdotool's commands for the way out of the aircraft, each as the log's
 # line it waits on comes: out of the door when the aircraft is
 # $exit_past_target m past the target along its track (the log's lines come
-# a second apart: timed from the last before the spot by its speed), let go once hanging
-# out, and the pull at once in free fall (the aircraft flies 200 m over the
-# ground). The keys go through an xdotool started before: a process started
+# a second apart: timed from the last before the spot by its speed), let go
+# once hanging out, and the pull 0.8 s into free fall (the aircraft flies
+# 200 m over the ground). Pulled at once, at the aircraft's speed, a canopy
+# opened at 9-12 frames a second was left flying backwards in about a
+# quarter of the jumps, deaf to its toggles; pulled half a second later,
+# never. The keys go through an xdotool started before: a process started
 # when the line comes may start seconds late on a busy machine, while the
 # aircraft flies on.
 door_keys() { # <lines to skip> <target x y z> <wind x z>
@@ -241,7 +244,7 @@ door_keys() { # <lines to skip> <target x y z> <wind x z>
             fi
             ;;
         *HangingOutOfPlaneState) echo "$tap" ;; # let go
-        *CFreeFallState) echo "$tap"; return ;; # the pull
+        *CFreeFallState) echo "sleep 0.8 $tap"; return ;; # the pull
         esac
     done < <(timeout $((120 * slowness)) tail -n +$(($1 + 1)) -F ../logs/dravonkel.log 2>/dev/null)
 }

@@ -165,7 +165,7 @@ TEST_F(JumpHudTest, TheLogFollowsTheJumperOnceASecondFromTheDoorToTheLanding)
     Tap("Space");
     m_World.Frames(120);
     Tap("Space");
-    frames += 12 + 120 + 6;
+    frames += 3 * 6 + 120; // the three taps and the free fall
     for (; frames < static_cast<int>(240.0f / CJumpWorld::FrameSeconds) && !m_World.TouchedDown(); ++frames)
         m_World.Frame();
     ASSERT_TRUE(m_World.TouchedDown());
