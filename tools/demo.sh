@@ -50,6 +50,16 @@ picture_showing() { # <name> <ending line|""> <check>
     echo "  $pictures/$1.png"
 }
 
+# Keeps the verdict's picture once it shows the jumper, in the program's own
+# pictures (the screenshot key), while the verdict is on show (until the jump
+# player's window is logged): a picture of the screen on a busy machine came
+# after the verdict's two seconds. Says where it is.
+verdict_picture() { # <name>
+    program_picture_showing "$pictures/$1.png" "Displaying wndStatistics" 1 shows_jumper ||
+        [ -s "$pictures/$1.png" ] || import -window root "$pictures/$1.png"
+    echo "  $pictures/$1.png"
+}
+
 # Waits until the log holds the line <count> times.
 wait_for_count() { # <text> <count> <seconds>
     wait_for_log_count "$@"
@@ -66,12 +76,12 @@ jump_step() { # <step>
     lesson:count-down) picture 02-count-down moving ;;
     lesson:canopy-flight) picture 03-canopy-flight moving ;;
     lesson:flare) picture 04-flare moving ;;
-    lesson:verdict) picture_showing 05-verdict "Displaying wndStatistics" shows_jumper ;;
+    lesson:verdict) verdict_picture 05-verdict ;;
     aircraft:exit) picture 08-exit moving ;;
     aircraft:free-fall) picture 09-free-fall moving ;;
     aircraft:pull) picture 10-pull moving ;;
     aircraft:canopy-flight) picture 11-canopy-from-aircraft moving ;;
-    aircraft:verdict) picture_showing 12-verdict-from-aircraft "Displaying wndStatistics" shows_jumper ;;
+    aircraft:verdict) verdict_picture 12-verdict-from-aircraft ;;
     esac
 }
 

@@ -122,15 +122,17 @@ flare_line() {
 # Reads the log as it is written and prints xdotool's commands that pull both
 # toggles the reaction (seconds, the trainee's by default) after the line
 # comes, and take the program's own picture of that frame, nothing if the
-# jumper touches down first.
+# jumper touches down first. grep reads the log, not a shell loop: started
+# late in a long jump on a busy machine, a loop reading the log from its
+# first line a byte at a time was seconds behind it, and keyed the flare
+# after the landing.
 flare_keys() { # <line> [<reaction>]
-    local line cue="$1" reaction="${2:-$flare_reaction}"
-    while IFS= read -r line; do
-        case "$line" in
-        *"Collision with HSpeed="*) return ;;
-        *"$cue") echo "sleep $reaction keydown a keydown d key F12"; return ;;
-        esac
-    done < <(timeout $((120 * slowness)) tail -n +1 -F ../logs/dravonkel.log 2>/dev/null)
+    local cue="$1" reaction="${2:-$flare_reaction}" found
+    found=$(grep -m1 -e "${cue//./\\.}\$" -e "Collision with HSpeed=" \
+        < <(timeout $((120 * slowness)) tail -n +1 -F ../logs/dravonkel.log 2>/dev/null))
+    case "$found" in
+    *"$cue") echo "sleep $reaction keydown a keydown d key F12" ;;
+    esac
 }
 
 # The turn the steering asks of the canopy, in degrees (positive to the
