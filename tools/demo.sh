@@ -8,16 +8,17 @@
 #   00-main-menu, 01-drop-zone-menu, 02-count-down, 03-canopy-flight,
 #   04-flare, 05-verdict, 06-jump-log, 07-trajectory
 # Then the same preset's whole jump in an edition that starts in the aircraft
-# (Merrowick Personal): out of the door, free fall, the pull, the canopy
-# steered toward the target while it shows ahead, the landing into the wind
-# (how far off the wind its final approach came, and how far from the target
-# it touched down, are said):
+# (Merrowick Personal): out of the door over its spot, free fall, the pull,
+# the canopy steered back to the target and into the wind by the program's
+# log, the landing on the feet (how far off the wind its final approach
+# came, and how far from the target it touched down, are said):
 #   08-exit, 09-free-fall, 10-pull, 11-canopy-from-aircraft, 12-verdict-from-aircraft
 # The steps wait on the program's log; a step a jump does not have is skipped
 # and said so. Each jump runs on a run tree of its own (the built program and
 # data, a fresh configuration and profile), whose log it keeps beside the
-# pictures (demo.log, demo-aircraft.log), and ends the program as closing its
-# window does. About three minutes.
+# pictures (demo.log, demo-aircraft.log, and what the steering of the jump
+# from the aircraft read and did, steering-aircraft.txt), and ends the
+# program as closing its window does. About three minutes.
 #   tools/demo.sh <run tree> <picture folder>
 set -u
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -28,7 +29,7 @@ work="$(mktemp -d)"
 . "$top/tests/e2e/common.sh" "$run" "$work" "$pictures"
 . "$top/tests/e2e/fly.sh"
 
-rm -f "$pictures"/*.png "$pictures"/demo*.log
+rm -f "$pictures"/*.png "$pictures"/demo*.log "$pictures"/steering-aircraft.txt
 
 # Keeps the picture of a step once the screen is still, or of a moving scene
 # at once; says where it is.
@@ -49,6 +50,16 @@ picture_showing() { # <name> <ending line|""> <check>
     echo "  $pictures/$1.png"
 }
 
+# Keeps the verdict's picture once it shows the jumper, in the program's own
+# pictures (the screenshot key), while the verdict is on show (until the jump
+# player's window is logged): a picture of the screen on a busy machine came
+# after the verdict's two seconds. Says where it is.
+verdict_picture() { # <name>
+    program_picture_showing "$pictures/$1.png" "Displaying wndStatistics" 1 shows_jumper ||
+        [ -s "$pictures/$1.png" ] || import -window root "$pictures/$1.png"
+    echo "  $pictures/$1.png"
+}
+
 # Waits until the log holds the line <count> times.
 wait_for_count() { # <text> <count> <seconds>
     wait_for_log_count "$@"
@@ -65,12 +76,12 @@ jump_step() { # <step>
     lesson:count-down) picture 02-count-down moving ;;
     lesson:canopy-flight) picture 03-canopy-flight moving ;;
     lesson:flare) picture 04-flare moving ;;
-    lesson:verdict) picture_showing 05-verdict "Displaying wndStatistics" shows_jumper ;;
+    lesson:verdict) verdict_picture 05-verdict ;;
     aircraft:exit) picture 08-exit moving ;;
     aircraft:free-fall) picture 09-free-fall moving ;;
     aircraft:pull) picture 10-pull moving ;;
     aircraft:canopy-flight) picture 11-canopy-from-aircraft moving ;;
-    aircraft:verdict) picture_showing 12-verdict-from-aircraft "Displaying wndStatistics" shows_jumper ;;
+    aircraft:verdict) verdict_picture 12-verdict-from-aircraft ;;
     esac
 }
 
@@ -136,6 +147,8 @@ run_part() { # <part> <log name>
     kill -KILL "$pid" 2>/dev/null && fail "the program did not end"
     wait "$pid" 2>/dev/null
     cp ../logs/dravonkel.log "$pictures/$2" 2>/dev/null
+    # What the steering of the jump from the aircraft read and did.
+    [ -e "$work/steering.txt" ] && mv "$work/steering.txt" "$pictures/steering-aircraft.txt"
     # How the jump from the aircraft came in, from its record (written as the program ends).
     [ "$1" = from_aircraft ] && final_approach |
         awk '{ printf "  Its final approach: %d degrees off into the wind, touched down %d m from the target\n", $1, $2 }'

@@ -1,6 +1,8 @@
 #include "jumper/Jumper.h"
 
 #include <cmath>
+#include <iomanip>
+#include <sstream>
 #include <stdexcept>
 
 #include "core/Exception.h"
@@ -233,8 +235,35 @@ void CJumper::Update(const CTiming& timing)
     Follow(m_HeadObj, *m_HeadLoc, timing);
 
     m_Trajectory.AddSample(timing, m_BodyObj->GetWorldPos(), m_PhyJumper->GetVelocity());
+    LogFlight(timing);
     if (m_Judge)
         m_Judge->Update(timing);
+}
+
+void CJumper::LogFlight(const CTiming& timing)
+{
+    // Where the jumper is and which way he moves, from the door to the
+    // landing, at the first moment of the jump's own clock and once a second
+    // of it after: the log tells when the aircraft is over a spot and which
+    // way the canopy flies, whatever the frame rate. A paused jump logs nothing.
+    if (!(timing.m_Elapsed > 0.0f) || !HasStates())
+        return;
+    const JumperStates::CJumperState* state = GetCurrentState();
+    if (state == m_CrashLanding.get() || state == m_LandingNormal.get() || state == m_PLFLanding.get() ||
+        state == m_Teleport.get() || state == m_Done.get())
+        return;
+    const bool first = !m_FlightLogged;
+    const float before = m_FlightClock;
+    m_FlightClock += timing.m_Elapsed;
+    if (!first && std::floor(m_FlightClock) == std::floor(before))
+        return;
+    m_FlightLogged = true;
+    const CVector pos = m_BodyObj->GetWorldPos();
+    const CVector velocity = m_PhyJumper->GetVelocity();
+    std::ostringstream line;
+    line << std::fixed << std::setprecision(1) << "Jumper at " << pos.x << ", " << pos.y << ", " << pos.z
+         << " m, moving " << velocity.x << ", " << velocity.y << ", " << velocity.z << " m/s";
+    ILogMgr::GetSingleton()->LogMessage(line.str());
 }
 
 CVector CJumper::GetPos() const

@@ -139,6 +139,8 @@ public:
 
 private:
     bool IsDone() const;
+    // "Jumper at <x>, <y>, <z> m, moving <vx>, <vy>, <vz> m/s" in the air, a line a second of the jump.
+    void LogFlight(const CTiming& timing);
     void CreateAltimeters();
     void AddAltimeter(const xml::CNodePtr& altimeter);
     // A hidden cube on the bone of the "Attachment" of that name, turned by its "Orientation".
@@ -177,6 +179,9 @@ private:
     CGfxObjPtr m_LeftHandObj;
     CGfxObjPtr m_RightHandObj;
     CTrajectory m_Trajectory;
+    // The jump's own clock for LogFlight, and whether its first line is written.
+    float m_FlightClock = 0.0f;
+    bool m_FlightLogged = false;
 };
 
 } // namespace sds

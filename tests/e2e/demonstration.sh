@@ -3,8 +3,7 @@
 # the lesson's jump and the whole jump from the aircraft, flown by keys in
 # real time (tests/e2e/fly.sh). Each step has its picture, the count-down
 # shows no world's edge, the verdict the jumper, the jump player the
-# trajectory; the lesson lands on the feet, the jump from the aircraft breaks
-# no bone. The pictures and logs are kept in
+# trajectory; both jumps land on the feet. The pictures and logs are kept in
 # the artifact folder.
 #   demonstration.sh <run tree> <work folder> <artifact folder>
 # Needs a display (xvfb-run).
@@ -27,15 +26,13 @@ for picture in 08-exit 09-free-fall 10-pull; do
     [ -s "$artifacts/$picture.png" ] || fail "demonstration: no $picture picture of the jump from the aircraft"
 done
 grep -q "its pictures are in $artifacts" demo.txt || fail "demonstration: does not say where the pictures are"
-# Both jumps flare at the lessons' cue. The lesson lands on the feet. The jump
-# from the aircraft, steered to the target by pictures of the screen, comes in
-# on whatever heading the steering left it, across or with the wind as often
-# as into it: it lands without a broken bone, on the feet when its final
-# approach was into the wind.
+# Both jumps land on the feet: the lesson flared at the lessons' cue, the
+# jump from the aircraft out of the door over its spot and steered into the
+# wind for its final approach, each by the program's log.
 grep -qE "^  The lesson's verdict: (StandUp|Running) Landing$" demo.txt ||
     fail "demonstration: the lesson did not land on the feet ($(grep "The lesson's verdict" demo.txt))"
-grep -qE "^  The verdict of the jump from the aircraft: ((StandUp|Running|PLF) Landing|(No|Low) Damage Crash)$" demo.txt ||
-    fail "demonstration: the jump from the aircraft broke a bone ($(grep "jump from the aircraft:" demo.txt))"
+grep -qE "^  The verdict of the jump from the aircraft: (StandUp|Running) Landing$" demo.txt ||
+    fail "demonstration: the jump from the aircraft did not land on the feet ($(grep "jump from the aircraft:" demo.txt))"
 grep -F "Its final approach" demo.txt
 expect_main_menu "$artifacts/00-main-menu.png"
 expect_level_view "$artifacts/02-count-down.png" "demonstration: the count-down"

@@ -3,7 +3,9 @@
 # end-to-end jump (tests/e2e/jump.sh) and the demonstration (tools/demo.sh);
 # sourced after common.sh. Each step waits on the phase lines of the log, so
 # that a jump started later in its course (under the canopy) skips the steps
-# it has no phase for. The caller defines jump_step <step>, called from a
+# it has no phase for; a jump from the aircraft leaves the door and is
+# steered by the log's line of the jump's state ("Jumper at <position> m,
+# moving <velocity> m/s", a line a second of the jump's own clock). The caller defines jump_step <step>, called from a
 # process of its own as each step is reached (count-down, exit, free-fall,
 # pull, canopy-flight, flare, verdict), to keep its picture, and may define
 # jump_hands_on_risers, called under canopy before the hands leave the risers.
@@ -13,12 +15,6 @@ tap() { # <key>
     sleep 0.15
     xdotool keyup "$1"
     sleep 0.3
-}
-
-hold() { # <key> <seconds>
-    xdotool keydown "$1"
-    sleep "$2"
-    xdotool keyup "$1"
 }
 
 logged() { # <text>
@@ -35,16 +31,67 @@ wait_for_landing_state() { # <seconds>
     done
 }
 
-# The shipped aircraft starts 700 m east of the target, on its line, and flies
-# west at 50 m/s once the count-down is over. Out of the door some 100 m short
-# of the target and pulled soon, the jumper is thrown on some 150 m past it;
-# the canopy opens some 150 m up facing back east, into the wind (which blows
-# west), and flies on over the target, steered toward it where it shows.
-door_seconds=12
+# The target's position ("x,y,z") in the drop zone the log names as loaded.
+drop_zone_target() {
+    local dz
+    dz=$(grep -oE '\.\./data/[^ :]*\.dz' ../logs/dravonkel.log 2>/dev/null | tail -1)
+    tr '\n\t' '  ' <"$dz" 2>/dev/null | grep -oE '<Target [^>]*>' | grep -oE 'Position="[^"]*"' |
+        sed 's/Position="//; s/"$//'
+}
+
+# Where the jump's target lies and how the wind blows, from the run tree's
+# files: the drop zone the log names ("Target" "Position") and the first
+# preset's wind, the one the drop-zone menu jumps with ("WindDirection" of its
+# "Wind direction" name, the way the air moves, times its "Wind strength"),
+# as "<x> <y> <z> <wind x> <wind z>" (m, m/s); nothing when unknown.
+target_and_wind() {
+    local target preset name wind speed
+    target=$(drop_zone_target)
+    preset=$(tr '\n\t' '  ' <../conf/presets.xml 2>/dev/null | sed 's#</Preset>.*##')
+    name=$(echo "$preset" | grep -oE '<Info Name="Wind direction">[^<]*' | sed 's/.*>//')
+    speed=$(echo "$preset" | grep -oE '<Info Name="Wind strength"[^>]*>[0-9.]+' | sed 's/.*>//')
+    wind=$(grep -F "<WindDirection Name=\"$name\"" ../conf/conf.xml | head -1 | grep -oE 'Value="[^"]*"' |
+        sed 's/Value="//; s/"$//')
+    [ -n "$target" ] && [ -n "$wind" ] && [ -n "$speed" ] || return
+    echo "$target,$wind" | tr ',' ' ' | awk -v s="$speed" '{
+        n = sqrt($4 * $4 + $6 * $6); if (n == 0) n = 1
+        print $1, $2, $3, $4 / n * s, $6 / n * s }'
+}
+
+# The log's "Jumper at <x>, <y>, <z> m, moving <vx>, <vy>, <vz> m/s", a line a
+# second of the jump, from the line after the nth on, as "<x> <y> <z> <vx> <vy> <vz>";
+# ends at the line with the text given, or the touch-down.
+flight_lines() { # <lines to skip> [<ending text>]
+    local line end="${2:-Collision with HSpeed=}"
+    while IFS= read -r line; do
+        case "$line" in
+        *"Jumper at "*" m, moving "*)
+            line=${line#*Jumper at }
+            line=${line/ m, moving / }
+            line=${line% m/s}
+            echo "${line//,/}"
+            ;;
+        *"$end"* | *"Collision with HSpeed="*) return ;;
+        esac
+    done < <(timeout $((240 * slowness)) tail -n +$(($1 + 1)) -F ../logs/dravonkel.log 2>/dev/null)
+}
+
+# The jumper goes out of the door once the aircraft, flying downwind along the
+# target's line, is this far past the target (metres along its track), as the
+# log's line of the jump's state says, whatever the wall clock: a busy machine
+# runs the jump slower. Pulled soon (the shipped aircraft flies 200 m over
+# the ground at 50 m/s), he is thrown on some 150-180 m, and the canopy opens
+# 110-150 m up, facing either way, to be steered back to the target.
+exit_past_target=20
 # Under the canopy the jumper logs each whole metre of his height from 30 m
-# down: the steering toward the target stops at this one, and the canopy flies
-# its final approach straight.
+# down: the steering stops at this one, and the canopy flies its final
+# approach straight.
 final_line="Under canopy at 25 m"
+# Below this height (metres over the target) the steering holds the canopy
+# into the wind; above it, it heads for a point this far downwind of the target.
+final_height=45
+final_leg=60
+
 # The flare is keyed as a trainee keys it, by the lessons' cue (conf.xml
 # "FlareCue": the run tree's row for the wind of $flare_wind m/s, the first
 # that reaches it, else the last; the light winds' by default; in the unit of
@@ -72,102 +119,136 @@ flare_line() {
     echo "Altimeter reads $value"
 }
 
-# A jump from the aircraft may come down off the landing area, where the
-# ground lies metres under the altimeter's zero: its flare is keyed by the
-# height over the ground under the jumper, which the log counts too (the
-# body's middle, the feet 0.65 m below it). Sinking about 2.9 m/s, 0.3 s
-# after "5 m" the feet are some 3.5 m up, in the middle of the light winds'
-# window (3.25-3.75 m in still air, 2.5-3.75 m into 8 mph).
-ground_flare_line="Under canopy at 5 m"
-ground_flare_reaction=0.3
-
 # Reads the log as it is written and prints xdotool's commands that pull both
 # toggles the reaction (seconds, the trainee's by default) after the line
 # comes, and take the program's own picture of that frame, nothing if the
-# jumper touches down first.
+# jumper touches down first. grep reads the log, not a shell loop: started
+# late in a long jump on a busy machine, a loop reading the log from its
+# first line a byte at a time was seconds behind it, and keyed the flare
+# after the landing.
 flare_keys() { # <line> [<reaction>]
-    local line cue="$1" reaction="${2:-$flare_reaction}"
+    local cue="$1" reaction="${2:-$flare_reaction}" found
+    found=$(grep -m1 -e "${cue//./\\.}\$" -e "Collision with HSpeed=" \
+        < <(timeout $((120 * slowness)) tail -n +1 -F ../logs/dravonkel.log 2>/dev/null))
+    case "$found" in
+    *"$cue") echo "sleep $reaction keydown a keydown d key F12" ;;
+    esac
+}
+
+# The turn the steering asks of the canopy, in degrees (positive to the
+# right, which the right toggle, D, turns: toward +z from +x), or nothing
+# while the way the canopy flies through the air (the log's velocity less the
+# wind's) is near enough the way wanted. Above $final_height m over the
+# target the way wanted heads for the point $final_leg m downwind of the
+# target while that lies ahead, at most 70 degrees off the way into the wind;
+# lower, or once past that point, it is into the wind. A turn of about half
+# round either way keeps the side of the last one (<last>: -1 left, 1
+# right), so that a canopy flying downwind does not flip between the two.
+steer_turn() { # <x> <y> <z> <vx> <vz> <last> <target x y z> <wind x z>
+    awk -v x="$1" -v y="$2" -v z="$3" -v vx="$4" -v vz="$5" -v last="$6" -v tx="$7" -v ty="$8" -v tz="$9" \
+        -v wx="${10}" -v wz="${11}" -v low="$final_height" -v leg="$final_leg" 'BEGIN {
+        n = sqrt(wx * wx + wz * wz)
+        if (n > 0) { ux = -wx / n; uz = -wz / n } else { ux = tx - x; uz = tz - z; n = sqrt(ux * ux + uz * uz); ux /= n; uz /= n }
+        ax = vx - wx; az = vz - wz
+        if (ax * ax + az * az < 1) exit
+        want = atan2(uz, ux)
+        px = tx - ux * leg; pz = tz - uz * leg
+        if (y - ty > low && (px - x) * ux + (pz - z) * uz > 10) {
+            off = atan2(pz - z, px - x) - want
+            while (off > 3.14159265) off -= 6.28318531
+            while (off < -3.14159265) off += 6.28318531
+            if (off > 1.22) off = 1.22
+            if (off < -1.22) off = -1.22
+            want += off
+        }
+        turn = (want - atan2(az, ax)) * 57.2957795
+        while (turn > 180) turn -= 360
+        while (turn < -180) turn += 360
+        if (turn > 150 && last < 0) turn -= 360
+        if (turn < -150 && last > 0) turn += 360
+        if (turn < 15 && turn > -15) exit
+        printf "%.0f\n", turn
+    }'
+}
+
+# Steers the canopy by the log's lines of the jump's state until the final
+# approach's line, then lets the toggles go; prints xdotool's commands, and
+# keeps what it read and did in steering.txt of the work folder. A toggle
+# held a quarter of a second barely turns the canopy; held longer, the turn
+# comes to about 70 degrees for a second's pull, most of it in the three
+# seconds after it, the rest slowly. The pull is as long as the turn asks,
+# and the next three lines (three seconds of the jump) are let pass while
+# the turn settles. A busy machine runs the jump slower than the clock holds
+# the key: the turn comes short of the way rather than past it, and a later
+# line takes up the rest.
+steer_by_log() { # <lines to skip>
+    local place turn hold last=0 settling=0
+    place=$(target_and_wind)
+    [ -n "$place" ] || { echo "no target or wind known: flown straight" >>"$work/steering.txt"; return; }
+    echo "$(date +%T.%N | cut -c1-12) steering from line $1" >>"$work/steering.txt"
+    while read -r x y z vx vy vz; do
+        turn=""
+        if [ $settling -gt 0 ]; then
+            settling=$((settling - 1))
+        else
+            turn=$(steer_turn "$x" "$y" "$z" "$vx" "$vz" $last $place)
+        fi
+        echo "$(date +%T.%N | cut -c1-12) at $x $y $z moving $vx $vy $vz: turn ${turn:-none}" >>"$work/steering.txt"
+        [ -n "$turn" ] || continue
+        # The pull in hundredths of a second: a quarter of a second moves the
+        # toggle before it turns the canopy, then some 100 degrees a second, up
+        # to 1.2 s.
+        hold=$((25 + ${turn#-}))
+        [ $hold -le 120 ] || hold=120
+        if [ "${turn#-}" = "$turn" ]; then
+            printf 'keydown d sleep %d.%02d keyup d\n' $((hold / 100)) $((hold % 100))
+            last=1
+        else
+            printf 'keydown a sleep %d.%02d keyup a\n' $((hold / 100)) $((hold % 100))
+            last=-1
+        fi
+        settling=3
+    done < <(flight_lines "$1" "$final_line")
+    echo "keyup a keyup d"
+}
+
+# Prints xdotool's commands for the way out of the aircraft, each as the log's
+# line it waits on comes: out of the door when the aircraft is
+# $exit_past_target m past the target along its track (the log's lines come
+# a second apart: timed from the last before the spot by its speed), let go
+# once hanging out, and the pull 0.8 s into free fall (the aircraft flies
+# 200 m over the ground). Pulled at once, at the aircraft's speed, a canopy
+# opened at 9-12 frames a second was left flying backwards in about a
+# quarter of the jumps, deaf to its toggles; pulled half a second later,
+# never. The keys go through an xdotool started before: a process started
+# when the line comes may start seconds late on a busy machine, while the
+# aircraft flies on.
+door_keys() { # <lines to skip> <target x y z> <wind x z>
+    local line wait tap="keydown space sleep 0.15 keyup space" out=0
     while IFS= read -r line; do
         case "$line" in
-        *"Collision with HSpeed="*) return ;;
-        *"$cue") echo "sleep $reaction keydown a keydown d key F12"; return ;;
+        *"Jumper at "*" m, moving "*)
+            [ $out -eq 0 ] || continue
+            # How long until the spot, at the speed the line gives: a second
+            # at most, when the next line would come past it.
+            line=${line#*Jumper at }
+            line=${line/ m, moving / }
+            line=${line% m/s}
+            wait=$(echo "${line//,/}" |
+                awk -v tx="$2" -v tz="$4" -v spot="$exit_past_target" '{
+                    n = sqrt($4 * $4 + $6 * $6)
+                    if (n < 1) exit
+                    t = (spot - (($1 - tx) * $4 + ($3 - tz) * $6) / n) / n
+                    if (t < 1) printf "%.2f", (t > 0 ? t : 0) }')
+            if [ -n "$wait" ]; then
+                echo "sleep $wait $tap" # out of the door, hanging on
+                out=1
+            fi
+            ;;
+        *HangingOutOfPlaneState) echo "$tap" ;; # let go
+        *CFreeFallState) echo "sleep 0.8 $tap"; return ;; # the pull
         esac
-    done < <(timeout $((120 * slowness)) tail -n +1 -F ../logs/dravonkel.log 2>/dev/null)
-}
-
-# Where the landing target shows on the screen: the x of the middle of its
-# yellow face, or nothing. From a canopy opened over the aircraft's line it
-# shows at the bottom edge, between the instruments, most of the way in. It
-# lies on the grass: a patch of its yellow counts
-# where the picture is green a little above, below and to both sides of it
-# (three of the four), which the canopy's yellow cells and the bright edges
-# between them, against its dark cells and the sky, are not. The jumper's
-# yellow trim lies in the middle of the screen, where the chase camera keeps
-# him; the instruments are left out.
-target_on_screen() {
-    local candidates probes
-    import -window root "$work/steer.png"
-    candidates=$(convert "$work/steer.png" -alpha off -fuzz 12% -fill black +opaque "rgb(240,210,60)" \
-        -fill white -opaque "rgb(240,210,60)" -fill black -draw "rectangle 945,420 1023,767" \
-        -draw "rectangle 0,530 230,767" -draw "rectangle 300,615 725,715" \
-        -define connected-components:verbose=true \
-        -define connected-components:area-threshold=10 -connected-components 8 null: 2>/dev/null |
-        awk '/srgba\(255,255,255/ {
-                 split($2, b, /[x+]/); split($3, c, ","); area = $4
-                 if (area < 20 || area > 3000) next
-                 if (c[1] > 440 && c[1] < 590 && c[2] > 290 && c[2] < 470) next
-                 m = 8; x = int(c[1]); y = int(c[2])
-                 l = b[3] - m; r = b[3] + b[1] + m; t = b[4] - m; d = b[4] + b[2] + m
-                 # At the picture'"'"'s edge a probe falls on the patch itself.
-                 if (l < 0) l = b[3]; if (t < 0) t = b[4]
-                 if (r > 1023) r = 1023; if (d > 767) d = 767
-                 printf "%d %d %d %d %d %d %d\n", area, x, l, r, t, d, y
-             }')
-    [ -n "$candidates" ] || return
-    # One fx per candidate: how many of its four neighbours are green.
-    probes=$(echo "$candidates" | awk '{
-        printf "%%[fx:(p{%d,%d}.g>p{%d,%d}.r+0.06&&p{%d,%d}.g>p{%d,%d}.b+0.06)+", $2, $5, $2, $5, $2, $5, $2, $5
-        printf "(p{%d,%d}.g>p{%d,%d}.r+0.06&&p{%d,%d}.g>p{%d,%d}.b+0.06)+", $2, $6, $2, $6, $2, $6, $2, $6
-        printf "(p{%d,%d}.g>p{%d,%d}.r+0.06&&p{%d,%d}.g>p{%d,%d}.b+0.06)+", $3, $7, $3, $7, $3, $7, $3, $7
-        printf "(p{%d,%d}.g>p{%d,%d}.r+0.06&&p{%d,%d}.g>p{%d,%d}.b+0.06)] ", $4, $7, $4, $7, $4, $7, $4, $7
-    }')
-    paste -d' ' <(echo "$candidates") \
-        <(convert "$work/steer.png" -alpha off -format "$probes" info: 2>/dev/null | tr ' ' '\n' | grep .) |
-        awk '$8 >= 3 && $1 > best { best = $1; x = $2 } END { if (best) printf "%d", x }'
-}
-
-# Steers the canopy toward the landing target by where the target shows on
-# the screen: the chase camera looks along the way the jumper flies, so a
-# target left of the middle is to his left. Where it does not show (hidden
-# behind the jumper, straight ahead; below the view, close; not yet in
-# sight) he flies straight on: a jump from the aircraft opens facing back
-# along the aircraft's line, into the wind and toward the target, and turns
-# to look for it spun him round onto any heading. (An opened canopy may
-# still turn 45-100 degrees on its own in its first seconds, which pictures
-# a busy machine takes 3-12 s apart do not catch.) Run
-# beside the jump and ended at the final approach's line: a picture of a
-# busy machine's screen takes seconds, and the steering must not go on into
-# the flare.
-steer_to_target() {
-    local x turn
-    while ! logged "$final_line" && ! logged "Collision with HSpeed="; do
-        x=$(target_on_screen)
-        # What the steering saw and did, for a look after the jump.
-        echo "$(date +%T.%N | cut -c1-12) target at ${x:-none}" >>"$work/steering.txt"
-        if [ -z "$x" ]; then
-            sleep 0.2
-            continue
-        fi
-        x=$((x - 512))
-        turn=$(awk -v x="$x" 'BEGIN { t = (x < 0 ? -x : x) / 800; if (t > 0.6) t = 0.6; printf "%.2f", t }')
-        if [ "$x" -lt -60 ]; then
-            hold a "$turn"
-        elif [ "$x" -gt 60 ]; then
-            hold d "$turn"
-        else
-            sleep 0.5
-        fi
-    done
+    done < <(timeout $((120 * slowness)) tail -n +$(($1 + 1)) -F ../logs/dravonkel.log 2>/dev/null)
 }
 
 # Keeps the step's picture from a process of its own, after a pause if
@@ -203,21 +284,21 @@ fly_steps() {
     # "Ready", "Set", "Go!" over the paused jump: about 3 s.
     snap count-down 1
     sleep 3.5
-    # The chase camera (the steering looks where the target shows), the
-    # first view of some editions only.
+    # The chase camera, the first view of some editions only.
     tap 7
     if [ $at_door -eq 1 ]; then
-        sleep $door_seconds
-        tap space # out of the door, hanging on
-        wait_for_log "HangingOutOfPlaneState" 10 || { fail "no exit"; return 1; }
+        local place
+        place=$(target_and_wind)
+        [ -n "$place" ] || { fail "no target or wind known for the exit"; return 1; }
+        door_keys "$(count_log "")" $place | xdotool - &
+        local door=$!
+        wait_for_log "HangingOutOfPlaneState" 60 || { fail "no exit"; kill $door 2>/dev/null; return 1; }
         snap exit
-        tap space # let go
-        wait_for_log "CFreeFallState" 10 || { fail "no free fall"; return 1; }
-        # Pulled at once (the aircraft flies 200 m over the ground); the
-        # picture a moment later, away from the aircraft.
+        wait_for_log "CFreeFallState" 10 || { fail "no free fall"; kill $door 2>/dev/null; return 1; }
+        # The picture a moment later, away from the aircraft.
         snap free-fall 0.7
-        tap space
-        wait_for_log "Inflating canopy" 20 || { fail "no canopy out of its bag"; return 1; }
+        wait_for_log "Inflating canopy" 20 || { fail "no canopy out of its bag"; kill $door 2>/dev/null; return 1; }
+        wait $door
         snap pull
     fi
     wait_for_log "CCanopyRideState" 20 || { fail "no canopy flight"; return 1; }
@@ -237,30 +318,28 @@ fly_steps() {
         jump_hands_on_risers
     fi
     # The hands go from the rear risers to the toggles, which A and D pull.
-    tap x
-    tap v
     # Where one key drives both hands (the event copy), a key only brakes:
     # the jump starts heading for the target, and flies straight to it.
-    # Otherwise the steering stops at the final approach, its keys let go.
-    if ! logged "Using Mod: EventCopy"; then
-        steer_to_target &
-        local steering=$!
-        until logged "$final_line" || logged "Collision with HSpeed="; do
-            kill -0 $steering 2>/dev/null || break
-            sleep 0.05
-        done
-        kill $steering 2>/dev/null
-        wait $steering 2>/dev/null
-        xdotool keyup a keyup d
+    # Otherwise the canopy is steered until the final approach, its keys let
+    # go; all through one xdotool, started before (a busy machine starts a
+    # process seconds late).
+    if logged "Using Mod: EventCopy"; then
+        tap x
+        tap v
+    else
+        { echo "keydown x sleep 0.15 keyup x sleep 0.3 keydown v sleep 0.15 keyup v"; steer_by_log "$(count_log "")"; } |
+            xdotool -
     fi
     # Hands up to the flare's cue, then both toggles down to the ground. The
     # keys go through an xdotool started before: a busy machine starts a
     # process late, and one started when the line is read sent them late.
-    if [ $at_door -eq 1 ]; then
-        flare_keys "$ground_flare_line" $ground_flare_reaction | xdotool -
-    else
-        flare_keys "$(flare_line)" | xdotool -
+    # A jump from the aircraft, steered back to the target, lands on the
+    # landing area as the lesson does, into the first preset's wind.
+    local flare_wind="${flare_wind:-}"
+    if [ $at_door -eq 1 ] && [ -z "$flare_wind" ]; then
+        flare_wind=$(target_and_wind | awk '{ printf "%.2f", sqrt($4 * $4 + $5 * $5) }')
     fi
+    flare_keys "$(flare_line)" | xdotool -
     if ! logged "Collision with HSpeed="; then
         snap flare 0.3
     fi
@@ -282,14 +361,12 @@ fly_steps() {
 # "<degrees off into the wind> <metres from the target>", nothing when a
 # figure cannot be read.
 final_approach() {
-    local profile=../profiles/default/default.profile trajectory name wind dz target
+    local profile=../profiles/default/default.profile trajectory name wind target
     trajectory=$(grep -oE 'DataFile="[^"]*"' $profile 2>/dev/null | tail -1 | sed 's/DataFile="//; s/"$//')
     name=$(grep -oE '<Info Name="Wind direction">[^<]*' $profile 2>/dev/null | tail -1 | sed 's/.*>//')
     wind=$(grep -F "<WindDirection Name=\"$name\"" ../conf/conf.xml | head -1 | grep -oE 'Value="[^"]*"' |
         sed 's/Value="//; s/"$//')
-    dz=$(grep -oE '\.\./data/[^ :]*\.dz' ../logs/dravonkel.log | tail -1)
-    target=$(tr '\n\t' '  ' <"$dz" 2>/dev/null | grep -oE '<Target [^>]*>' | grep -oE 'Position="[^"]*"' |
-        sed 's/Position="//; s/"$//')
+    target=$(drop_zone_target)
     [ -s "../profiles/default/$trajectory" ] && [ -n "$wind" ] && [ -n "$target" ] || return
     tr -d '\n\t' <"../profiles/default/$trajectory" |
         grep -oE 'Pos="[^"]*" *Time="[^"]*" *Velocity="[^"]*"' |

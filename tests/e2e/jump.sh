@@ -9,7 +9,8 @@
 # lesson: it starts under the canopy heading for the target, flies straight
 # and flares at the right height, and its verdict must be a landing. An
 # edition given (a run tree of its own) that starts in the aircraft goes out
-# of the door, falls, pulls, and steers the canopy to the target. The jump is
+# of the door, falls, pulls, and steers the canopy back to the target and
+# into the wind, and its verdict must be a landing on the feet. The jump is
 # flown as tests/e2e/fly.sh flies it. The session is recorded with
 # RecordEvents and played back with PlayEvents, each run on a fresh profile;
 # both must fly the jump to its end and record it. Keeps a picture of each
@@ -158,6 +159,10 @@ if grep -qF "HangingOutOfPlaneState" "$artifacts/record.log"; then
     door_lines="HangingOutOfPlaneState CFreeFallState Inflating"
     held=rear
     final_approach | awk '{ printf "record: final approach %d degrees off into the wind, touched down %d m from the target\n", $1, $2 }'
+    # Out of the door over its spot and steered into the wind by the log, the
+    # jump lands on the feet, as the lesson's flare does.
+    grep -qE " Body_[0-9]+ is in (StandUp|Running) Landing$" "$artifacts/record.log" ||
+        fail "record: the jump from the aircraft did not land on the feet: $(grep -E " is in " "$artifacts/record.log" | sed 's/^.* is in //')"
 else
     # Under the canopy from the start: the hands on the toggles.
     held=brakes
@@ -188,8 +193,8 @@ fi
 expect_level_view "$artifacts/canopy-flight.png" "record: canopy flight"
 expect_jumper "$artifacts/canopy-flight.png" "record: canopy flight"
 pick_verdict
-# A jump from the aircraft comes in across the wind as often as into it: its
-# verdict must show the jumper, whichever side his canopy falls.
+# A jump from the aircraft's verdict must show the jumper, whichever side his
+# canopy falls.
 if [ -n "${verdict_under_canopy:-}" ] && [ -z "$edition" ]; then
     echo "record: the jumper lies under his canopy in the verdict's pictures; the canopy is in view" >&2
     expect_level_view "$artifacts/verdict.png" "record: the verdict"

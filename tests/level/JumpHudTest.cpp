@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "JumpWorld.h"
 #include "graphics/ITerrainRayTest.h"
@@ -121,6 +124,58 @@ TEST_F(JumpHudTest, TheCanopysLogCountsTheHeightOverTheGroundUnderTheJumper)
         m_World.Frame();
     EXPECT_NEAR(6.0f, m_World.Jumper()->GetAltimeters()[0]->GetAltitude(), 0.3f);
     m_World.m_Gfx.SetTerrainRayTest(nullptr);
+}
+
+// The log follows the jumper from the door to the landing, a line a second of
+// the jump's clock: where he is and how he moves, the aircraft's speed at the
+// door, none after the touch-down.
+TEST_F(JumpHudTest, TheLogFollowsTheJumperOnceASecondFromTheDoorToTheLanding)
+{
+    struct CLine
+    {
+        sds::CVector m_Pos, m_Velocity;
+    };
+    const auto lines = [this] {
+        std::vector<CLine> found;
+        for (const std::string& text : m_World.m_Log.m_Lines) {
+            CLine line;
+            if (std::sscanf(text.c_str(), "Jumper at %f, %f, %f m, moving %f, %f, %f m/s", &line.m_Pos.x, &line.m_Pos.y,
+                            &line.m_Pos.z, &line.m_Velocity.x, &line.m_Velocity.y, &line.m_Velocity.z) == 6)
+                found.push_back(line);
+        }
+        return found;
+    };
+    m_World.Frames(1);
+    ASSERT_FALSE(lines().empty()) << "at the jump's first moment";
+    const sds::CVector door = m_World.Jumper()->GetBodyObj()->GetWorldPos();
+    EXPECT_LT((lines().back().m_Pos - door).Length(), 1.5f) << "where the jumper stands";
+    // The shipped aircraft flies west at 50 m/s: a line a second is 50 m on.
+    const std::size_t before = lines().size();
+    int frames = static_cast<int>(3.5f / CJumpWorld::FrameSeconds);
+    m_World.Frames(frames);
+    const std::vector<CLine> inAircraft = lines();
+    ASSERT_GE(inAircraft.size(), before + 3) << "in 3.5 s at the door";
+    ASSERT_LE(inAircraft.size(), before + 4) << "in 3.5 s at the door";
+    for (std::size_t i = before + 1; i < inAircraft.size(); ++i) {
+        EXPECT_NEAR(-50.0f, inAircraft[i].m_Pos.x - inAircraft[i - 1].m_Pos.x, 1.0f) << "line " << i;
+        EXPECT_NEAR(-50.0f, inAircraft[i].m_Velocity.x, 1.0f) << "line " << i;
+    }
+
+    Tap("Space");
+    Tap("Space");
+    m_World.Frames(120);
+    Tap("Space");
+    frames += 3 * 6 + 120; // the three taps and the free fall
+    for (; frames < static_cast<int>(240.0f / CJumpWorld::FrameSeconds) && !m_World.TouchedDown(); ++frames)
+        m_World.Frame();
+    ASSERT_TRUE(m_World.TouchedDown());
+    const double airborne = frames * static_cast<double>(CJumpWorld::FrameSeconds);
+    m_World.Frames(120);
+    const std::vector<CLine> all = lines();
+    EXPECT_NEAR(airborne, static_cast<double>(all.size() - before), 1.0) << "lines over " << airborne << " s";
+    // The last line, under the canopy a moment before the touch-down.
+    EXPECT_LT(all.back().m_Pos.y, 15.0f);
+    EXPECT_LT(std::abs(all.back().m_Velocity.y), 10.0f);
 }
 
 // Under canopy the hands first hold the rear risers; X and V take the toggles.
