@@ -960,6 +960,29 @@ TEST_F(CeguiGUITest, TheLayoutHoldsEveryWindowTheScreensUse)
     manager.cleanDeadPool();
 }
 
+// The GUI library over a renderer that draws nothing, reading the shipped GUI
+// files, for tests that make the GUI service themselves.
+struct CGuiLibrary
+{
+    CGuiLibrary() : Renderer(CEGUI::NullRenderer::create())
+    {
+        Renderer.setDisplaySize(CEGUI::Sizef(Width, Height));
+        CEGUI::System::create(Renderer);
+        Resources = static_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
+        Resources->setResourceGroupDirectory("gui", SDS_RUN_DIR "/data/gui/");
+        Resources->setDefaultResourceGroup("gui");
+    }
+
+    ~CGuiLibrary()
+    {
+        CEGUI::System::destroy();
+        CEGUI::NullRenderer::destroy(Renderer);
+    }
+
+    CEGUI::NullRenderer& Renderer;
+    CEGUI::DefaultResourceProvider* Resources;
+};
+
 // A start that fails half-way takes back what it made: the application goes
 // on without a GUI, and the GUI library must not call into the dead service.
 TEST(CeguiGUIStart, AFailedStartLeavesNoWindowsOrSubscriptions)
@@ -967,13 +990,9 @@ TEST(CeguiGUIStart, AFailedStartLeavesNoWindowsOrSubscriptions)
     CCapturingLogMgr log;
     CFakeEventMgr events;
     CFakeApplication app(LoadDefaultConfig());
-    CEGUI::NullRenderer& renderer = CEGUI::NullRenderer::create();
-    renderer.setDisplaySize(CEGUI::Sizef(Width, Height));
-    CEGUI::System::create(renderer);
-    auto* resources =
-        static_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
-    resources->setResourceGroupDirectory("gui", SDS_RUN_DIR "/data/gui/");
-    resources->setDefaultResourceGroup("gui");
+    CGuiLibrary library;
+    CEGUI::NullRenderer& renderer = library.Renderer;
+    CEGUI::DefaultResourceProvider* resources = library.Resources;
 
     const xml::CNodePtr gui = app.GetConfig()->GetChild("GUI");
     gui->RemoveChild(gui->GetChild("Change"));
@@ -1007,9 +1026,6 @@ TEST(CeguiGUIStart, AFailedStartLeavesNoWindowsOrSubscriptions)
     }
     EXPECT_EQ(nullptr, sds::IGUI::GetSingleton());
     CEGUI::WindowManager::setDefaultResourceGroup("");
-
-    CEGUI::System::destroy();
-    CEGUI::NullRenderer::destroy(renderer);
 }
 
 // A screen comes when a path first names it, hidden and with the
@@ -1021,13 +1037,9 @@ TEST(CeguiGUIStart, ScreensComeWhenFirstNamedWithTheirEdits)
     CCapturingLogMgr log;
     CFakeEventMgr events;
     CFakeApplication app(LoadDefaultConfig());
-    CEGUI::NullRenderer& renderer = CEGUI::NullRenderer::create();
-    renderer.setDisplaySize(CEGUI::Sizef(Width, Height));
-    CEGUI::System::create(renderer);
-    auto* resources =
-        static_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
-    resources->setResourceGroupDirectory("gui", SDS_RUN_DIR "/data/gui/");
-    resources->setDefaultResourceGroup("gui");
+    CGuiLibrary library;
+    CEGUI::NullRenderer& renderer = library.Renderer;
+    CEGUI::DefaultResourceProvider* resources = library.Resources;
     {
         int lists = 0;
         const auto createSettingsList = [&lists](const std::string&, const CCeguiGUI::CSetRows&,
@@ -1105,9 +1117,6 @@ TEST(CeguiGUIStart, ScreensComeWhenFirstNamedWithTheirEdits)
         EXPECT_NE(std::string::npos, log.m_Lines[0].find("must hold the screen wndWrong")) << log.m_Lines[0];
     }
     CEGUI::WindowManager::setDefaultResourceGroup("");
-
-    CEGUI::System::destroy();
-    CEGUI::NullRenderer::destroy(renderer);
 }
 
 // The screens on the real widgets, whose changes raise their own events.
