@@ -94,7 +94,7 @@ TEST(ForceFunctions, CheckRefusesOrStopsHostileFunctions)
         const char* const where[] = {"While loading script: ", "Error in Update(): ", "Error in CalculateForce(): "};
         const std::string result = CheckForceFunction(HostileForceFunction(script));
         EXPECT_EQ(0u, result.find(where[script.m_Place])) << script.m_What << ": " << result;
-        EXPECT_NE(std::string::npos, result.find(script.m_Message)) << script.m_What << ": " << result;
+        EXPECT_TRUE(SaysWhyItStopped(script, result)) << script.m_What << ": " << result;
     }
 }
 

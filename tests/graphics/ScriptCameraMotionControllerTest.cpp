@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -254,7 +255,9 @@ TEST_F(ScriptCameraTest, HostileScriptsAreRefusedOrStopped)
             EXPECT_TRUE(controller->HasFailed()) << script.m_What;
         }
         EXPECT_EQ(1, ErrorsNaming(m_File)) << script.m_What;
-        EXPECT_TRUE(m_Log.HasContaining(script.m_Message)) << script.m_What << ": " << m_Log.m_Lines.front();
+        EXPECT_TRUE(std::any_of(m_Log.m_Lines.begin(), m_Log.m_Lines.end(),
+                                [&script](const std::string& line) { return SaysWhyItStopped(script, line); }))
+            << script.m_What << ": " << m_Log.m_Lines.front();
         // Besides what the script printed itself.
         const std::string told = "Print Camera script " + m_File + " is stopped: ";
         std::vector<std::string> notices;
@@ -262,7 +265,7 @@ TEST_F(ScriptCameraTest, HostileScriptsAreRefusedOrStopped)
             if (call.rfind(told, 0) == 0)
                 notices.push_back(call);
         ASSERT_EQ(1u, notices.size()) << script.m_What;
-        EXPECT_NE(std::string::npos, notices[0].find(script.m_Message)) << notices[0];
+        EXPECT_TRUE(SaysWhyItStopped(script, notices[0])) << notices[0];
         EXPECT_VECTOR_NEAR(CVector(1, 2, 3), m_Camera.GetPos(), 0.0f);
     }
 }

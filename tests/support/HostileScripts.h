@@ -19,6 +19,10 @@ struct CHostileScript
     const char* m_Message;
     // Only a frame's budget stops it: run once, as a scoring rule is, it ends in time.
     bool m_TooLongForAFrameOnly;
+    // Its own guard and a frame's budget race: filling memory takes the
+    // processor about twice a frame's budget, and the budget is looked at
+    // only between instructions, so on a busy machine it may come first.
+    bool m_RacesTheFrameBudget = false;
 };
 
 inline const std::vector<CHostileScript>& HostileScripts()
@@ -91,7 +95,7 @@ inline const std::vector<CHostileScript>& HostileScripts()
         // Exhaustion.
         {"memory without end",
          "local t = {} local s = ('0123456789abcdef'):rep(65535) for i = 1, 1000 do t[i] = s .. i end",
-         CHostileScript::IN_FORCE, "needs more than 16 MB of memory", false},
+         CHostileScript::IN_FORCE, "needs more than 16 MB of memory", false, true},
         {"the collector stopped", "collectgarbage('stop')", CHostileScript::AT_LOAD,
          "only \"collect\" and \"count\" are allowed", false},
         {"a loop too long for a frame", "for i = 1, 2000000 do end", CHostileScript::IN_FORCE, "in one frame", true},
@@ -147,6 +151,14 @@ inline const std::vector<CHostileScript>& HostileScripts()
          "attempt to index global 'debug'", false},
     };
     return scripts;
+}
+
+// Whether what stopped a script a frame at a time said why: the script's
+// own reason, or, where the two race, the frame's budget.
+inline bool SaysWhyItStopped(const CHostileScript& script, const std::string& said)
+{
+    return said.find(script.m_Message) != std::string::npos ||
+           (script.m_RacesTheFrameBudget && said.find("script stopped: it ran for more than") != std::string::npos);
 }
 
 // The script as a force function: its code where it goes, the rest harmless.
