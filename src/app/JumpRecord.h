@@ -20,10 +20,10 @@ public:
     CJumpRecord(std::uint32_t number, const std::string& location, const std::string& dataFile,
                 const CVector& startPos, const CVector& finishPos, const xml::CNodePtr& jumpInfo);
 
-    // Reads a "Jump" element; every one of its five attributes is required,
-    // and an empty "Number" throws. A number or position that cannot be read
-    // (not a whole number, not three finite numbers) reads as 0 and is kept in
-    // Unreadable.
+    // Reads a "Jump" element. A missing attribute reads as an empty one; a
+    // number or position that cannot be read (not a whole number, not three
+    // finite numbers) reads as 0 and is kept in Unreadable: the record stands,
+    // and the profile with it.
     static CJumpRecord FromNode(const xml::CNodePtr& jump);
     // The texts of a "Jump" element's five attributes, empty when missing.
     struct CTexts
