@@ -84,11 +84,12 @@ CDoorPull PullAtTheDoor(unsigned seed, float delay, float frame)
     run(delay);
     tap("Space"); // pull
     CDoorPull result;
-    for (const float end = jump.m_Time + 20.0f; jump.m_Jumper->GetCurrentState() != jump.m_Jumper->GetCanopyRideState();)
+    const float end = jump.m_Time + 20.0f;
+    while (jump.m_Jumper->GetCurrentState() != jump.m_Jumper->GetCanopyRideState()) {
         if (jump.m_Time > end)
             return result;
-        else
-            step();
+        step();
+    }
     result.m_Opened = true;
     run(8.0f);
     const physics::IPhyJumper& body = *jump.m_Jumper->GetPhyJumper();
@@ -191,8 +192,7 @@ TEST(ScriptedJump, ACanopyPulledAtTheDoorFliesForwardAndAnswersItsToggle)
 {
     for (const float frame : {1.0f / 60.0f, 1.0f / 12.0f, 1.0f / 10.0f, 1.0f / 8.0f})
         for (const float delay : {0.1f, 0.2f, 0.3f, 0.45f})
-            for (const unsigned seed : {1u, 2u, 3u})
-            {
+            for (const unsigned seed : {1u, 2u, 3u}) {
                 SCOPED_TRACE("frame 1/" + std::to_string(std::lround(1.0f / frame)) + " s, pulled " +
                              std::to_string(delay) + " s after letting go, seed " + std::to_string(seed));
                 const CDoorPull pull = PullAtTheDoor(seed, delay, frame);
