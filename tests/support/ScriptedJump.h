@@ -139,9 +139,11 @@ public:
         Key(name, false);
         Frames(3);
     }
-    void Frame()
+    void Frame() { Frame(1.0f / 60.0f); }
+    // A frame of `elapsed` simulated seconds.
+    void Frame(float elapsed)
     {
-        const sds::CTiming frame{1.0f / 60.0f, m_Time};
+        const sds::CTiming frame{elapsed, m_Time};
         m_Time += frame.m_Elapsed;
         ++m_Frames;
         m_World->Update(frame);

@@ -351,6 +351,18 @@ void CCanopyRideState::StartGliding()
     SetLinearVelocity(velocity);
 }
 
+void CCanopyRideState::OpenFrom(const sdk::IActor& body)
+{
+    // Inactive, this set follows another body a step late, and that one turns
+    // on with a spin of its own between its syncs: opened from there, at a few
+    // frames a second and the aircraft's speed, the canopy came out pitched
+    // some degrees off. The jumper's tumbling during the deployment is not the
+    // canopy's: the set starts without a spin.
+    sdk::IActor& set = *GetActor();
+    set.SetGroupPose(body.GetGlobalPosition(), body.GetGlobalOrientation());
+    set.SetGroupVelocity(body.GetLinearVelocity(), sds::CVector::ZERO);
+}
+
 const CPhyCell& CCanopyRideState::GetLoggedLeftCell() const
 {
     return m_LeftCells.empty() ? *m_Cells.front() : *m_LeftCells.front();

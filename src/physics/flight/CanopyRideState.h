@@ -68,6 +68,9 @@ public:
     // Gives every part the glide turned as the canopy is, carried by the wind
     // where the body is. Such a start has no opening to settle.
     void StartGliding();
+    // Puts the set where the deployment's `body` is, moving at its velocity and
+    // not turning: the canopy opens over the body it takes over from.
+    void OpenFrom(const sdk::IActor& body);
 
     const std::vector<std::shared_ptr<CPhyCell>>& GetCells() const { return m_Cells; }
     const std::vector<std::shared_ptr<CPhyCell>>& GetLeftCells() const { return m_LeftCells; }

@@ -56,6 +56,23 @@ void AttachedFlowLine(const sds::CBezierFunc& curve, float& zeroLiftAngle, float
             slope = std::max(slope, coefficient / (angle - zeroLiftAngle));
 }
 
+// Where the toggles' camber reads the curve past its drawn angles, the share
+// of the lift at its nearer end that a flat plate's post-stall lift keeps: the
+// plate's goes as sin 2a of the chord's own angle to the air, to none where the
+// air meets the chord square on, and none beyond, where air from behind enters
+// no cell and meets no wing. `read` is where the curve is read.
+float ShareBeyondCurve(const sds::CTable& table, float angle, float camber, float& read)
+{
+    read = angle + camber;
+    if (table.empty() || (read >= table.front().first && read <= table.back().first))
+        return 1.0f;
+    read = read > table.back().first ? table.back().first : table.front().first;
+    const float end = read - camber;
+    if (std::abs(angle) >= 0.5f * PI || std::abs(end) >= 0.5f * PI || end * angle <= 0.0f)
+        return 0.0f;
+    return std::sin(2.0f * angle) / std::sin(2.0f * end);
+}
+
 float Attribute(const xml::CNodePtr& element, const char* name)
 {
     const float value = element->GetAttribute<float>(name, 0.0f);
@@ -126,22 +143,26 @@ void CLiftForce::Apply(sdk::IActor& actor, float scale)
                         std::atan2(m_WorldUp.Dot(projected), forward.Dot(projected));
     m_AngleOfAttack = std::isnan(angle) ? 0.0f : Wrapped(angle);
 
-    const float cambered = m_AngleOfAttack + m_Camber;
-    const float steady = m_Coefficient.GetValue(cambered);
+    float cambered = 0.0f;
+    const float share = ShareBeyondCurve(m_Coefficient.GetTable(), m_AngleOfAttack, m_Camber, cambered);
+    const float steady = m_Coefficient.GetValue(cambered) * share;
     const float dt = world ? world->GetMaxTimeStep() : 0.0f;
-    const float coefficient = m_Unsteady.Step(steady, m_AttachedSlope * (cambered - m_ZeroLiftAngle), speed, dt);
+    const float coefficient =
+        m_Unsteady.Step(steady, m_AttachedSlope * (cambered - m_ZeroLiftAngle) * share, speed, dt);
     float lift = 0.5f * m_Rho * m_Sw * coefficient * speed * speed;
     if (lift > m_MaxLift)
         lift = m_MaxLift;
     // Lift stands across the air the cell meets (in the plane of its chord and
-    // up, on its up side), so that the glide is set by lift against drag and
-    // the canopy hangs from its lift as from a pendulum's pivot. The trim only
-    // turns the chord: it sets the angle of attack, not the lift's direction.
-    sds::CVector across = m_WorldUp;
+    // up, on the side of its chord's normal), so that the glide is set by lift
+    // against drag and the canopy hangs from its lift as from a pendulum's
+    // pivot. The trim only turns the chord: it sets the angle of attack, not
+    // the lift's direction. Air from below between the up and the chord's
+    // normal still meets the chord's underside: the side is the chord's.
+    sds::CVector across = m_ChordNormal;
     if (const float along = projected.Length(); along > 1e-6f)
     {
         const sds::CVector flowInPlane = projected / along;
-        across = Normalised(m_WorldUp - flowInPlane * m_WorldUp.Dot(flowInPlane));
+        across = Normalised(m_ChordNormal - flowInPlane * m_ChordNormal.Dot(flowInPlane));
     }
     m_Force = orientation.Inverse() * across * (lift * scale);
     actor.AddLocalForceAtLocalPos(m_Force, m_Position, true);

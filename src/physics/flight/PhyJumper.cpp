@@ -179,8 +179,13 @@ void CPhyJumper::SwitchTo(CPhyJumperState& state)
 void CPhyJumper::SwitchToExitState() { SwitchTo(*m_ExitState); }
 void CPhyJumper::SwitchToFreeFallState() { SwitchTo(*m_FreeFallState); }
 void CPhyJumper::SwitchToDeploymentState() { SwitchTo(*m_DeploymentState); }
-// An opening hands over the deployment's own velocity: the canopy surges from it into its glide.
-void CPhyJumper::SwitchToCanopyRideState() { SwitchTo(*m_CanopyRideState); }
+// An opening hands over the deployment's own pose and velocity: the canopy surges from it into its glide.
+void CPhyJumper::SwitchToCanopyRideState()
+{
+    if (HasStates() && IsInDeploymentState())
+        m_CanopyRideState->OpenFrom(*m_DeploymentState->GetActor());
+    SwitchTo(*m_CanopyRideState);
+}
 void CPhyJumper::SwitchToLandingState() { SwitchTo(*m_LandingState); }
 
 std::array<CPhyJumperState*, 6> CPhyJumper::GetStatesInOrder() const

@@ -78,10 +78,20 @@ TEST_F(LiftTest, AngleSizeAndDirectionFollowTheFlowTrimAndArea)
         {"scaled", {5, -5, 0}, 0.0f, 20, 0.5f, float(M_PI / 4), kAcross45 * (0.25f * kRho * 20 * float(M_PI / 4) * 50)},
         // A trim lowers the angle; the lift stays across the air.
         {"trimmed", {10, 0, 0}, 0.1f, 20, 1, -0.1f, CVector(0, 1, 0) * (0.5f * kRho * 20 * -0.1f * 100)},
-        // Backwards and a little up, the angle comes round to the other side;
-        // the lift is still across the air, on the side of the cell's up.
-        {"wrapped", {10 * std::cos(3.0f), 10 * std::sin(3.0f), 0}, 0.5f, 20, 1, float(2 * M_PI) - 3.5f,
-         CVector(std::sin(3.0f), -std::cos(3.0f), 0) * (0.5f * kRho * 20 * 2.0f * 100)},
+        // Backwards and a little up, the angle comes round to the other side:
+        // air from behind enters no cell and meets no wing.
+        {"wrapped", {10 * std::cos(3.0f), 10 * std::sin(3.0f), 0}, 0.5f, 20, 1, float(2 * M_PI) - 3.5f, {0, 0, 0}},
+        // Falling flat and a little backwards, the air comes from between the
+        // cell's up and its chord's normal: it meets the chord's underside,
+        // whose lift is across the air on the chord's side, forward.
+        {"falling flat",
+         {-0.5f, -10, 0},
+         0.1f,
+         20,
+         1,
+         float(M_PI / 2) - 0.1f + std::atan(0.05f),
+         CVector(10, -0.5f, 0) / std::hypot(10.0f, 0.5f) *
+             (0.5f * kRho * 20 * (float(M_PI / 2) - 0.1f + std::atan(0.05f)) * 100.25f)},
     };
     for (const auto& c : cases)
     {
@@ -92,6 +102,49 @@ TEST_F(LiftTest, AngleSizeAndDirectionFollowTheFlowTrimAndArea)
         EXPECT_VECTOR_NEAR(c.force, lift->GetForce(), 1e-2f);
         EXPECT_VECTOR_NEAR(c.velocity, lift->GetAirVelocity(), 1e-4f);
     }
+}
+
+// Drawn from -1 to 1 rad, the curve's lift is the angle itself; past its ends
+// the lift falls as a flat plate's, sin 2a scaled to meet the end, to none
+// where the air meets the chord square on, and none beyond.
+// Held there, the unsteady lift comes to the same.
+TEST_F(LiftTest, PastTheCurvesAnglesTheLiftFallsToNoneSquareOnAndBeyond)
+{
+    const struct
+    {
+        float angle;
+        float camber;
+        float coefficient; // along the air's across on the chord's side
+    } cases[] = {
+        {0.5f, 0.0f, 0.5f},                              // on the curve
+        {1.2f, 0.0f, std::sin(2.4f) / std::sin(2.0f)},   // past its top
+        {-1.2f, 0.0f, -std::sin(2.4f) / std::sin(2.0f)}, // past its foot
+        {0.9f, 0.3f, std::sin(1.8f) / std::sin(1.4f)},   // cambered past its top
+        {1.4f, 0.3f, std::sin(2.8f) / std::sin(1.4f)},   // cambered, before square on
+        {1.55f, 0.0f, std::sin(3.1f) / std::sin(2.0f)},  // nearly square on
+        {1.6f, 0.0f, 0.0f},                              // from behind
+        {2.5f, 0.0f, 0.0f},
+        {-2.5f, 0.0f, 0.0f},
+    };
+    for (const std::string unsteady : {"", "SeparationLag=\"6\""})
+        for (const auto& c : cases) {
+            SCOPED_TRACE("angle " + std::to_string(c.angle) + ", camber " + std::to_string(c.camber) + " " + unsteady);
+            CLiftForce lift(Xml("<ForceLift Name=\"Lift\" Force=\"0, 0, 0\" Position=\"0, 0, 0\" Color=\"0, 0, 1, 1\" "
+                                "Sw=\"20\" AspectRatio=\"3\" SweepAngle=\"0\" Trim=\"0\" MaxLift=\"10000\" " +
+                                unsteady + "><LiftCoefficient Curve=\"Curve\" Axes=\"Box\" /></ForceLift>"),
+                            CurveDocument(kDiagonal, "-1,0,-1", "1,0,1"));
+            lift.SetUpDirection({0, 1, 0});
+            lift.SetCamber(c.camber);
+            // The air meets the cell `angle` below its forward axis.
+            const CVector velocity(10 * std::cos(c.angle), -10 * std::sin(c.angle), 0);
+            sdk::IActor& cell = Cell(velocity);
+            for (int step = 0; step < 600; ++step) // 10 s: some 35 chords of travel
+                lift.Apply(cell, 1.0f);
+            ASSERT_NEAR(c.angle, lift.GetAngleOfAttack(), 1e-4f);
+            const CVector across = std::cos(c.angle) >= 0.0f ? CVector(std::sin(c.angle), std::cos(c.angle), 0)
+                                                             : CVector(-std::sin(c.angle), -std::cos(c.angle), 0);
+            EXPECT_VECTOR_NEAR(across * (0.5f * kRho * 20 * c.coefficient * 100), lift.GetForce(), 0.05f);
+        }
 }
 
 TEST_F(LiftTest, CamberReadsTheCurveFurtherUpAndTheLiftPaysInducedDrag)

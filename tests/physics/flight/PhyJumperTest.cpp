@@ -175,20 +175,21 @@ TEST_F(JumperTest, AnOpeningGoesOnFromTheDeploymentsFallAndSurgesIntoTheGlideInT
     const CVector falling = jumper.GetVelocity();
     ASSERT_GT(-falling.y, 5.0f);
     const CVector position = jumper.GetPos();
-    // Each cell moves as the point of the falling body where it is.
+    const CQuaternion pose = jumper.GetOrientation();
+    // The falling body turns (the jumper pulled about by the canopy); the set
+    // it opens into, jumper and canopy, does not turn with him.
     const sdk::IActor& leader = *jumper.GetDeployment().GetActor();
-    std::vector<CVector> cellsFalling;
-    for (const auto& cell : jumper.GetCanopyRide().GetCells())
-        cellsFalling.push_back(leader.GetLocalPointVelocity(leader.GetGlobalOrientation().Inverse() *
-                                                            (cell->GetActor()->GetGlobalPosition() -
-                                                             leader.GetGlobalPosition())));
+    ASSERT_GT(leader.GetAngularVelocity().Length(), 0.0f);
 
     jumper.SwitchToCanopyRideState();
     EXPECT_LT((jumper.GetPos() - position).Length(), 0.01f);
+    const CQuaternion opened = jumper.GetOrientation();
+    EXPECT_NEAR(1.0f, std::fabs(pose.w * opened.w + pose.x * opened.x + pose.y * opened.y + pose.z * opened.z), 1e-5f);
     EXPECT_VECTOR_NEAR(falling, jumper.GetVelocity(), 0.1f);
-    for (std::size_t i = 0; i < cellsFalling.size(); ++i)
-        EXPECT_VECTOR_NEAR(cellsFalling[i], jumper.GetCanopyRide().GetCells()[i]->GetActor()->GetLinearVelocity(),
-                           0.1f);
+    EXPECT_VECTOR_NEAR(CVector::ZERO, jumper.GetCanopyRide().GetActor()->GetAngularVelocity(), 1e-4f);
+    // Each cell moves with the body, as one piece.
+    for (const auto& cell : jumper.GetCanopyRide().GetCells())
+        EXPECT_VECTOR_NEAR(falling, cell->GetActor()->GetLinearVelocity(), 0.1f);
 
     // Twelve seconds on, the surge and the climb after it spent, it glides
     // through the air along its heading, carried by the wind.
