@@ -217,10 +217,8 @@ steer_by_log() { # <lines to skip>
 # $exit_past_target m past the target along its track (the log's lines come
 # a second apart: timed from the last before the spot by its speed), let go
 # once hanging out, and the pull 0.8 s into free fall (the aircraft flies
-# 200 m over the ground). Pulled at once, at the aircraft's speed, a canopy
-# opened at 9-12 frames a second was left flying backwards in about a
-# quarter of the jumps, deaf to its toggles; pulled half a second later,
-# never. The keys go through an xdotool started before: a process started
+# 200 m over the ground; a pull at once opens as well, which the jumper's
+# tests cover headless). The keys go through an xdotool started before: a process started
 # when the line comes may start seconds late on a busy machine, while the
 # aircraft flies on.
 door_keys() { # <lines to skip> <target x y z> <wind x z>
