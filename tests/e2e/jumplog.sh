@@ -120,8 +120,11 @@ pointer_to_corner || give_up "jump log: the program's pointer did not come to th
 # verdict and no jump log coming back of itself.
 click_at $statistics_repeat
 await "New input mode: CanopyRide" 2 30 "the repeated jump"
-# Past the count-down, which a key would cut short.
-sleep 6
+# Past the count-down, which a key would cut short, and 6 s of the jump's own
+# clock (the log's lines of where the jumper is come a second of it apart):
+# a path the player draws across the picture, however slow the frames.
+flown=$(count_log "Jumper at ")
+await "Jumper at " $((flown + 6)) 60 "6 s of the repeated jump"
 xdotool key Escape
 await "Displaying wndInGameMenu" 2 10 "Esc in the repeated jump"
 pointer_to_corner || give_up "in-game menu: the program's pointer did not come to the corner"
