@@ -19,9 +19,10 @@ struct CHostileScript
     const char* m_Message;
     // Only a frame's budget stops it: run once, as a scoring rule is, it ends in time.
     bool m_TooLongForAFrameOnly;
-    // Its own guard and a frame's budget race: filling memory takes the
-    // processor about twice a frame's budget, and the budget is looked at
-    // only between instructions, so on a busy machine it may come first.
+    // Its own guard and a frame's budget race: a megabyte of fresh memory
+    // costs the processor milliseconds in page faults (filling 16 MB about
+    // twice a frame's budget), and the budget is looked at only between
+    // instructions, so on a busy machine it may come first.
     bool m_RacesTheFrameBudget = false;
 };
 
@@ -78,7 +79,7 @@ inline const std::vector<CHostileScript>& HostileScripts()
          CHostileScript::IN_FORCE, "unpack: at most", false},
         {"a text over 1 MB made one instruction at a time",
          "local s = ('x'):rep(2^19 + 64) while true do local t = s .. s end", CHostileScript::IN_UPDATE,
-         "a text longer than 1 MB", false},
+         "a text longer than 1 MB", false, true},
         // Just over what compiles at once: making a longer text first spends
         // the frame's time on a busy machine before the cap is reached.
         {"a text over 128 KB compiled again and again", "local s = ('x=1 '):rep(2^15 + 1) while true do load(s) end",
