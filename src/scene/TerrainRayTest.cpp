@@ -70,34 +70,7 @@ bool CTerrainRayTest::CBox::Meets(const CVector& origin, const CVector& inverse,
     return true;
 }
 
-void CTerrainRayTest::AddTile(const CTileKey& key, std::vector<std::shared_ptr<CTriangleMesh>> meshes)
-{
-    m_Pending.emplace_back(key, std::async(std::launch::async,
-                                           [meshes = std::move(meshes)] { return MakeTile(meshes); }));
-}
-
-void CTerrainRayTest::Settle() const
-{
-    // Taken out first: a tile that failed is not waited for twice.
-    auto pending = std::move(m_Pending);
-    m_Pending.clear();
-    for (auto& entry : pending) {
-        std::optional<CTile> tile = entry.second.get();
-        if (tile)
-            m_Tiles[entry.first] = std::move(*tile);
-        else
-            m_Tiles.erase(entry.first);
-    }
-}
-
-std::size_t CTerrainRayTest::GetTileCount() const
-{
-    Settle();
-    return m_Tiles.size();
-}
-
-std::optional<CTerrainRayTest::CTile>
-CTerrainRayTest::MakeTile(const std::vector<std::shared_ptr<CTriangleMesh>>& meshes)
+void CTerrainRayTest::AddTile(const CTileKey& key, const std::vector<std::shared_ptr<CTriangleMesh>>& meshes)
 {
     CTile tile;
     std::vector<CTriangle> triangles;
@@ -115,8 +88,10 @@ CTerrainRayTest::MakeTile(const std::vector<std::shared_ptr<CTriangleMesh>>& mes
                 tile.m_Box.Merge(p);
         }
     }
-    if (triangles.empty())
-        return std::nullopt;
+    if (triangles.empty()) {
+        m_Tiles.erase(key);
+        return;
+    }
     // Each triangle goes into every column its footprint touches.
     tile.m_Columns.resize(kColumns * kColumns);
     const float width = std::max(tile.m_Box.m_Max.x - tile.m_Box.m_Min.x, 1e-6f) / kColumns;
@@ -145,12 +120,11 @@ CTerrainRayTest::MakeTile(const std::vector<std::shared_ptr<CTriangleMesh>>& mes
                 target.m_Box.Merge(p);
         });
     }
-    return tile;
+    m_Tiles[key] = std::move(tile);
 }
 
 void CTerrainRayTest::RemoveTile(const CTileKey& key)
 {
-    Settle();
     m_Tiles.erase(key);
 }
 
@@ -162,7 +136,6 @@ std::optional<ITerrainRayTest::CHit> CTerrainRayTest::RayTest(const CVector& ori
     const CVector unit = direction / length;
     const CVector inverse(1.0f / unit.x, 1.0f / unit.y, 1.0f / unit.z);
     float nearest = kInfinity;
-    Settle();
     for (const auto& entry : m_Tiles) {
         const CTile& tile = entry.second;
         if (!tile.m_Box.Meets(origin, inverse, nearest))

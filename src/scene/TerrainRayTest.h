@@ -1,10 +1,7 @@
 #pragma once
 
-#include <future>
 #include <map>
 #include <memory>
-#include <optional>
-#include <utility>
 #include <vector>
 
 #include "core/services/TriangleMesh.h"
@@ -16,16 +13,14 @@ namespace sds {
 // Where a ray first meets the terrain tiles that are loaded: exact hits on
 // their triangles, both faces. The tiles come and go with their pages; each
 // is split into columns of triangles so that a ray tests only the few it
-// passes through. A tile is sorted into its columns on a thread of its own,
-// beside the level's other loading; whatever asks for the tiles next waits
-// for those still being sorted. Used from one thread.
+// passes through.
 class CTerrainRayTest : public ITerrainRayTest
 {
 public:
     // Replaces what the tile held; the meshes are in world space.
-    void AddTile(const CTileKey& key, std::vector<std::shared_ptr<CTriangleMesh>> meshes);
+    void AddTile(const CTileKey& key, const std::vector<std::shared_ptr<CTriangleMesh>>& meshes);
     void RemoveTile(const CTileKey& key);
-    std::size_t GetTileCount() const;
+    std::size_t GetTileCount() const { return m_Tiles.size(); }
 
     std::optional<CHit> RayTest(const CVector& origin, const CVector& direction) const override;
 
@@ -56,13 +51,7 @@ private:
 
     static const int kColumns = 8;
 
-    // The tile of the meshes' triangles; none when they have none.
-    static std::optional<CTile> MakeTile(const std::vector<std::shared_ptr<CTriangleMesh>>& meshes);
-    // Takes in the tiles still being sorted, in the order they were added.
-    void Settle() const;
-
-    mutable std::map<CTileKey, CTile> m_Tiles;
-    mutable std::vector<std::pair<CTileKey, std::future<std::optional<CTile>>>> m_Pending;
+    std::map<CTileKey, CTile> m_Tiles;
 };
 
 } // namespace sds

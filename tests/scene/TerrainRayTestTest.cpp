@@ -82,20 +82,3 @@ TEST_F(TerrainRayTestTest, MissesWhereNoTileIsLoaded)
     one.RemoveTile({0, 0});
     EXPECT_FALSE(one.RayTest(above, sds::CVector::NEGATIVE_UNIT_Y));
 }
-
-// A tile is sorted on another thread: one removed or replaced before its
-// sorting ended is as the last call left it.
-TEST(TerrainRayTestOrder, TheLastCallOnATileHolds)
-{
-    const sds::CVector above(-900, 500, -900);
-    sds::CTerrainRayTest tiles;
-    tiles.AddTile({0, 0}, TileTriangles(0, 0));
-    tiles.RemoveTile({0, 0});
-    EXPECT_FALSE(tiles.RayTest(above, sds::CVector::NEGATIVE_UNIT_Y));
-    tiles.AddTile({0, 0}, TileTriangles(0, 0));
-    tiles.AddTile({0, 0}, {});
-    EXPECT_EQ(0u, tiles.GetTileCount());
-    tiles.AddTile({0, 0}, {});
-    tiles.AddTile({0, 0}, TileTriangles(0, 0));
-    EXPECT_TRUE(tiles.RayTest(above, sds::CVector::NEGATIVE_UNIT_Y));
-}

@@ -1,7 +1,6 @@
 #include "scene/ogre/TerrainLoader.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "scene/ogre/MeshToTriangles.h"
 
@@ -49,7 +48,7 @@ void CTerrainLoader::LoadTile(const sds::CTileKey& key, const CTerrainTile& tile
     if (m_RayTest) {
         CTriangleMeshes triangles;
         MeshToTriangles(*entity->getMesh(), triangles, position, Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE);
-        m_RayTest->AddTile(key, std::move(triangles));
+        m_RayTest->AddTile(key, triangles);
     }
 }
 
