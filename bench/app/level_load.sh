@@ -2,8 +2,8 @@
 # Time from clicking Jump on the drop-zone screen to the first picture that
 # shows the jump's scene, in the real program under a virtual screen drawn by
 # Mesa's software renderer, the program and the screen pinned to four cores
-# (0-3): the median of several runs (default 5) of each of three kinds, taken
-# in turn:
+# (0-3, or the list SDS_LEVEL_LOAD_CORES gives): the median of several runs
+# (default 5) of each of three kinds, taken in turn:
 #   warm    the files and Mesa's shader cache as earlier runs left them (a
 #           first run, not counted, fills the cache);
 #   cold    the run tree's data/ and conf/ and the shader cache dropped from
@@ -24,12 +24,16 @@
 # build/bench-work/level_load/scene-<kind>-<run>.png,
 # and the run fails when none is. While the level loads, the bar must move:
 # the longest time it stood still, from the first loading picture to the
-# first picture after the load, is given for each run.
+# first picture after the load, is given for each run, and where the time
+# went: when the load ended (its first picture after), the first black
+# picture (the fade ended and the scene drawn behind the black for the first
+# time) and the first of the reveal.
 # The runs share one Xvfb server and a run tree of their own in
 # build/bench-work/level_load.
 # With SDS_LEVEL_LOAD_PERF set, perf records the program's threads from just
 # before the click of the last warm run to its scene's picture into
-# build/bench-work/level_load/perf.data.
+# build/bench-work/level_load/perf.data, timed by the monotonic clock as the
+# pictures are.
 # SDS_LEVEL_LOAD_KINDS takes fewer kinds than "warm cold shaders"; the
 # figures of those left out are not printed.
 # SDS_LEVEL_LOAD_PROGRAM and SDS_LEVEL_LOAD_CONF measure another build of the
@@ -37,7 +41,7 @@
 # before a change.
 set -euo pipefail
 if [ -z "${SDS_LEVEL_LOAD_PINNED:-}" ]; then
-    SDS_LEVEL_LOAD_PINNED=1 exec taskset -c 0-3 "$0" "$@"
+    SDS_LEVEL_LOAD_PINNED=1 exec taskset -c "${SDS_LEVEL_LOAD_CORES:-0-3}" "$0" "$@"
 fi
 runs="${1:-5}"
 program="${SDS_LEVEL_LOAD_PROGRAM:-}"
@@ -94,7 +98,9 @@ EOF
 }
 
 # One run of the kind; prints "<ms to the scene> <longest still bar, ms>
-# <loading pictures> <ms to the first loading picture>".
+# <loading pictures> <ms to the first loading picture> <ms to the first
+# picture after the load> <ms to the first black one> <ms to the first one
+# of the reveal>".
 load_once() { # <kind> <run>
     local kind="$1" run="$2"
     rm -rf ../profiles ../conf/settings.xml "$swaps" $log "$pictures"
@@ -121,7 +127,7 @@ load_once() { # <kind> <run>
     sleep 1
     local perf_pid=
     if [ -n "${SDS_LEVEL_LOAD_PERF:-}" ] && [ "$kind" = warm ] && [ "$run" = "$runs" ]; then
-        perf record -F 499 --call-graph dwarf,16384 -o "$work/perf.data" -p $pid >/dev/null 2>&1 &
+        perf record -k CLOCK_MONOTONIC -F 499 --call-graph dwarf,16384 -o "$work/perf.data" -p $pid >/dev/null 2>&1 &
         perf_pid=$!
         sleep 0.5
     fi
@@ -158,8 +164,15 @@ load_once() { # <kind> <run>
             row = $4
             next
         }
-        !ended { ended = 1; if (frames && $2 - moved > still) still = $2 - moved }
-        $5 == picture { printf "%d %d %d %d\n", ($2 - c) / 1e6, still / 1e6, frames, (first - c) / 1e6; exit }' "$swaps"
+        !ended { ended = 1; loaded = $2; if (frames && $2 - moved > still) still = $2 - moved }
+        # The fade to black and the reveal, told by how bright the pictures are.
+        $6 != "-" && !black && $6 + 0 < 0.5 { black = $2 }
+        $6 != "-" && black && !reveal && $6 + 0 >= 0.5 { reveal = $2 }
+        $5 == picture {
+            printf "%d %d %d %d %d %d %d\n", ($2 - c) / 1e6, still / 1e6, frames, (first - c) / 1e6,
+                (loaded - c) / 1e6, (black - c) / 1e6, (reveal - c) / 1e6
+            exit
+        }' "$swaps"
 }
 
 median_of() {
@@ -171,8 +184,8 @@ kinds="${SDS_LEVEL_LOAD_KINDS:-warm cold shaders}"
 declare -A times stills
 for run in $(seq "$runs"); do
     for kind in $kinds; do
-        read -r ms still frames first < <(load_once $kind "$run") || exit 1
-        echo "run $run, $kind: ${ms} ms to the scene; $frames loading pictures, the first after ${first} ms; the bar stood still for ${still} ms at most"
+        read -r ms still frames first loaded black reveal < <(load_once $kind "$run") || exit 1
+        echo "run $run, $kind: ${ms} ms to the scene; $frames loading pictures, the first after ${first} ms; the bar stood still for ${still} ms at most; loaded at ${loaded} ms, black at ${black} ms, the reveal from ${reveal} ms"
         times[$kind]+=" $ms"
         stills[$kind]+=" $still"
     done

@@ -51,6 +51,42 @@ const float MinReveal = 0.001f;
 
 // Blocks from this size on are mapped on their own (the allocator's own default).
 const int kLargeBlockBytes = 128 * 1024;
+// A free top of the heap from this size on is handed back (the allocator's own default).
+const int kTrimBytes = 128 * 1024;
+// While a level loads, blocks up to this size (the allocator's largest bound) stay in the heap.
+const int kLoadingBlockBytes = 32 * 1024 * 1024;
+
+// The level's large blocks (page geometry, image copies) each get a mapping
+// of their own, handed back whole when freed. Left to itself, the allocator
+// raises this bound to the largest block freed; such blocks then go into the
+// heap among long-lived objects and leave holes that stay resident.
+void KeepLargeBlocksMapped()
+{
+    mallopt(M_TRIM_THRESHOLD, kTrimBytes);
+    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+}
+
+// While a level loads, most of its large blocks (files read, images decoded,
+// vertices copied) live for a moment. A mapping of their own is faulted in
+// page by page, at some 35 µs a page on a virtual machine, and handed back at
+// once: a quarter of the load went so. In the heap the next block reuses the
+// pages; what the load leaves free goes back to the system when it ends.
+class CLoadingHeap
+{
+public:
+    CLoadingHeap()
+    {
+        mallopt(M_TRIM_THRESHOLD, kLoadingBlockBytes);
+        mallopt(M_MMAP_THRESHOLD, kLoadingBlockBytes);
+    }
+    ~CLoadingHeap()
+    {
+        KeepLargeBlocksMapped();
+        malloc_trim(0);
+    }
+    CLoadingHeap(const CLoadingHeap&) = delete;
+    CLoadingHeap& operator=(const CLoadingHeap&) = delete;
+};
 
 const xml::CNodePtr& Config()
 {
@@ -199,12 +235,8 @@ void CGameModeState::Enter()
         throw std::runtime_error("m_DZ && \"No DZ is provided. Programming error\"");
     m_Engine->GetBindingMgr().PushMode("Global");
     m_ViewerInput = false;
-    // The level's large blocks (page geometry, image copies) each get a mapping
-    // of their own, handed back whole when freed. Left to itself, the allocator
-    // raises this bound to the largest block freed; such blocks then go into
-    // the heap among long-lived objects and leave holes that stay resident.
-    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
     try {
+        const CLoadingHeap heap;
         m_ProgressBar = IGfxMgr::GetSingleton()->CreateLoadingProgressBar("LevelLoadingProgressBar");
 
         m_Mods.push_back(std::make_shared<CHUDMessageMod>());
