@@ -983,20 +983,24 @@ struct CGuiLibrary
     CEGUI::DefaultResourceProvider* Resources;
 };
 
+// The GUI library with the log, events and application a GUI service of its
+// own needs, made by the test.
+class CeguiGUIStart : public ::testing::Test
+{
+protected:
+    CCapturingLogMgr m_Log;
+    CFakeEventMgr m_Events;
+    CFakeApplication m_App{LoadDefaultConfig()};
+    CGuiLibrary m_Library;
+};
+
 // A start that fails half-way takes back what it made: the application goes
 // on without a GUI, and the GUI library must not call into the dead service.
-TEST(CeguiGUIStart, AFailedStartLeavesNoWindowsOrSubscriptions)
+TEST_F(CeguiGUIStart, AFailedStartLeavesNoWindowsOrSubscriptions)
 {
-    CCapturingLogMgr log;
-    CFakeEventMgr events;
-    CFakeApplication app(LoadDefaultConfig());
-    CGuiLibrary library;
-    CEGUI::NullRenderer& renderer = library.Renderer;
-    CEGUI::DefaultResourceProvider* resources = library.Resources;
-
-    const xml::CNodePtr gui = app.GetConfig()->GetChild("GUI");
+    const xml::CNodePtr gui = m_App.GetConfig()->GetChild("GUI");
     gui->RemoveChild(gui->GetChild("Change"));
-    EXPECT_THROW(CCeguiGUI(gui, &renderer), xml::CNoNodeException);
+    EXPECT_THROW(CCeguiGUI(gui, &m_Library.Renderer), xml::CNoNodeException);
     EXPECT_EQ(nullptr, sds::IGUI::GetSingleton());
     EXPECT_EQ(nullptr, CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow());
     int layoutWindows = 0;
@@ -1013,12 +1017,12 @@ TEST(CeguiGUIStart, AFailedStartLeavesNoWindowsOrSubscriptions)
     // A layout that is well-formed but holds no window is refused by name.
     CTempDir layouts;
     std::ofstream(layouts.File("Empty.layout")) << "<?xml version=\"1.0\" ?>\n<GUILayout version=\"4\" />\n";
-    resources->setResourceGroupDirectory("layouts", layouts.Path() + "/");
+    m_Library.Resources->setResourceGroupDirectory("layouts", layouts.Path() + "/");
     CEGUI::WindowManager::setDefaultResourceGroup("layouts");
     const xml::CNodePtr empty = LoadDefaultConfig()->GetChild("GUI");
     empty->GetAttribute("Layout")->SetValue("Empty.layout");
     try {
-        CCeguiGUI refused(empty, &renderer);
+        CCeguiGUI refused(empty, &m_Library.Renderer);
         ADD_FAILURE() << "a layout without a window was taken";
     } catch (const std::runtime_error& e) {
         EXPECT_EQ("The GUI layout Empty.layout holds no window: it must hold one root window with the screens in it",
@@ -1032,14 +1036,8 @@ TEST(CeguiGUIStart, AFailedStartLeavesNoWindowsOrSubscriptions)
 // configuration's edits of it, the fonts with the first; time to spare loads
 // the rest ahead, in the configured order. A layout that does not hold its
 // screen is refused by name.
-TEST(CeguiGUIStart, ScreensComeWhenFirstNamedWithTheirEdits)
+TEST_F(CeguiGUIStart, ScreensComeWhenFirstNamedWithTheirEdits)
 {
-    CCapturingLogMgr log;
-    CFakeEventMgr events;
-    CFakeApplication app(LoadDefaultConfig());
-    CGuiLibrary library;
-    CEGUI::NullRenderer& renderer = library.Renderer;
-    CEGUI::DefaultResourceProvider* resources = library.Resources;
     {
         int lists = 0;
         const auto createSettingsList = [&lists](const std::string&, const CCeguiGUI::CSetRows&,
@@ -1047,8 +1045,8 @@ TEST(CeguiGUIStart, ScreensComeWhenFirstNamedWithTheirEdits)
             ++lists;
             return std::shared_ptr<void>();
         };
-        const xml::CNodePtr config = app.GetConfig()->GetChild("GUI");
-        CCeguiGUI gui(config, &renderer, CCeguiGUI::CSoundLoader(), createSettingsList);
+        const xml::CNodePtr config = m_App.GetConfig()->GetChild("GUI");
+        CCeguiGUI gui(config, &m_Library.Renderer, CCeguiGUI::CSoundLoader(), createSettingsList);
         CEGUI::Window* root = CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow();
         // The screens under the root, in the order they came (the library's
         // tooltip lives there too).
@@ -1101,20 +1099,20 @@ TEST(CeguiGUIStart, ScreensComeWhenFirstNamedWithTheirEdits)
     std::ofstream(layouts.File("Wrong.layout"))
         << "<?xml version=\"1.0\" ?>\n<GUILayout version=\"4\"><Window type=\"DefaultWindow\" name=\"wndOther\" />"
            "</GUILayout>\n";
-    resources->setResourceGroupDirectory("layouts", layouts.Path() + "/");
+    m_Library.Resources->setResourceGroupDirectory("layouts", layouts.Path() + "/");
     CEGUI::WindowManager::setDefaultResourceGroup("layouts");
     const xml::CNodePtr wrong = LoadDefaultConfig()->GetChild("GUI");
     const xml::CNodePtr wrongScreen = wrong->AddChild("Screen");
     wrongScreen->AddAttribute("Window", "wndWrong");
     wrongScreen->AddAttribute("Layout", "Wrong.layout");
     {
-        CCeguiGUI gui(wrong, &renderer);
+        CCeguiGUI gui(wrong, &m_Library.Renderer);
         EXPECT_EQ("The GUI layout Wrong.layout must hold the screen wndWrong as its one window",
                   ThrownText([&gui] { gui.GetText("wndWrong/x"); }));
-        log.m_Lines.clear();
+        m_Log.m_Lines.clear();
         EXPECT_FALSE(gui.IsWindowPresent("wndWrong"));
-        ASSERT_EQ(1u, log.m_Lines.size());
-        EXPECT_NE(std::string::npos, log.m_Lines[0].find("must hold the screen wndWrong")) << log.m_Lines[0];
+        ASSERT_EQ(1u, m_Log.m_Lines.size());
+        EXPECT_NE(std::string::npos, m_Log.m_Lines[0].find("must hold the screen wndWrong")) << m_Log.m_Lines[0];
     }
     CEGUI::WindowManager::setDefaultResourceGroup("");
 }
