@@ -97,11 +97,9 @@ menu_to_jump() { # <first picture's number>
     wait_for_log "Displaying wndDropZone" 10 || { fail "no drop-zone menu"; return 1; }
     sleep 1
     [ -n "$1" ] && picture "$(printf %02d $((10#$1 + 1)))-drop-zone-menu" moving
-    click_program_at 844 654 # Jump, with the first preset
+    click_jump || { fail "the Jump was not taken"; return 1; } # with the first preset
     # The first jump of a profile shows the keys first.
-    wait_for_log "Displaying wndHelp" 60 || { fail "no help before the first jump"; return 1; }
-    sleep 1
-    click_program_at 815 634 # Close
+    close_first_help 60 || return 1
     fly_jump
 }
 

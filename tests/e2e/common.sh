@@ -398,6 +398,26 @@ click_program_at() { # <x> <y> [button]
     sleep 0.2
 }
 
+# Clicks at (x, y) as click_program_at does until the log holds one more line
+# with the text than before: on a machine so busy that a frame outlasts the
+# sweep's pauses, the sweep's moves fall into one frame and the pointer
+# misses. Each try after the first sees the pointer reach the corner first.
+# Only for a click whose line comes at once and whose second click, if the
+# first was taken after all, lands where it does no harm. False after three
+# tries or when the program has gone.
+click_program_until() { # <x> <y> <text> <seconds a try>
+    local before try
+    before=$(count_log "$3")
+    for try in 1 2 3; do
+        click_program_at "$1" "$2"
+        wait_for_log_count "$3" $((before + 1)) "$4" && return 0
+        program_gone && return 1
+        echo "  (a click at $1, $2 brought no '$3'; given again)" >&2
+        pointer_seen_for=""
+    done
+    return 1
+}
+
 # Brings the program's own pointer to (x, y) as click_program_at does. Moves
 # that fall into one frame count as one: a menu is logged before its first
 # frame, which a busy machine draws seconds later, so after each start the
@@ -417,14 +437,27 @@ program_pointer_to() { # <x> <y>
     sleep 0.3
 }
 
+# The help shown before a first jump, closed once its window is drawn; the
+# jump's input mode follows the click at once, and a click given again while
+# the help stands lands on it.
+close_first_help() { # <seconds for the help>
+    wait_for_log "Displaying wndHelp" "$1" || { fail "no help before the first jump"; return 1; }
+    let_window_draw
+    click_program_until $help_close "Restored input mode: " 4 || { fail "the help did not close"; return 1; }
+}
+
+# The Jump of the drop-zone menu: the level's loader follows the click at
+# once, and a click given again lands on the loading screen.
+click_jump() {
+    click_program_until $dz_jump "Using Mod: Drop zone loader" 4
+}
+
 # The help shown before a first jump closed, then the count-down: the jump
 # waits at the door or at the scene's start. The count-down ("Ready", "Set",
 # "Go!", about 3 s) logs no end and a key in it is lost, so most of it is let
 # pass; the keys that follow are given again until their state comes anyway.
 close_help_for_jump() { # <seconds for the help> <seconds for the jump's start>
-    wait_for_log "Displaying wndHelp" "$1" || { fail "no help before the first jump"; return 1; }
-    let_window_draw
-    click_program_at $help_close
+    close_first_help "$1" || return 1
     wait_for_log "Restored input mode: ExitPlane" "$2" || { fail "the jump did not start"; return 1; }
     sleep 4
 }

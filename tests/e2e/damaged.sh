@@ -379,10 +379,8 @@ part_menus() {
     click_program_at $main_start # Start a jump
     wait_for_log "Displaying wndDropZone" 10 || fail "$what: no drop-zone menu"
     let_window_draw
-    click_program_at $dz_jump # Jump
-    wait_for_log "Displaying wndHelp" 60 || fail "$what: no help before the jump"
-    let_window_draw
-    click_program_at $help_close # Close the help
+    click_jump || fail "$what: the Jump was not taken"
+    close_first_help 60 || fail "$what: the help before the jump"
     wait_for_log "Jump 1 is added to profile default" 120 || fail "$what: the jump was not recorded"
     shows_box 1 unwritable-path "$what"
     expect_line "$log" "Error: Could not save trajectory into \.\./profiles/default/Jump_1\.trajectory" "$what: the log"
@@ -565,7 +563,8 @@ part_signals() {
         wait_for_exit "$pid" 10
         echo "$what: ended $took ms after the signal, code $code" | tee -a "$artifacts/signals.txt"
         expect_code 0 "$code" "$what"
-        [ "$took" -le 2000 ] || fail "$what: it took $took ms to end"
+        # A step of the load alone (150-550 ms here), not the rest of the load.
+        [ "$took" -le $((1000 * slowness)) ] || fail "$what: it took $took ms to end"
         grep -q "Drop zone is loaded" "$log" && fail "$what: the level was loaded whole"
         cp "$log" "$artifacts/zone-$name.log"
     done <<<"$scene_cases"

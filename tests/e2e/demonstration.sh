@@ -14,7 +14,9 @@ rm -rf "$work" "$artifacts"
 mkdir -p "$work" "$artifacts"
 cd "$work"
 "$top/tools/demo.sh" "$run" "$artifacts" >demo.txt 2>&1
-expect_code 0 $? "demonstration"
+code=$?
+expect_code 0 $code "demonstration"
+[ $code -eq 0 ] || sed 's/^/  demo: /' demo.txt >&2
 # Each step has its picture, unless the demonstration said why it has none;
 # the jump from the aircraft has its exit, free fall and pull.
 for picture in 00-main-menu 01-drop-zone-menu 02-count-down 03-canopy-flight 04-flare 05-verdict 06-jump-log \

@@ -78,10 +78,8 @@ start_preset() { # <name>
     wait_for_log "Displaying wndDropZone" 10 || { fail "no drop-zone menu"; return 1; }
     let_window_draw
     click_program_at $preset_row_x $((preset_row_y + index * preset_pitch / 10))
-    click_program_at $dz_jump
-    wait_for_log "Displaying wndHelp" 60 || { fail "no help before the first jump"; return 1; }
-    let_window_draw
-    click_program_at $help_close
+    click_jump || { fail "the Jump was not taken"; return 1; }
+    close_first_help 60
 }
 
 # From the main menu to a tutorial's jump: Tutorials, its row, Start
