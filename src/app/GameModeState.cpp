@@ -152,9 +152,13 @@ void CGameModeState::CSkipUpdateState::OnUpdate(const CTiming& timing)
 void CGameModeState::CWaitForFaderState::OnUpdate(const CTiming& timing)
 {
     UpdateJumpersAndCamera(timing);
+    CGameModeState* gameMode = CGameModeState::GetSingleton();
+    // A load's bar stands until the fade covers the screen; the scene's first
+    // picture is prepared behind it, within the fade's time, not after it.
+    if (gameMode->m_ProgressBar)
+        gameMode->m_ProgressBar->PrepareScene();
     if (IFader::GetSingleton()->IsVisible())
         return;
-    CGameModeState* gameMode = CGameModeState::GetSingleton();
     const std::shared_ptr<CProfile>& profile = m_Owner->GetProfileMgr().GetCurrentProfile();
     const bool firstJump = !profile || profile->GetJumps().empty();
     m_Owner->PopState();

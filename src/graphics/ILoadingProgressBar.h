@@ -16,6 +16,10 @@ public:
     // Moves the bar to `fraction` (0 to 1) of the current stage.
     virtual void SetStepProgress(const std::string& message, float fraction) = 0;
     virtual void Show() = 0;
+    // Once the level is loaded and its first camera set: draws the scene
+    // behind the bar once, unseen, so that the renderer prepares what the
+    // scene's first picture needs while the fade to it still runs.
+    virtual void PrepareScene() {}
 };
 
 } // namespace sds

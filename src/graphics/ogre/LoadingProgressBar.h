@@ -18,6 +18,7 @@ public:
     void SetProgress(const std::string& message, float share) override;
     void SetStepProgress(const std::string& message, float fraction) override;
     void Show() override { ShowOverlay(); }
+    void PrepareScene() override { DrawSceneUnseen(); }
 
 private:
     float m_Done = 0.0f;

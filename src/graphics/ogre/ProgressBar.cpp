@@ -51,7 +51,11 @@ CProgressBar::~CProgressBar()
     m_pOverlay->hide();
     m_pSceneManager->clearSpecialCaseRenderQueues();
     m_pSceneManager->setSpecialCaseRenderQueueMode(Ogre::SceneManager::SCRQM_EXCLUDE);
-    m_pWindow->update();
+    // While the frame loop is blocked the screen is shown without the bar at
+    // once. A bar that drew the scene unseen ends in the frame loop, whose
+    // next picture follows: one drawn here would only hold the fade up.
+    if (!m_SceneDrawn)
+        m_pWindow->update();
 }
 
 void CProgressBar::SetFilled(float fraction)
@@ -68,6 +72,18 @@ void CProgressBar::SetDescription(const std::string& text)
 void CProgressBar::SetComment(const std::string& text)
 {
     SetCaption(*m_pComment, text, m_TextChanged);
+}
+
+void CProgressBar::DrawSceneUnseen()
+{
+    if (m_SceneDrawn)
+        return;
+    m_SceneDrawn = true;
+    m_pSceneManager->clearSpecialCaseRenderQueues();
+    m_pSceneManager->setSpecialCaseRenderQueueMode(Ogre::SceneManager::SCRQM_EXCLUDE);
+    m_pWindow->update(false);
+    m_pSceneManager->addSpecialCaseRenderQueue(Ogre::RENDER_QUEUE_OVERLAY);
+    m_pSceneManager->setSpecialCaseRenderQueueMode(Ogre::SceneManager::SCRQM_INCLUDE);
 }
 
 void CProgressBar::DrawIfDue()

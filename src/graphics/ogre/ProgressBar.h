@@ -30,6 +30,11 @@ public:
     void SetDescription(const std::string& text);
     void SetComment(const std::string& text);
     void ShowOverlay() { m_pOverlay->show(); }
+    // The whole scene drawn once, the picture not shown: the software
+    // renderer builds a drawing state's code the first time it meets it,
+    // which made the scene's first picture 0.2-0.3 s slower than the next.
+    // Once a bar.
+    void DrawSceneUnseen();
     float GetFullWidth() const { return m_FullWidth; }
     float GetFilledWidth() const { return m_pProgress->getWidth(); }
 
@@ -47,6 +52,7 @@ private:
     long m_DrawnColumns = -1;
     bool m_TextChanged = false;
     bool m_Drawn = false;
+    bool m_SceneDrawn = false;
     std::uint64_t m_DrawnMs = 0;
 };
 
