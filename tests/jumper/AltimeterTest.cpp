@@ -128,17 +128,17 @@ TEST_F(AltimeterTest, ReadoutRoundsUpToTensOfTheDisplayUnitAndToItsMarksNearTheG
     {
         const sds::CUnitConverter units(config);
         readings({{1234.2f, "4050"}, {9.2f, "  40"}, {9.0f, "  30"}, {7.5f, "  25"}, {6.0f, "  20"},
-                  {4.8f, "  20"}, {4.5f, "  15"}, {3.3f, "  11"}, {3.0f, "  11"}, {0.5f, "   4"}, {0.0f, "   0"},
+                  {4.9f, "  20"}, {4.8f, "  16"}, {3.4f, "  16"}, {3.3f, "  11"}, {3.0f, "  11"}, {0.5f, "   4"}, {0.0f, "   0"},
                   {-4.0f, " -10"}});
     }
     // Metric: marks with tenths, printed as such.
     config->GetAttribute("Default")->SetValue("Metric (kg, m)");
     const sds::CUnitConverter units(config);
-    readings({{10.01f, "  20"}, {9.2f, "  10"}, {8.0f, "   8"}, {6.0f, "   6"}, {5.0f, "   6"}, {4.5f, " 4.5"},
-              {3.4f, " 4.5"}, {3.3f, " 3.3"}, {2.0f, "   2"}, {0.3f, "   1"}, {0.0f, "   0"}, {-2.0f, "   0"}});
+    readings({{10.01f, "  20"}, {9.2f, "  10"}, {8.0f, "   8"}, {6.0f, "   6"}, {5.0f, "   6"}, {4.8f, " 4.8"},
+              {3.4f, " 4.8"}, {3.3f, " 3.3"}, {2.0f, "   2"}, {0.3f, "   1"}, {0.0f, "   0"}, {-2.0f, "   0"}});
     // Each change at the marks is logged once, as the read-out shows it.
     EXPECT_TRUE(m_Log.HasContaining("Altimeter reads 25"));
-    EXPECT_TRUE(m_Log.HasContaining("Altimeter reads 4.5"));
+    EXPECT_TRUE(m_Log.HasContaining("Altimeter reads 4.8"));
     EXPECT_FALSE(m_Log.HasContaining("Altimeter reads 40"));
     EXPECT_FALSE(m_Log.HasContaining("Altimeter reads 0"));
     EXPECT_EQ(1, std::count(m_Log.m_Lines.begin(), m_Log.m_Lines.end(), "Altimeter reads 6"));
