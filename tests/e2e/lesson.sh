@@ -92,12 +92,18 @@ start_tutorial() { # <n> <its file>
     let_window_draw
     click_program_at $tutorial_row_x $((tutorial_row_y + ($1 - 1) * tutorial_pitch / 10))
     click_program_at $tutorial_start
-    # The boxes are all pushed at once, the first on top; each one closed shows the next.
+    # The boxes are all pushed at once, the first on top; each one closed shows
+    # the next, the last the jump's input mode. A click given again while the
+    # box stands lands on it.
     for n in $(seq 1 "$messages"); do
         wait_for_log_count "Displaying wndMessageBox" $((messages + n - 1)) 60 ||
             { fail "no box $n of the briefing"; return 1; }
         let_window_draw
-        click_program_at $tutorial_box_close
+        if [ "$n" -lt "$messages" ]; then
+            click_program_until $tutorial_box_close "Displaying wndMessageBox" 4
+        else
+            click_program_until $tutorial_box_close "Restored input mode: " 4
+        fi || { fail "box $n of the briefing was not closed"; return 1; }
     done
 }
 
