@@ -15,6 +15,16 @@ namespace {
 // The shortest time between two pictures: about 30 a second.
 const std::uint64_t kDrawIntervalMs = 33;
 
+// The scene manager draws the overlays alone, or everything.
+void DrawOverlaysOnly(Ogre::SceneManager& scene, bool only)
+{
+    scene.clearSpecialCaseRenderQueues();
+    if (only)
+        scene.addSpecialCaseRenderQueue(Ogre::RENDER_QUEUE_OVERLAY);
+    scene.setSpecialCaseRenderQueueMode(only ? Ogre::SceneManager::SCRQM_INCLUDE
+                                             : Ogre::SceneManager::SCRQM_EXCLUDE);
+}
+
 void SetCaption(Ogre::OverlayElement& element, const std::string& text, bool& changed)
 {
     const Ogre::DisplayString caption = ToDisplayString(text);
@@ -41,16 +51,13 @@ CProgressBar::CProgressBar(Ogre::SceneManager* sceneManager, Ogre::RenderWindow*
     m_pComment = overlays.getOverlayElement(panel + "/Comment");
     m_pProgress->setWidth(0.0f);
 
-    m_pSceneManager->clearSpecialCaseRenderQueues();
-    m_pSceneManager->addSpecialCaseRenderQueue(Ogre::RENDER_QUEUE_OVERLAY);
-    m_pSceneManager->setSpecialCaseRenderQueueMode(Ogre::SceneManager::SCRQM_INCLUDE);
+    DrawOverlaysOnly(*m_pSceneManager, true);
 }
 
 CProgressBar::~CProgressBar()
 {
     m_pOverlay->hide();
-    m_pSceneManager->clearSpecialCaseRenderQueues();
-    m_pSceneManager->setSpecialCaseRenderQueueMode(Ogre::SceneManager::SCRQM_EXCLUDE);
+    DrawOverlaysOnly(*m_pSceneManager, false);
     // While the frame loop is blocked the screen is shown without the bar at
     // once. A bar that drew the scene unseen ends in the frame loop, whose
     // next picture follows: one drawn here would only hold the fade up.
@@ -79,11 +86,9 @@ void CProgressBar::DrawSceneUnseen()
     if (m_SceneDrawn)
         return;
     m_SceneDrawn = true;
-    m_pSceneManager->clearSpecialCaseRenderQueues();
-    m_pSceneManager->setSpecialCaseRenderQueueMode(Ogre::SceneManager::SCRQM_EXCLUDE);
+    DrawOverlaysOnly(*m_pSceneManager, false);
     m_pWindow->update(false);
-    m_pSceneManager->addSpecialCaseRenderQueue(Ogre::RENDER_QUEUE_OVERLAY);
-    m_pSceneManager->setSpecialCaseRenderQueueMode(Ogre::SceneManager::SCRQM_INCLUDE);
+    DrawOverlaysOnly(*m_pSceneManager, true);
 }
 
 void CProgressBar::DrawIfDue()
