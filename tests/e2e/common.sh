@@ -452,6 +452,13 @@ click_jump() {
     click_program_until $dz_jump "Using Mod: Drop zone loader" 4
 }
 
+# The jump log's Change DZ over a landed jump: the level is left in the
+# click's own frame. A second click is given only when none of it came, for
+# on the drop-zone menu that follows the same place is its Jump.
+click_change_dz() {
+    click_program_until $statistics_done "Done using Mod: Overlays" 8
+}
+
 # The help shown before a first jump closed, then the count-down: the jump
 # waits at the door or at the scene's start. The count-down ("Ready", "Set",
 # "Go!", about 3 s) logs no end and a key in it is lost, so most of it is let

@@ -209,7 +209,7 @@ steps() {
     click_program_at 512 600 3
     wait_for_log_count "Displaying wndStatistics" 2 10 || { fail "the right button did not bring the jump log"; return; }
     let_window_draw
-    click_program_at $statistics_done # Change DZ
+    click_change_dz || { fail "Change DZ was not taken"; return; }
     wait_for_log_count "Displaying wndForceField" 2 20 || { fail "Change DZ did not lead to the force-fields screen"; return; }
     let_window_draw
     import -window root "$artifacts/statistics.png"

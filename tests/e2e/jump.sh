@@ -141,7 +141,7 @@ steps() {
     wait_for_log "Displaying wndStatistics" 10 || { fail "record: no menu over the level"; return; }
     let_window_draw
     shot "$artifacts/jump-log.png"
-    click_program_at $statistics_done # Change DZ
+    click_change_dz || { fail "record: Change DZ was not taken"; return; }
     wait_for_log "Done using Mod: HUDMessage" 20 || { fail "record: the level was not left"; return; }
     let_window_draw
     click_program_at $dz_back # Back to the main menu
