@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Time from launching the program to the first picture of its main menu on
 # screen, under a virtual screen, the program and the screen pinned to four
-# cores (0-3), against a bare window's start: the median of several runs
-# (default 5).
+# cores (0-3, or the list SDS_LAUNCH_TIME_CORES gives), against a bare
+# window's start: the median of several runs (default 5).
 #   bench/app/launch_time.sh [runs]
 # Each run starts the program at the main menu, playing back an empty
 # recording: the self tester logs "All events are played" at the start of the
@@ -23,7 +23,7 @@
 # from before a change.
 set -euo pipefail
 if [ -z "${SDS_LAUNCH_TIME_PINNED:-}" ]; then
-    SDS_LAUNCH_TIME_PINNED=1 exec taskset -c 0-3 "$0" "$@"
+    SDS_LAUNCH_TIME_PINNED=1 exec taskset -c "${SDS_LAUNCH_TIME_CORES:-0-3}" "$0" "$@"
 fi
 runs="${1:-5}"
 program="${SDS_LAUNCH_TIME_PROGRAM:-}"
