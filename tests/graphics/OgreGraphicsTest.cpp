@@ -413,6 +413,27 @@ TEST_F(OgreGfxTest, StartupBarAdvancesWithinEachStep)
     EXPECT_NEAR(0.7f, bar.GetFilledWidth() / full, 1e-5f);
 }
 
+// The start-up as the program runs it, over however many groups are left to
+// parse: the bar ends full at "Done", never past its end.
+TEST_F(OgreGfxTest, StartupBarEndsFullWhateverTheGroupsLeftToParse)
+{
+    Env();
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    int made = 0;
+    for (int count : {1, 2, 5}) {
+        for (int group = 0; group < count; ++group)
+            groups.createResourceGroup("StartupBarTest" + std::to_string(made++));
+        const std::shared_ptr<sds::ILoadingProgressBar> started =
+            wrappers::InitialiseResources(Env().m_Level, Env().m_Window);
+        auto* bar = dynamic_cast<wrappers::CInitProgressBar*>(started.get());
+        ASSERT_TRUE(bar);
+        EXPECT_NEAR(0.7f, bar->GetFilledWidth() / bar->GetFullWidth(), 1e-5f) << count << " groups";
+        bar->SetProgress("Initializing managers...", 0.3f);
+        bar->SetStepProgress("Done", 1.0f);
+        EXPECT_NEAR(1.0f, bar->GetFilledWidth() / bar->GetFullWidth(), 1e-5f) << count << " groups";
+    }
+}
+
 // Counts the pictures the window draws.
 class CDrawCounter : public Ogre::RenderTargetListener
 {

@@ -1,6 +1,7 @@
 #include "graphics/ogre/InitProgressBar.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <memory>
 #include <OGRE/OgreResource.h>
@@ -79,7 +80,14 @@ std::shared_ptr<sds::ILoadingProgressBar> InitialiseResources(Ogre::SceneManager
     Ogre::FontManager& fonts = Ogre::FontManager::getSingleton();
     for (auto font = fonts.getResourceIterator(); font.hasMoreElements();)
         font.getNext()->load();
-    auto bar = std::make_shared<CInitProgressBar>(sceneManager, window, "InitialLoadOverlay", 3, 1, 0.6f, 0.1f);
+    // The parse share is split among the groups still to parse: a count
+    // fixed beforehand ran the bar past its end (to 140 % with five groups).
+    std::uint16_t groupsToParse = 0;
+    for (const std::string& group : groups.getResourceGroups())
+        if (!groups.isResourceGroupInitialised(group))
+            ++groupsToParse;
+    auto bar = std::make_shared<CInitProgressBar>(sceneManager, window, "InitialLoadOverlay", groupsToParse, 1, 0.6f,
+                                                  0.1f);
     groups.initialiseAllResourceGroups();
     groups.loadResourceGroup("General");
     return bar;
