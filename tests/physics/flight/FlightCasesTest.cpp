@@ -198,14 +198,18 @@ TEST_F(FlightCasesTest, EachRiserTurnsTowardsItsSideAndEveryToggleTurnCostsHeigh
 // The lesson is flown hands off, and where the edition has no turns nothing can
 // correct a canopy that turns by itself: it would carry the jumper off the
 // line to the target (12.8 m over the lesson's 105 m when it turned 0.6 °/s).
+// A steady wind carries the canopy without turning it, from any side (the
+// pilot chute's rag doll, damped against its speed over the ground, turned it
+// into a wind from the side at 0.3 °/s).
 TEST_F(FlightCasesTest, HandsOffTheCanopyHoldsItsHeading)
 {
-    for (const float wind : {0.0f, 3.58f})
+    for (const CVector wind : {CVector::ZERO, CVector(-3.58f, 0.0f, 0.0f), CVector(0.0f, 0.0f, 6.0f),
+                               CVector(0.0f, 0.0f, -6.0f)})
     {
-        SCOPED_TRACE("head wind " + std::to_string(wind) + " m/s");
+        SCOPED_TRACE("wind " + sds::VectorToString(wind) + " m/s");
         CCanopyFlight::CSetup setup;
         setup.m_Height = 1000.0f;
-        setup.m_HeadWind = wind;
+        setup.m_Wind = wind;
         CCanopyFlight flight(setup);
         ASSERT_TRUE(flight.Fly(60.0f));
         EXPECT_LT(std::fabs(flight.Means(-55.0f).m_Turn * 55.0f), 3.0f) << "degrees turned in 55 s";
@@ -293,8 +297,8 @@ TEST_F(FlightCasesTest, AFlareByTheKeysLandsFromABandOfHeightsForEveryMenuWeight
         {160, 220, 0, 3.00f, 5.25f, "Running Landing", 3.25f},
         {160, 220, 8, 2.25f, 5.25f, "StandUp Landing", 2.75f},
         {160, 220, 13, 1.50f, 3.25f, "StandUp Landing", 2.50f},
-        {150, 220, 0, 3.00f, 5.25f, "Running Landing", 3.00f},
-        {150, 220, 8, 2.25f, 5.25f, "StandUp Landing", 2.75f},
+        {150, 220, 0, 3.00f, 5.50f, "Running Landing", 3.25f},
+        {150, 220, 8, 2.25f, 5.50f, "StandUp Landing", 2.75f},
         {150, 220, 13, 1.50f, 3.25f, "StandUp Landing", 2.50f},
         {160, 400, 0, 2.25f, 7.50f, "Running Landing", 2.50f},
         {160, 400, 8, 0.25f, 20.00f, "StandUp Landing", 2.00f},
@@ -303,19 +307,19 @@ TEST_F(FlightCasesTest, AFlareByTheKeysLandsFromABandOfHeightsForEveryMenuWeight
         {160, 280, 8, 1.75f, 5.75f, "StandUp Landing", 2.50f},
         {160, 280, 13, 1.00f, 3.00f, "StandUp Landing", 2.25f},
         {160, 260, 0, 2.75f, 5.50f, "Running Landing", 3.00f},
-        {160, 260, 8, 2.00f, 5.50f, "StandUp Landing", 2.50f},
+        {160, 260, 8, 1.75f, 5.50f, "StandUp Landing", 2.50f},
         {160, 260, 13, 1.25f, 3.00f, "StandUp Landing", 2.25f},
         {160, 240, 0, 3.00f, 5.50f, "Running Landing", 3.00f},
         {160, 240, 8, 2.00f, 5.50f, "StandUp Landing", 2.75f},
         {160, 240, 13, 1.50f, 3.25f, "StandUp Landing", 2.25f},
-        {160, 200, 0, 3.25f, 5.25f, "Running Landing", 3.50f},
-        {160, 200, 8, 2.50f, 5.25f, "Running Landing", 2.50f},
+        {160, 200, 0, 3.25f, 5.00f, "Running Landing", 3.25f},
+        {160, 200, 8, 2.50f, 5.00f, "Running Landing", 2.50f},
         {160, 200, 13, 1.75f, 3.50f, "StandUp Landing", 2.50f},
         {160, 190, 0, 3.25f, 5.00f, "Running Landing", 3.50f},
         {160, 190, 8, 2.50f, 5.00f, "StandUp Landing", 3.00f},
         {160, 190, 13, 1.75f, 3.75f, "StandUp Landing", 2.75f},
-        {160, 170, 0, 3.50f, 5.00f, "Running Landing", 3.75f},
-        {160, 170, 8, 2.75f, 5.00f, "Running Landing", 3.00f},
+        {160, 170, 0, 3.50f, 4.75f, "Running Landing", 3.75f},
+        {160, 170, 8, 2.75f, 4.75f, "Running Landing", 2.75f},
         {160, 170, 13, 2.00f, 4.00f, "StandUp Landing", 2.75f},
         {200, 400, 0, 2.50f, 6.00f, "Running Landing", 2.75f},
         {200, 400, 8, 1.00f, 6.00f, "StandUp Landing", 2.25f},
@@ -351,8 +355,8 @@ TEST_F(FlightCasesTest, AFlareByTheKeysLandsFromABandOfHeightsForEveryMenuWeight
         {170, 240, 8, 2.25f, 5.25f, "StandUp Landing", 2.75f},
         {170, 240, 13, 1.50f, 3.25f, "StandUp Landing", 2.50f},
         {170, 200, 0, 3.25f, 5.00f, "Running Landing", 3.50f},
-        {170, 200, 8, 2.50f, 5.00f, "StandUp Landing", 3.00f},
-        {170, 200, 13, 1.75f, 3.75f, "StandUp Landing", 2.75f},
+        {170, 200, 8, 2.50f, 5.00f, "Running Landing", 2.75f},
+        {170, 200, 13, 1.75f, 3.50f, "StandUp Landing", 2.50f},
         {170, 190, 0, 3.25f, 5.00f, "Running Landing", 3.50f},
         {170, 190, 8, 2.75f, 5.00f, "StandUp Landing", 3.00f},
         {170, 190, 13, 2.00f, 3.75f, "StandUp Landing", 2.75f},
@@ -365,7 +369,7 @@ TEST_F(FlightCasesTest, AFlareByTheKeysLandsFromABandOfHeightsForEveryMenuWeight
         {150, 280, 0, 2.50f, 5.75f, "Running Landing", 2.75f},
         {150, 280, 8, 1.50f, 5.75f, "StandUp Landing", 2.25f},
         {150, 280, 13, 0.75f, 2.75f, "Running Landing", 1.50f},
-        {150, 260, 0, 2.75f, 5.75f, "Running Landing", 3.00f},
+        {150, 260, 0, 2.75f, 5.50f, "Running Landing", 2.75f},
         {150, 260, 8, 1.75f, 5.50f, "StandUp Landing", 2.50f},
         {150, 260, 13, 1.25f, 3.00f, "StandUp Landing", 2.25f},
         {150, 240, 0, 2.75f, 5.50f, "Running Landing", 3.00f},
@@ -377,7 +381,7 @@ TEST_F(FlightCasesTest, AFlareByTheKeysLandsFromABandOfHeightsForEveryMenuWeight
         {150, 190, 0, 3.25f, 5.25f, "Running Landing", 3.50f},
         {150, 190, 8, 2.50f, 5.25f, "Running Landing", 2.50f},
         {150, 190, 13, 1.75f, 3.50f, "StandUp Landing", 2.50f},
-        {150, 170, 0, 3.50f, 5.00f, "Running Landing", 3.75f},
+        {150, 170, 0, 3.25f, 5.00f, "Running Landing", 3.50f},
         {150, 170, 8, 2.75f, 5.00f, "StandUp Landing", 3.00f},
         {150, 170, 13, 2.00f, 3.75f, "StandUp Landing", 2.75f},
     };
