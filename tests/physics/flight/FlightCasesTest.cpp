@@ -99,9 +99,8 @@ TEST_F(FlightCasesTest, HandsUpTurnsRisersAndBrakesFlyAsAStudentCanopy)
         {"full left toggle", Pulls::Toggles(1, 0), 0.5f, 1.0f, 1.15f, 1.6f, -1, 25.0f, 50.0f},
         {"full right toggle", Pulls::Toggles(0, 1), 0.5f, 1.0f, 1.15f, 1.6f, -1, -50.0f, -25.0f},
         {"front risers", Pulls::FrontRisers(1), 1.03f, 1.4f, 1.25f, 2.0f, -1, -2.0f, 2.0f},
-        // A riser only turns the chord here: both rear risers slow the canopy
-        // and its sink alike, about the glide of hands up (not flatter, as
-        // on a real canopy whose tail they also pull down).
+        // Both rear risers slow the canopy and its sink about alike: a glide
+        // a little flatter than hands up's (1.04-1.06 of it over the menu).
         {"rear risers", Pulls::RearRisers(1), 0.8f, 0.99f, 0.6f, 0.95f, 0, -2.0f, 2.0f},
         {"both toggles half down", Pulls::Toggles(0.5f, 0.5f), 0.55f, 0.9f, 0.8f, 1.05f, -1, -2.0f, 2.0f},
         // Deep brakes: about half the speed, about the sink.
