@@ -25,10 +25,9 @@
 //
 //   size ft2=<ft²> lb=<lb> h_speed=<m/s> v_speed=<m/s> turn=<deg/s> settle_25_s=<s> settle_s=<s>
 //
-// then, for every menu exit weight under the menu's default canopy and every
-// menu canopy at the default and the heaviest weight (the menu's pairs), each
-// control held 30 s from a steady glide in still air under both input
-// conversions, the means of its last 15 s,
+// then, for every menu exit weight under every menu canopy (the pairs a
+// trainee can choose), each control held 30 s from a steady glide in still air
+// under both input conversions, the means of its last 15 s,
 //
 //   control lb=<lb> ft2=<ft²> conv=<FullControl|Student> input=<hands_up|left_toggle|half_left_toggle|left_rear_riser|right_rear_riser|left_front_riser|both_rear_risers|both_front_risers|deep_brakes> fwd=<m/s> sink=<m/s> turn=<deg/s>
 //
@@ -41,9 +40,21 @@
 // (band_s the band's depth over the sink before the flare; band_m "none" when
 // no height lands; best_at the lowest height that gives the best verdict), and
 // the best verdict of each wind's flares (best_flare_landing_wind_<m/s>=).
-// Last realtime_ratio, simulated seconds per wall-clock second of the whole
-// jump's stepping. --tables=<jump,flares,sizes,controls,bands> flies only
-// those parts, --pairs=<lb>x<ft²>,… only those pairs. The body's telemetry
+// Then the same pairs in the strongest wind the menu offers (FlyWinds),
+//
+//   wind_control lb=<lb> ft2=<ft²> wind=<m/s> from=<head|tail|cross|head_gusty|tail_gusty> input=<hands_up|left_toggle|deep_brakes> fwd=<m/s> sink=<m/s> turn=<deg/s> nose_turn=<deg/s> air_nose_min=<m/s> sound=<0|1>
+//   wind_landing lb=<lb> ft2=<ft²> wind=<m/s> from=<...> flare_m=<m> h_speed=<m/s> v_speed=<m/s> t=<s> landing=<verdict>
+//
+// and a few pairs at frame rates from 8 to 120 a second (FlyFrameRates),
+//
+//   frame_rate fps=<1/s> lb=<lb> ft2=<ft²> input=<...> fwd=<m/s> sink=<m/s> turn=<deg/s>
+//   frame_band fps=<1/s> lb=<lb> ft2=<ft²> wind=<m/s> band_m=<lo>-<hi> band_s=<s> best=<verdict> best_at=<m>
+//
+// with the wind's counts (wind_backwards_hands_up=, wind_non_finite=,
+// wind_never_landed=). Last realtime_ratio, simulated seconds per wall-clock
+// second of the whole jump's stepping.
+// --tables=<jump,flares,sizes,controls,bands,winds,frames> flies only those
+// parts, --pairs=<lb>x<ft²>,… only those pairs. The body's telemetry
 // goes to data.csv beside it. Exits with 1 when a value turns non-finite, 2
 // when a flight never lands, 3 on an error.
 #include <unistd.h>
@@ -103,8 +114,8 @@ struct CScript
     float m_TimeLimit = 1200.0f;   // no touch-down by then: the jump never lands
     float m_Telemetry = 1.0f;      // 0: no data log
     std::string m_RunDir = SDS_RUN_DIR "/bin";
-    std::string m_Tables = "jump,flares,sizes,controls,bands"; // which parts to fly, comma-separated
-    std::string m_Pairs; // "<lb>x<ft²>,…" for the controls and bands; empty: the menu's
+    std::string m_Tables = "jump,flares,sizes,controls,bands,winds,frames"; // which parts to fly, comma-separated
+    std::string m_Pairs; // "<lb>x<ft²>,…" for the controls, bands and winds; empty: every menu pair
 
     bool Flies(const std::string& table) const
     {
@@ -153,7 +164,7 @@ struct CScript
     {
         std::fprintf(stderr,
                      "bench_flight: cannot read '%s'\nOptions: --run-dir=<folder> "
-                     "--tables=<jump,flares,sizes,controls,bands> --pairs=<lb>x<ft2>,...",
+                     "--tables=<jump,flares,sizes,controls,bands,winds,frames> --pairs=<lb>x<ft2>,...",
                      arg.c_str());
         for (const auto& number : numbers)
             std::fprintf(stderr, " --%s=%g", number.first.c_str(), *number.second);
@@ -503,36 +514,27 @@ std::vector<float> MenuValues(const std::string& name)
     return values;
 }
 
-// The menu's pairs of exit weight and canopy (kg, m²): every weight under the
-// default canopy, every other canopy at the default and the heaviest weight;
-// or those `only` names ("<lb>x<ft²>,…").
+// Every menu exit weight with every menu canopy (kg, m²), or those `only`
+// names ("<lb>x<ft²>,…").
 std::vector<std::pair<float, float>> MenuPairs(const std::string& only)
 {
     std::vector<std::pair<float, float>> pairs;
-    if (!only.empty())
+    if (only.empty())
     {
-        std::size_t begin = 0;
-        while (begin < only.size())
-        {
-            const std::size_t end = std::min(only.find(',', begin), only.size());
-            float lb = 0.0f, ft2 = 0.0f;
-            if (std::sscanf(only.substr(begin, end - begin).c_str(), "%fx%f", &lb, &ft2) == 2)
-                pairs.emplace_back(lb * 0.45359237f, ft2 * 0.09290304f);
-            begin = end + 1;
-        }
+        for (float mass : MenuValues("ExitWeight"))
+            for (float area : MenuValues("CanopySize"))
+                pairs.emplace_back(mass, area);
         return pairs;
     }
-    const xml::CNodePtr defaults = JumperConfig()->GetChild("Defaults");
-    const float size = defaults->GetAttribute("CanopySize")->GetValue<float>();
-    const float weight = defaults->GetAttribute("ExitWeight")->GetValue<float>();
-    const std::vector<float> weights = MenuValues("ExitWeight");
-    const float heaviest = *std::max_element(weights.begin(), weights.end());
-    for (float mass : weights)
-        pairs.emplace_back(mass, size);
-    for (float mass : {weight, heaviest})
-        for (float area : MenuValues("CanopySize"))
-            if (area != size)
-                pairs.emplace_back(mass, area);
+    std::size_t begin = 0;
+    while (begin < only.size())
+    {
+        const std::size_t end = std::min(only.find(',', begin), only.size());
+        float lb = 0.0f, ft2 = 0.0f;
+        if (std::sscanf(only.substr(begin, end - begin).c_str(), "%fx%f", &lb, &ft2) == 2)
+            pairs.emplace_back(lb * 0.45359237f, ft2 * 0.09290304f);
+        begin = end + 1;
+    }
     return pairs;
 }
 
@@ -597,6 +599,188 @@ void FlyControls(const std::vector<std::pair<float, float>>& pairs)
             }
 }
 
+// The canopy's speed through the air along its nose, m/s.
+float AirSpeedAlongNose(const CCanopyFlight& flight)
+{
+    const sds::CVector nose = flight.Body().GetOrientation() * sds::CVector::UNIT_X;
+    const sds::CVector air =
+        flight.Body().GetVelocity() - flight.World().GetWindMgr().GetWind(flight.Body().GetPos());
+    return air.x * nose.x + air.z * nose.z;
+}
+
+// The heading of the canopy's nose, radians anticlockwise from +x seen from above.
+float Heading(const CCanopyFlight& flight)
+{
+    const sds::CVector nose = flight.Body().GetOrientation() * sds::CVector::UNIT_X;
+    return std::atan2(-nose.z, nose.x);
+}
+
+// The strongest wind of the menu (6 m/s) from ahead, behind and the left side,
+// and gusts of 2 to 6 m/s from ahead and behind: hands up, a full left toggle
+// and deep brakes, each held 30 s from a steady glide (the means of the last
+// 15 s over the ground, the nose's turn and the slowest speed through the air
+// along the nose); then, from the highest start under canopy (100 m), hands up
+// to the ground with no flare and with both toggles keyed down from 4.8 m (the
+// lessons' cue) and from 3 m, judged. Non-finite values and flights that never
+// land are counted.
+struct CReachCount
+{
+    int m_Backwards = 0;  // hands up slower than 1 m/s through the air along the nose
+    int m_Broken = 0;     // a value turned non-finite
+    int m_NeverLanded = 0;
+};
+
+void FlyWinds(const std::vector<std::pair<float, float>>& pairs, CReachCount& count)
+{
+    const float strongest = 6.0f;
+    const struct
+    {
+        const char* m_Name;
+        sds::CVector m_Wind; // the canopy flies along +x
+        float m_Gusts;
+    } winds[] = {{"head", {-strongest, 0.0f, 0.0f}, 0.0f},
+                 {"tail", {strongest, 0.0f, 0.0f}, 0.0f},
+                 {"cross", {0.0f, 0.0f, strongest}, 0.0f},
+                 // 2 to 6 m/s
+                 {"head_gusty", {-0.67f * strongest, 0.0f, 0.0f}, 0.5f},
+                 {"tail_gusty", {0.67f * strongest, 0.0f, 0.0f}, 0.5f}};
+    using Pulls = CCanopyFlight::CPulls;
+    const std::pair<const char*, Pulls> controls[] = {
+        {"hands_up", Pulls()}, {"left_toggle", Pulls::Toggles(1.0f, 0.0f)}, {"deep_brakes", Pulls::Toggles(1.0f, 1.0f)}};
+    const float keyed = flare::KeyPullTime();
+    for (const auto& [mass, area] : pairs)
+        for (const auto& wind : winds)
+        {
+            for (const auto& [name, pulls] : controls)
+            {
+                CCanopyFlight::CSetup setup;
+                setup.m_ExitWeight = mass;
+                setup.m_CanopySize = area;
+                setup.m_Height = 1000.0f;
+                setup.m_Wind = wind.m_Wind;
+                setup.m_Gusts = wind.m_Gusts;
+                CCanopyFlight flight(setup);
+                bool sound = flight.Fly(5.0f);
+                flight.SetPulls(pulls);
+                // Over the last 15 s: the slowest speed through the air and the
+                // nose's turn (over the ground a slow canopy's track swings
+                // round as it crosses the wind).
+                float slowest = 1e9f;
+                float turned = 0.0f;
+                float heading = Heading(flight);
+                flight.FlyUntil(
+                    [&] {
+                        const float now = Heading(flight);
+                        if (flight.Time() >= 20.0f)
+                        {
+                            slowest = std::min(slowest, AirSpeedAlongNose(flight));
+                            turned += TurnBetween(heading, now);
+                        }
+                        heading = now;
+                        return false;
+                    },
+                    30.0f);
+                sound = sound && flight.IsSound();
+                const CCanopyFlight::CMeans means = flight.Means(-15.0f);
+                if (!sound)
+                    ++count.m_Broken;
+                if (sound && std::string(name) == "hands_up" && slowest < 1.0f)
+                    ++count.m_Backwards;
+                std::printf("wind_control lb=%.0f ft2=%.0f wind=%.1f from=%s input=%s fwd=%.2f sink=%.2f turn=%.1f "
+                            "nose_turn=%.1f air_nose_min=%.2f sound=%d\n",
+                            mass / 0.45359237f, area / 0.09290304f, wind.m_Wind.Length(), wind.m_Name, name, means.m_HSpeed,
+                            means.m_VSpeed, means.m_Turn, turned / 15.0f * 180.0f / kPi, slowest, int(sound));
+                std::fflush(stdout);
+            }
+            for (float flareAt : {0.0f, 4.8f, 3.0f})
+            {
+                CCanopyFlight::CSetup setup;
+                setup.m_ExitWeight = mass;
+                setup.m_CanopySize = area;
+                setup.m_Height = 100.0f;
+                setup.m_Wind = wind.m_Wind;
+                setup.m_Gusts = wind.m_Gusts;
+                CCanopyFlight flight(setup);
+                CJudgedLanding judge(flight);
+                const auto landed = [&judge] { return !judge.GetVerdict().empty(); };
+                if (flareAt > 0.0f)
+                {
+                    flight.FlyUntil([&] { return landed() || flight.FeetHeight() <= flareAt; }, 120.0f);
+                    const float begin = flight.Time();
+                    flight.FlyUntil(
+                        [&] {
+                            const float pull = std::min((flight.Time() - begin) / keyed, 1.0f);
+                            flight.SetPulls(Pulls::Toggles(pull, pull));
+                            return landed() || pull >= 1.0f;
+                        },
+                        60.0f);
+                }
+                flight.FlyUntil(landed, 120.0f);
+                if (!flight.IsSound())
+                    ++count.m_Broken;
+                else if (!landed())
+                    ++count.m_NeverLanded;
+                const sds::CVector v = judge.GetTouchDownVelocity();
+                std::printf("wind_landing lb=%.0f ft2=%.0f wind=%.1f from=%s flare_m=%.1f h_speed=%.2f v_speed=%.2f "
+                            "t=%.1f landing=%s\n",
+                            mass / 0.45359237f, area / 0.09290304f, wind.m_Wind.Length(), wind.m_Name, flareAt,
+                            std::hypot(v.x, v.z), std::fabs(v.y), flight.Time(),
+                            landed() ? judge.GetVerdict().c_str() : "none");
+                std::fflush(stdout);
+            }
+        }
+}
+
+// A few pairs at 8, 15, 30, 60 and 120 frames a second, each frame's time off
+// by up to 30 %: hands up, a full left toggle and the left rear riser held
+// 30 s from a steady glide, and the keyed flare's band in still air and into
+// 8 mph.
+void FlyFrameRates(const std::vector<std::string>& verdicts)
+{
+    using Pulls = CCanopyFlight::CPulls;
+    Pulls leftRear;
+    leftRear.m_LeftRearRiser = 1.0f;
+    const std::pair<const char*, Pulls> controls[] = {
+        {"hands_up", Pulls()}, {"left_toggle", Pulls::Toggles(1.0f, 0.0f)}, {"left_rear_riser", leftRear}};
+    const float lb = 0.45359237f, ft2 = 0.09290304f;
+    const std::pair<float, float> pairs[] = {{160.0f * lb, 220.0f * ft2}, {200.0f * lb, 170.0f * ft2},
+                                             {150.0f * lb, 400.0f * ft2}};
+    const float jitter = 0.3f;
+    for (const auto& [mass, area] : pairs)
+        for (float fps : {8.0f, 15.0f, 30.0f, 60.0f, 120.0f})
+        {
+            for (const auto& [name, pulls] : controls)
+            {
+                CCanopyFlight::CSetup setup;
+                setup.m_ExitWeight = mass;
+                setup.m_CanopySize = area;
+                setup.m_Height = 1000.0f;
+                setup.m_FrameTime = 1.0f / fps;
+                setup.m_FrameJitter = jitter;
+                CCanopyFlight flight(setup);
+                flight.Fly(5.0f);
+                flight.SetPulls(pulls);
+                flight.Fly(30.0f);
+                const CCanopyFlight::CMeans means = flight.Means(-15.0f);
+                std::printf("frame_rate fps=%.0f lb=%.0f ft2=%.0f input=%s fwd=%.2f sink=%.2f turn=%.1f\n", fps,
+                            mass / lb, area / ft2, name, means.m_HSpeed, means.m_VSpeed, means.m_Turn);
+                std::fflush(stdout);
+            }
+            for (float wind : {0.0f, 8.0f * 0.44704f})
+            {
+                const flare::CBand band =
+                    flare::FindBand({mass, area, wind, flare::KeyPullTime(), 1.0f / fps, jitter}, verdicts);
+                char range[32] = "none";
+                if (band.Lands())
+                    std::snprintf(range, sizeof range, "%.2f-%.2f", band.m_Low, band.m_High);
+                std::printf("frame_band fps=%.0f lb=%.0f ft2=%.0f wind=%.2f band_m=%s band_s=%.2f best=%s best_at=%.2f\n",
+                            fps, mass / lb, area / ft2, wind, range, band.Seconds(), band.m_Best.c_str(),
+                            band.m_BestAt);
+                std::fflush(stdout);
+            }
+        }
+}
+
 // The flare and size tables.
 void FlyTables(const CScript& script)
 {
@@ -629,6 +813,17 @@ void FlyTables(const CScript& script)
         FlyControls(pairs);
     if (script.Flies("bands"))
         FlyBands(verdicts, pairs);
+    CReachCount reach;
+    if (script.Flies("winds"))
+        FlyWinds(pairs, reach);
+    if (script.Flies("frames"))
+        FlyFrameRates(verdicts);
+    if (script.Flies("winds"))
+    {
+        std::printf("wind_backwards_hands_up=%d\n", reach.m_Backwards);
+        std::printf("wind_non_finite=%d\n", reach.m_Broken);
+        std::printf("wind_never_landed=%d\n", reach.m_NeverLanded);
+    }
 
     if (script.Flies("flares"))
     {

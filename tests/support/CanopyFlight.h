@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "physics/IExitState.h"
 #include "physics/IPhyJumper.h"
 #include "physics/IWindMgr.h"
+#include "physics/IWindRegion.h"
 #include "physics/PhyMgr.h"
 #include "physics/flight/PhyJumper.h"
 #include "support/MessageCapture.h"
@@ -31,7 +33,17 @@ public:
         float m_ExitWeight = 0.0f;    // kg; 0 keeps the shipped one
         std::string m_InputConversion; // empty keeps the shipped one
         float m_HeadWind = 0.0f;      // m/s
+        sds::CVector m_Wind = sds::CVector::ZERO; // blowing besides the head wind (towards +x: from behind)
+        // The wind's speed swings about its mean by up to this share of it, over
+        // two periods that never line up (4.3 and 7.1 s): gusts and lulls.
+        float m_Gusts = 0.0f;
         float m_Height = 300.0f;      // of the body's centre at the start under canopy, m
+        // Seconds a frame; 0: one physics step a frame. The world steps its
+        // fixed steps as the frames' time adds up, as the game's does.
+        float m_FrameTime = 0.0f;
+        // Each frame's time off by up to this share of it, as a busy machine's
+        // frames are (a fixed sequence, the same every run).
+        float m_FrameJitter = 0.0f;
     };
 
     // The six pulls, each 0 (up) to 1 (fully down).
@@ -96,8 +108,13 @@ public:
                                       ->GetAttribute("Dimensions")
                                       ->GetValue<sds::CVector>();
         m_HalfHeight = 0.5f * size.y;
-        if (setup.m_HeadWind != 0.0f)
-            Blow({-setup.m_HeadWind, 0.0f, 0.0f});
+        m_FrameTime = setup.m_FrameTime;
+        m_FrameJitter = setup.m_FrameJitter;
+        const sds::CVector wind = setup.m_Wind + sds::CVector(-setup.m_HeadWind, 0.0f, 0.0f);
+        if (wind != sds::CVector::ZERO)
+            Blow(wind);
+        if (setup.m_Gusts != 0.0f)
+            m_World->GetWindMgr().GetRegions().push_back(std::make_shared<CGusts>(wind * setup.m_Gusts, m_Time));
         if (!setup.m_InputConversion.empty())
             m_Physics->GetChild("PhyJumper")
                 ->GetChildById("State", "CanopyRide", "Name,Id")
@@ -142,16 +159,29 @@ public:
         canopy.SetLeftFrontRiser(pulls.m_LeftFrontRiser);
     }
 
-    // One fixed step as one frame, then `afterFrame` (a judge's update).
+    // One frame (one fixed step unless the setup gives a frame time), then
+    // `afterFrame` (a judge's update).
     void Step()
     {
-        const std::uint64_t steps = physics::CPhyMgr::GetStepCount();
         sds::CTiming frame;
-        frame.m_Elapsed = m_World->GetMaxTimeStep();
-        while (physics::CPhyMgr::GetStepCount() == steps)
+        if (m_FrameTime > 0.0f)
         {
+            // A linear congruential sequence: jitter that is the same every run.
+            m_JitterState = m_JitterState * 1664525u + 1013904223u;
+            const float unit = float(m_JitterState >> 8) / float(1u << 24) * 2.0f - 1.0f;
+            frame.m_Elapsed = m_FrameTime * (1.0f + m_FrameJitter * unit);
             frame.m_Global = m_Time + frame.m_Elapsed;
             m_World->Update(frame);
+        }
+        else
+        {
+            const std::uint64_t steps = physics::CPhyMgr::GetStepCount();
+            frame.m_Elapsed = m_World->GetMaxTimeStep();
+            while (physics::CPhyMgr::GetStepCount() == steps)
+            {
+                frame.m_Global = m_Time + frame.m_Elapsed;
+                m_World->Update(frame);
+            }
         }
         m_Time += frame.m_Elapsed;
         m_Samples.push_back({m_Time, m_Body->GetPos(), m_Body->GetVelocity()});
@@ -240,6 +270,25 @@ public:
     }
 
 private:
+    // Added to a steady wind's region, which brings the body into the wind.
+    class CGusts : public physics::IWindRegion
+    {
+    public:
+        CGusts(const sds::CVector& swing, const float& time) : m_Swing(swing), m_Time(time) {}
+        sds::CVector GetWind(const sds::CVector&) override
+        {
+            const float pi2 = 2.0f * float(M_PI);
+            return m_Swing * (0.5f * (std::sin(pi2 * m_Time / 4.3f) + std::sin(pi2 * m_Time / 7.1f)));
+        }
+        void Load(const xml::CNodePtr&) override {}
+        xml::CNodePtr GetNode() const override { return nullptr; }
+        void Update(const sds::CTiming&) override {}
+
+    private:
+        sds::CVector m_Swing;
+        const float& m_Time;
+    };
+
     static xml::CNodePtr Load(const std::string& path, const std::string& root)
     {
         CMessageCapture quiet;
@@ -285,6 +334,9 @@ private:
     std::shared_ptr<physics::CPhyMgr> m_World;
     std::shared_ptr<physics::IPhyJumper> m_Body;
     float m_HalfHeight = 0.0f;
+    float m_FrameTime = 0.0f;
+    float m_FrameJitter = 0.0f;
+    std::uint32_t m_JitterState = 12345u;
     float m_Time = 0.0f;
     float m_Opened = 0.0f;
     bool m_Touched = false;

@@ -22,6 +22,8 @@ struct CCase
     float m_CanopySize = 0.0f; // m²
     float m_HeadWind = 0.0f;   // m/s
     float m_PullTime = 0.0f;   // s from hands up to toggles fully down
+    float m_FrameTime = 0.0f;  // s a frame, and its jitter (CCanopyFlight::CSetup's)
+    float m_FrameJitter = 0.0f;
 };
 
 struct CResult
@@ -83,6 +85,8 @@ inline CResult Fly(const CCase& c, float height)
     setup.m_CanopySize = c.m_CanopySize;
     setup.m_HeadWind = c.m_HeadWind;
     setup.m_Height = std::max(height, 2.0f) + 10.0f;
+    setup.m_FrameTime = c.m_FrameTime;
+    setup.m_FrameJitter = c.m_FrameJitter;
     CCanopyFlight flight(setup);
     CJudgedLanding judge(flight);
     const auto landed = [&judge] { return !judge.GetVerdict().empty(); };

@@ -99,9 +99,8 @@ TEST_F(FlightCasesTest, HandsUpTurnsRisersAndBrakesFlyAsAStudentCanopy)
         {"full left toggle", Pulls::Toggles(1, 0), 0.5f, 1.0f, 1.15f, 1.6f, -1, 25.0f, 50.0f},
         {"full right toggle", Pulls::Toggles(0, 1), 0.5f, 1.0f, 1.15f, 1.6f, -1, -50.0f, -25.0f},
         {"front risers", Pulls::FrontRisers(1), 1.03f, 1.4f, 1.25f, 2.0f, -1, -2.0f, 2.0f},
-        // A riser only turns the chord here: both rear risers slow the canopy
-        // and its sink alike, about the glide of hands up (not flatter, as
-        // on a real canopy whose tail they also pull down).
+        // Both rear risers slow the canopy and its sink about alike: a glide
+        // a little flatter than hands up's (1.04-1.06 of it over the menu).
         {"rear risers", Pulls::RearRisers(1), 0.8f, 0.99f, 0.6f, 0.95f, 0, -2.0f, 2.0f},
         {"both toggles half down", Pulls::Toggles(0.5f, 0.5f), 0.55f, 0.9f, 0.8f, 1.05f, -1, -2.0f, 2.0f},
         // Deep brakes: about half the speed, about the sink.
@@ -130,21 +129,19 @@ TEST_F(FlightCasesTest, HandsUpTurnsRisersAndBrakesFlyAsAStudentCanopy)
     EXPECT_NEAR(flown[0].m_HSpeed, flown[1].m_HSpeed, 0.1f);
 }
 
-// What a trainee learns of the controls must hold on every canopy the menu
-// offers, at the default and the heaviest weight, under both input
-// conversions: a rear riser turns towards its side slowly and flatly, a front
-// riser towards its side diving, and a toggle turn costs height (a low turn is
-// the classic way to get hurt under a canopy).
+// What a trainee learns of the controls must hold with every exit weight and
+// canopy the menu lets him choose, under both input conversions: a rear riser
+// turns towards its side slowly and flatly, a front riser towards its side
+// diving, a toggle turn costs height (a low turn is the classic way to get
+// hurt under a canopy), and deep brakes slow the canopy to about half its
+// speed.
 TEST_F(FlightCasesTest, EachRiserTurnsTowardsItsSideAndEveryToggleTurnCostsHeight)
 {
-    std::set<std::pair<float, float>> pairs; // (kg, m²)
-    const std::vector<float> weights = MenuValues("ExitWeight");
-    for (float mass : weights)
-        pairs.emplace(mass, MenuDefault("CanopySize"));
-    for (float mass : {MenuDefault("ExitWeight"), *std::max_element(weights.begin(), weights.end())})
+    std::vector<std::pair<float, float>> pairs; // (kg, m²)
+    for (float mass : MenuValues("ExitWeight"))
         for (float area : MenuValues("CanopySize"))
-            pairs.emplace(mass, area);
-    ASSERT_GE(pairs.size(), 10u);
+            pairs.emplace_back(mass, area);
+    ASSERT_GE(pairs.size(), 20u);
 
     const auto single = [](float Pulls::*control) {
         Pulls pulls;
@@ -176,6 +173,7 @@ TEST_F(FlightCasesTest, EachRiserTurnsTowardsItsSideAndEveryToggleTurnCostsHeigh
             const CCanopyFlight::CMeans leftFront = held(single(&Pulls::m_LeftFrontRiser));
             const CCanopyFlight::CMeans fullToggle = held(Pulls::Toggles(1.0f, 0.0f));
             const CCanopyFlight::CMeans halfToggle = held(Pulls::Toggles(0.5f, 0.0f));
+            const CCanopyFlight::CMeans deepBrakes = held(Pulls::Toggles(1.0f, 1.0f));
 
             EXPECT_GT(leftRear.m_Turn, 0.3f);
             EXPECT_LT(rightRear.m_Turn, -0.3f);
@@ -185,26 +183,32 @@ TEST_F(FlightCasesTest, EachRiserTurnsTowardsItsSideAndEveryToggleTurnCostsHeigh
             EXPECT_GT(leftFront.m_VSpeed, 1.05f * handsUp.m_VSpeed) << "a front riser dives";
 
             EXPECT_GE(fullToggle.m_VSpeed, 1.15f * handsUp.m_VSpeed) << "a full toggle turn sinks more";
-            EXPECT_GT(fullToggle.m_Turn, 25.0f);
+            EXPECT_GT(fullToggle.m_Turn, 30.0f);
             EXPECT_LT(fullToggle.m_Turn, 50.0f);
             EXPECT_GT(halfToggle.m_Turn, 0.3f * fullToggle.m_Turn);
             EXPECT_LT(halfToggle.m_Turn, 0.8f * fullToggle.m_Turn);
             EXPECT_GT(halfToggle.m_VSpeed, handsUp.m_VSpeed) << "a half toggle sinks between";
             EXPECT_LT(halfToggle.m_VSpeed, fullToggle.m_VSpeed);
+            EXPECT_GT(deepBrakes.m_HSpeed, 0.4f * handsUp.m_HSpeed) << "deep brakes: about half the speed";
+            EXPECT_LT(deepBrakes.m_HSpeed, 0.65f * handsUp.m_HSpeed);
         }
 }
 
 // The lesson is flown hands off, and where the edition has no turns nothing can
 // correct a canopy that turns by itself: it would carry the jumper off the
 // line to the target (12.8 m over the lesson's 105 m when it turned 0.6 °/s).
+// A steady wind carries the canopy without turning it, from any side (the
+// pilot chute's rag doll, damped against its speed over the ground, turned it
+// into a wind from the side at 0.3 °/s).
 TEST_F(FlightCasesTest, HandsOffTheCanopyHoldsItsHeading)
 {
-    for (const float wind : {0.0f, 3.58f})
+    for (const CVector wind : {CVector::ZERO, CVector(-3.58f, 0.0f, 0.0f), CVector(0.0f, 0.0f, 6.0f),
+                               CVector(0.0f, 0.0f, -6.0f)})
     {
-        SCOPED_TRACE("head wind " + std::to_string(wind) + " m/s");
+        SCOPED_TRACE("wind " + sds::VectorToString(wind) + " m/s");
         CCanopyFlight::CSetup setup;
         setup.m_Height = 1000.0f;
-        setup.m_HeadWind = wind;
+        setup.m_Wind = wind;
         CCanopyFlight flight(setup);
         ASSERT_TRUE(flight.Fly(60.0f));
         EXPECT_LT(std::fabs(flight.Means(-55.0f).m_Turn * 55.0f), 3.0f) << "degrees turned in 55 s";
@@ -292,8 +296,8 @@ TEST_F(FlightCasesTest, AFlareByTheKeysLandsFromABandOfHeightsForEveryMenuWeight
         {160, 220, 0, 3.00f, 5.25f, "Running Landing", 3.25f},
         {160, 220, 8, 2.25f, 5.25f, "StandUp Landing", 2.75f},
         {160, 220, 13, 1.50f, 3.25f, "StandUp Landing", 2.50f},
-        {150, 220, 0, 3.00f, 5.25f, "Running Landing", 3.00f},
-        {150, 220, 8, 2.25f, 5.25f, "StandUp Landing", 2.75f},
+        {150, 220, 0, 3.00f, 5.50f, "Running Landing", 3.25f},
+        {150, 220, 8, 2.25f, 5.50f, "StandUp Landing", 2.75f},
         {150, 220, 13, 1.50f, 3.25f, "StandUp Landing", 2.50f},
         {160, 400, 0, 2.25f, 7.50f, "Running Landing", 2.50f},
         {160, 400, 8, 0.25f, 20.00f, "StandUp Landing", 2.00f},
@@ -302,19 +306,19 @@ TEST_F(FlightCasesTest, AFlareByTheKeysLandsFromABandOfHeightsForEveryMenuWeight
         {160, 280, 8, 1.75f, 5.75f, "StandUp Landing", 2.50f},
         {160, 280, 13, 1.00f, 3.00f, "StandUp Landing", 2.25f},
         {160, 260, 0, 2.75f, 5.50f, "Running Landing", 3.00f},
-        {160, 260, 8, 2.00f, 5.50f, "StandUp Landing", 2.50f},
+        {160, 260, 8, 1.75f, 5.50f, "StandUp Landing", 2.50f},
         {160, 260, 13, 1.25f, 3.00f, "StandUp Landing", 2.25f},
         {160, 240, 0, 3.00f, 5.50f, "Running Landing", 3.00f},
         {160, 240, 8, 2.00f, 5.50f, "StandUp Landing", 2.75f},
         {160, 240, 13, 1.50f, 3.25f, "StandUp Landing", 2.25f},
-        {160, 200, 0, 3.25f, 5.25f, "Running Landing", 3.50f},
-        {160, 200, 8, 2.50f, 5.25f, "Running Landing", 2.50f},
+        {160, 200, 0, 3.25f, 5.00f, "Running Landing", 3.25f},
+        {160, 200, 8, 2.50f, 5.00f, "Running Landing", 2.50f},
         {160, 200, 13, 1.75f, 3.50f, "StandUp Landing", 2.50f},
         {160, 190, 0, 3.25f, 5.00f, "Running Landing", 3.50f},
         {160, 190, 8, 2.50f, 5.00f, "StandUp Landing", 3.00f},
         {160, 190, 13, 1.75f, 3.75f, "StandUp Landing", 2.75f},
-        {160, 170, 0, 3.50f, 5.00f, "Running Landing", 3.75f},
-        {160, 170, 8, 2.75f, 5.00f, "Running Landing", 3.00f},
+        {160, 170, 0, 3.50f, 4.75f, "Running Landing", 3.75f},
+        {160, 170, 8, 2.75f, 4.75f, "Running Landing", 2.75f},
         {160, 170, 13, 2.00f, 4.00f, "StandUp Landing", 2.75f},
         {200, 400, 0, 2.50f, 6.00f, "Running Landing", 2.75f},
         {200, 400, 8, 1.00f, 6.00f, "StandUp Landing", 2.25f},
@@ -337,18 +341,56 @@ TEST_F(FlightCasesTest, AFlareByTheKeysLandsFromABandOfHeightsForEveryMenuWeight
         {200, 170, 0, 3.75f, 4.75f, "PLF Landing", 3.75f},
         {200, 170, 8, 3.00f, 4.75f, "Running Landing", 3.00f},
         {200, 170, 13, 2.75f, 4.75f, "StandUp Landing", 3.00f},
+        {170, 400, 0, 2.25f, 6.50f, "Running Landing", 2.50f},
+        {170, 400, 8, 0.25f, 6.50f, "StandUp Landing", 2.00f},
+        {170, 400, 13, 0.25f, 2.50f, "Running Landing", 1.00f},
+        {170, 280, 0, 2.75f, 5.50f, "Running Landing", 3.00f},
+        {170, 280, 8, 1.75f, 5.50f, "StandUp Landing", 2.50f},
+        {170, 280, 13, 1.25f, 3.00f, "StandUp Landing", 2.25f},
+        {170, 260, 0, 2.75f, 5.50f, "Running Landing", 3.00f},
+        {170, 260, 8, 2.00f, 5.50f, "StandUp Landing", 2.50f},
+        {170, 260, 13, 1.25f, 3.00f, "StandUp Landing", 2.25f},
+        {170, 240, 0, 3.00f, 5.25f, "Running Landing", 3.25f},
+        {170, 240, 8, 2.25f, 5.25f, "StandUp Landing", 2.75f},
+        {170, 240, 13, 1.50f, 3.25f, "StandUp Landing", 2.50f},
+        {170, 200, 0, 3.25f, 5.00f, "Running Landing", 3.50f},
+        {170, 200, 8, 2.50f, 5.00f, "Running Landing", 2.75f},
+        {170, 200, 13, 1.75f, 3.50f, "StandUp Landing", 2.50f},
+        {170, 190, 0, 3.25f, 5.00f, "Running Landing", 3.50f},
+        {170, 190, 8, 2.75f, 5.00f, "StandUp Landing", 3.00f},
+        {170, 190, 13, 2.00f, 3.75f, "StandUp Landing", 2.75f},
+        {170, 170, 0, 3.50f, 4.75f, "Running Landing", 3.75f},
+        {170, 170, 8, 2.75f, 4.75f, "Running Landing", 3.00f},
+        {170, 170, 13, 2.25f, 4.25f, "StandUp Landing", 3.00f},
+        {150, 400, 0, 2.25f, 7.50f, "Running Landing", 2.25f},
+        {150, 400, 8, 0.25f, 20.00f, "StandUp Landing", 2.00f},
+        {150, 400, 13, 0.25f, 2.25f, "Running Landing", 0.75f},
+        {150, 280, 0, 2.50f, 5.75f, "Running Landing", 2.75f},
+        {150, 280, 8, 1.50f, 5.75f, "StandUp Landing", 2.25f},
+        {150, 280, 13, 0.75f, 2.75f, "Running Landing", 1.50f},
+        {150, 260, 0, 2.75f, 5.50f, "Running Landing", 2.75f},
+        {150, 260, 8, 1.75f, 5.50f, "StandUp Landing", 2.50f},
+        {150, 260, 13, 1.25f, 3.00f, "StandUp Landing", 2.25f},
+        {150, 240, 0, 2.75f, 5.50f, "Running Landing", 3.00f},
+        {150, 240, 8, 2.00f, 5.50f, "StandUp Landing", 2.50f},
+        {150, 240, 13, 1.25f, 3.00f, "StandUp Landing", 2.25f},
+        {150, 200, 0, 3.00f, 5.25f, "Running Landing", 3.25f},
+        {150, 200, 8, 2.25f, 5.25f, "StandUp Landing", 2.75f},
+        {150, 200, 13, 1.75f, 3.50f, "StandUp Landing", 2.50f},
+        {150, 190, 0, 3.25f, 5.25f, "Running Landing", 3.50f},
+        {150, 190, 8, 2.50f, 5.25f, "Running Landing", 2.50f},
+        {150, 190, 13, 1.75f, 3.50f, "StandUp Landing", 2.50f},
+        {150, 170, 0, 3.25f, 5.00f, "Running Landing", 3.50f},
+        {150, 170, 8, 2.75f, 5.00f, "StandUp Landing", 3.00f},
+        {150, 170, 13, 2.00f, 3.75f, "StandUp Landing", 2.75f},
     };
     const float pullTime = flare::KeyPullTime();
     ASSERT_GT(pullTime, 0.2f);
     ASSERT_LT(pullTime, 1.0f);
 
-    // Every menu weight under the default canopy, every menu canopy at the default and the heaviest weight.
+    // Every menu weight with every menu canopy.
     std::set<std::pair<int, int>> menu, flown;
-    const int size = int(std::lround(MenuDefault("CanopySize") * kFt2PerM2));
-    const std::vector<float> weights = MenuValues("ExitWeight");
-    for (float mass : weights)
-        menu.emplace(int(std::lround(mass * kLbPerKg)), size);
-    for (float mass : {MenuDefault("ExitWeight"), *std::max_element(weights.begin(), weights.end())})
+    for (float mass : MenuValues("ExitWeight"))
         for (float area : MenuValues("CanopySize"))
             menu.emplace(int(std::lround(mass * kLbPerKg)), int(std::lround(area * kFt2PerM2)));
     for (const auto& c : cases)
