@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+#include "app/QuitSignals.h"
+
 namespace sds {
 
 CFrameLimiter::CTimer CFrameLimiter::SystemTimer()
@@ -32,11 +34,13 @@ void CFrameLimiter::EndFrame(std::uint64_t minMicroseconds)
     if (frameMicroseconds > 0) {
         const std::uint64_t due = m_LastTick + frameMicroseconds;
         std::uint64_t now = m_Timer.Now();
-        if (now < due && due - now > SpinMicroseconds) {
-            m_Timer.Sleep(due - now - SpinMicroseconds);
+        // In slices that a request to end cuts short: a limit of a frame a
+        // minute held SIGTERM off for two frames.
+        while (now < due && due - now > SpinMicroseconds && !CQuitSignals::GetReceived()) {
+            m_Timer.Sleep(std::min(due - now - SpinMicroseconds, SleepSliceMicroseconds));
             now = m_Timer.Now();
         }
-        while (now <= due)
+        while (now <= due && !CQuitSignals::GetReceived())
             now = m_Timer.Now();
     }
     m_LastTick = m_Timer.Now();

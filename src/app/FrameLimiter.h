@@ -21,6 +21,8 @@ public:
 
     // The part of the wait that spins rather than sleeps.
     static const std::uint64_t SpinMicroseconds = 200;
+    // The longest single sleep: a signal to end is seen within it.
+    static constexpr std::uint64_t SleepSliceMicroseconds = 100000;
 
     static CTimer SystemTimer();
 

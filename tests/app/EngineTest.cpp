@@ -1,6 +1,7 @@
 // The engine over fake services: construction and first state, the frame, the
 // frame limiter, quitting, screenshots, menu mode.
 
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -9,8 +10,10 @@
 
 #include "EngineWorld.h"
 #include "app/BindingMgr.h"
+#include "app/FrameLimiter.h"
 #include "app/MenuModeState.h"
 #include "app/ProfileMgr.h"
+#include "app/QuitSignals.h"
 #include "app/SplashScreensState.h"
 #include "core/Exception.h"
 #include "jumper/EquipmentManager.h"
@@ -234,6 +237,32 @@ TEST_F(EngineTest, FrameLimitMakesEveryFrameLastItsMinimumAfterTheStateRan)
     }
     // Nearly all of the rest of each frame was slept, not spun.
     EXPECT_GE(m_World.m_Slept, 9u * (33333u - 5000u - CFrameLimiter::SpinMicroseconds));
+}
+
+// A frame a minute: the wait sleeps it out, unless a signal asks the program
+// to end, which cuts it short so that the next frame can end the program.
+TEST(FrameLimiter, ASignalToEndCutsTheWaitShort)
+{
+    for (const bool signalled : {false, true}) {
+        SCOPED_TRACE(signalled ? "signalled" : "not signalled");
+        std::uint64_t micros = 0;
+        std::uint64_t slept = 0;
+        CFrameLimiter::CTimer timer;
+        timer.Now = [&micros] { return ++micros; };
+        timer.Sleep = [&](std::uint64_t asked) {
+            micros += asked;
+            slept += asked;
+            if (signalled)
+                std::raise(SIGTERM);
+        };
+        const CQuitSignals signals;
+        CFrameLimiter limiter(60.0f, timer);
+        limiter.EndFrame();
+        if (signalled)
+            EXPECT_LE(slept, CFrameLimiter::SleepSliceMicroseconds);
+        else
+            EXPECT_GE(slept, 59990000u) << "the minute slept out";
+    }
 }
 
 TEST_F(EngineTest, WithoutALimitTheFrameDoesNotWait)

@@ -162,4 +162,34 @@ TEST_F(DZMenuCeguiTest, AJumpToAnUnknownDropZoneIsShownInAMessageBox)
     EXPECT_TRUE(m_Windows.Get("wndDropZone").isVisible());
 }
 
+// Every choice of the menu's lists fits its box in either unit system: a
+// longer one is drawn cut off under the box's button.
+TEST_F(DZMenuCeguiTest, EveryChoiceFitsItsBox)
+{
+    const char* const boxes[] = {"wndDropZone/cbDropZones", "wndDropZone/cbWindDirection", "wndDropZone/cbWeight",
+                                 "wndDropZone/cbSize",      "wndDropZone/cbInputType",     "wndDropZone/cbAltimeter"};
+    for (const char* system : {"Imperial (lb, ft)", "Metric (kg, m)"}) {
+        ASSERT_TRUE(m_Services.m_Units->SelectSystem(system));
+        GuiStates::GoToMainMenu(*m_GuiEngine);
+        GuiStates::GoToDZSelection(*m_GuiEngine);
+        for (const char* box : boxes) {
+            auto& combo = static_cast<CEGUI::Combobox&>(m_Windows.Get(box));
+            CEGUI::Editbox& edit = *combo.getEditbox();
+            const float width = CEGUI::WidgetLookManager::getSingleton()
+                                    .getWidgetLook(edit.getLookNFeel())
+                                    .getNamedArea("TextArea")
+                                    .getArea()
+                                    .getPixelRect(edit)
+                                    .getWidth();
+            ASSERT_NE(nullptr, edit.getFont()) << box;
+            ASSERT_GT(combo.getItemCount(), 0u) << system << ", " << box;
+            for (size_t i = 0; i < combo.getItemCount(); ++i) {
+                const CEGUI::String& text = combo.getListboxItemFromIndex(i)->getText();
+                EXPECT_LE(edit.getFont()->getTextExtent(text), width)
+                    << system << ", " << box << ": '" << text << "' is cut off";
+            }
+        }
+    }
+}
+
 } // namespace

@@ -93,6 +93,23 @@ TEST_F(FrameListenerTest, GrabsThePointerOnlyWhileAskedTo)
     EXPECT_TRUE(other.CanGrabPointer()) << "a closing program lets go";
 }
 
+// A frame whose handlers end the program is not drawn: they have taken down
+// what it would draw (a signal over a landed jump ended in the crash box).
+TEST_F(FrameListenerTest, AFrameThatEndsTheProgramIsNotDrawn)
+{
+    wrappers::CFrameListener listener(m_Window, true);
+    const Ogre::FrameEvent frame = {0.02f, 0.02f};
+    bool ending = false;
+    const boost::signals2::scoped_connection connection = listener.ConnectFrameEvent(
+        sds::IEventMgr::EFrameSubscriber::Engine, [&](const sds::CFrameEvent&) {
+            if (ending)
+                listener.Stop();
+        });
+    EXPECT_TRUE(listener.frameStarted(frame));
+    ending = true;
+    EXPECT_FALSE(listener.frameStarted(frame));
+}
+
 // A key let go in another window never reaches this one: losing the keyboard
 // lets go of what is held, once, as if the keys had come up.
 TEST_F(FrameListenerTest, LosingTheKeyboardLetsGoOfTheKeysHeld)

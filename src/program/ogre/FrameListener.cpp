@@ -108,7 +108,9 @@ bool CFrameListener::frameStarted(const Ogre::FrameEvent& event)
     if (m_LogMgr)
         m_LogMgr->IncrementFrameCount();
     FireFrameEvent(frame);
-    return true;
+    // A frame whose handlers ended the program (Exit, a signal) is not drawn:
+    // they took down the level and the cameras it would draw.
+    return !m_Stop;
 }
 
 bool CFrameListener::frameEnded(const Ogre::FrameEvent&)
