@@ -651,15 +651,18 @@ void FlyWinds(const std::vector<std::pair<float, float>>& pairs, CReachCount& co
     for (const auto& [mass, area] : pairs)
         for (const auto& wind : winds)
         {
-            for (const auto& [name, pulls] : controls)
-            {
+            const auto setupFrom = [&wind, exitWeight = mass, canopySize = area](float height) {
                 CCanopyFlight::CSetup setup;
-                setup.m_ExitWeight = mass;
-                setup.m_CanopySize = area;
-                setup.m_Height = 1000.0f;
+                setup.m_ExitWeight = exitWeight;
+                setup.m_CanopySize = canopySize;
+                setup.m_Height = height;
                 setup.m_Wind = wind.m_Wind;
                 setup.m_Gusts = wind.m_Gusts;
-                CCanopyFlight flight(setup);
+                return setup;
+            };
+            for (const auto& [name, pulls] : controls)
+            {
+                CCanopyFlight flight(setupFrom(1000.0f));
                 bool sound = flight.Fly(5.0f);
                 flight.SetPulls(pulls);
                 // Over the last 15 s: the slowest speed through the air and the
@@ -694,13 +697,7 @@ void FlyWinds(const std::vector<std::pair<float, float>>& pairs, CReachCount& co
             }
             for (float flareAt : {0.0f, 4.8f, 3.0f})
             {
-                CCanopyFlight::CSetup setup;
-                setup.m_ExitWeight = mass;
-                setup.m_CanopySize = area;
-                setup.m_Height = 100.0f;
-                setup.m_Wind = wind.m_Wind;
-                setup.m_Gusts = wind.m_Gusts;
-                CCanopyFlight flight(setup);
+                CCanopyFlight flight(setupFrom(100.0f));
                 CJudgedLanding judge(flight);
                 const auto landed = [&judge] { return !judge.GetVerdict().empty(); };
                 if (flareAt > 0.0f)
