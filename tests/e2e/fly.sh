@@ -101,6 +101,8 @@ final_leg=60
 # step of the read-out (equipment.xml's "NearGround" marks) early (-1) or
 # late (1) instead.
 flare_reaction=0.15
+# The slowest trainee the cue is made for keys 0.25 s after it.
+slowest_reaction=0.25
 flare_line() {
     local value unit marks
     value=$(tr '\n\t' '  ' <../conf/conf.xml | grep -oE '<Cue [^>]*>' |

@@ -107,9 +107,30 @@ start_tutorial() { # <n> <its file>
     done
 }
 
+# The jump's seconds from the frame that showed the cue to the one that took
+# the keys (its picture's), nothing when the log cannot tell: the frames
+# counted over the last metre's crossing before the cue and the first after
+# it, at the sink of the last position logged before the cue.
+keys_lateness() { # <log> <cue line>
+    awk -v cue="$2" '
+        function frame(line) { split(line, part, ":"); return part[4] + 0 }
+        / Jumper at .* moving / && !seen { for (i = 1; i < NF; ++i) if ($i == "moving") { sink = -$(i + 2); } }
+        / Under canopy at [0-9.]+ m$/ {
+            if (!seen) { before = frame($0); above = $(NF - 1) }
+            else if (!after) { after = frame($0); below = $(NF - 1) }
+        }
+        !seen && substr($0, length($0) - length(cue) + 1) == cue { seen = frame($0) }
+        seen && !shot && / ScreenShot is taken: / { shot = frame($0) }
+        END {
+            if (seen && shot && after && before && above > below && sink > 0)
+                printf "%.2f\n", (shot - seen) * (above - below) / (sink * (after - before))
+        }' "$1"
+}
+
 declare -A cue_verdicts
+fly_again=0
 fly_lesson() { # <unit: feet|metres> <step: -1 early, 0, 1 late> <lesson>
-    local unit="$1" step="$2" lesson="$3" name system tutorial="" file="" cue shot verdict flown
+    local unit="$1" step="$2" lesson="$3" name system tutorial="" file="" cue shot verdict flown late
     name="$(slug "$lesson")-$unit"
     [ "$step" -eq -1 ] && name="$name-early"
     [ "$step" -eq 1 ] && name="$name-late"
@@ -160,13 +181,23 @@ fly_lesson() { # <unit: feet|metres> <step: -1 early, 0, 1 late> <lesson>
     verdict=$(grep -E " Body_[0-9]+ is in " $log | head -1 | sed 's/^.* is in //')
     # The log's lines begin with the time and the frame's number: how late the
     # keys came shows whether a busy machine held them up.
+    late=$(keys_lateness $log "$cue")
     echo "$name: $verdict; keys taken $(grep -E "($cue|ScreenShot is taken: .*)\$" $log | head -2 |
-        awk -F: '{ f[NR] = $4 + 0 } END { print f[2] - f[1] }') frames after the cue showed"
+        awk -F: '{ f[NR] = $4 + 0 } END { print f[2] - f[1] }') frames (${late:-?} s of the jump) after the cue showed"
     if [ "$step" -eq 0 ]; then
         cue_verdicts[$lesson-$unit]="$verdict"
         case "$verdict" in
         "StandUp Landing" | "Running Landing") ;;
-        *) fail "$name: the flare keyed at the cue did not land on the feet: $verdict" ;;
+        *)
+            # A busy machine's frames can take the keys later than any
+            # trainee: that flight says nothing of the cue.
+            if [ -n "$late" ] && awk -v late="$late" -v most="$slowest_reaction" 'BEGIN { exit !(late > most) }'; then
+                echo "$name: keys taken later than a trainee's slowest $slowest_reaction s; flown again"
+                fly_again=1
+                return
+            fi
+            fail "$name: the flare keyed at the cue did not land on the feet: $verdict"
+            ;;
         esac
     elif [ -z "${cue_verdicts[$lesson-$unit]:-}" ]; then
         fail "$name: a step off the cue is flown after the cue's flight of the same lesson and unit"
@@ -187,7 +218,12 @@ fly_lesson() { # <unit: feet|metres> <step: -1 early, 0, 1 late> <lesson>
 
 for flight in "$@"; do
     IFS=: read -r unit step lesson <<<"$flight"
-    fly_lesson "$unit" "$step" "$lesson"
+    for try in 1 2 3; do
+        fly_again=0
+        fly_lesson "$unit" "$step" "$lesson"
+        [ $fly_again -eq 0 ] && break
+    done
+    [ $fly_again -eq 0 ] || fail "$unit, $lesson: the keys were taken later than a trainee's on every try"
 done
 
 if [ $failures -ne 0 ]; then
