@@ -136,6 +136,8 @@ fly_lesson() { # <unit: feet|metres> <step: -1 early, 0, 1 late> <lesson>
     [ "$step" -eq 1 ] && name="$name-late"
     rm -f "$artifacts/lesson-$name.log" "$artifacts/flare-readout-$name.png"
     system=$([ "$unit" = feet ] && echo "Imperial (lb, ft)" || echo "Metric (kg, m)")
+    # A flight flown again starts from a fresh tree, with no jump in its profile.
+    rm -rf "${work:?}/$name"
     make_shipped_run_tree "$run" "$work/$name"
     printf '<?xml version="1.0" ?>\n<Settings><Global MeasurementSystem="%s" /></Settings>\n' "$system" \
         >"$work/$name/conf/settings.xml"
