@@ -700,19 +700,7 @@ void FlyWinds(const std::vector<std::pair<float, float>>& pairs, CReachCount& co
                 CCanopyFlight flight(setupFrom(100.0f));
                 CJudgedLanding judge(flight);
                 const auto landed = [&judge] { return !judge.GetVerdict().empty(); };
-                if (flareAt > 0.0f)
-                {
-                    flight.FlyUntil([&] { return landed() || flight.FeetHeight() <= flareAt; }, 120.0f);
-                    const float begin = flight.Time();
-                    flight.FlyUntil(
-                        [&] {
-                            const float pull = std::min((flight.Time() - begin) / keyed, 1.0f);
-                            flight.SetPulls(Pulls::Toggles(pull, pull));
-                            return landed() || pull >= 1.0f;
-                        },
-                        60.0f);
-                }
-                flight.FlyUntil(landed, 120.0f);
+                flare::FlareAndLand(flight, landed, flareAt, keyed, 120.0f);
                 if (!flight.IsSound())
                     ++count.m_Broken;
                 else if (!landed())

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,31 @@ inline bool IsLanding(const std::string& verdict)
     return verdict.size() > 8 && verdict.compare(verdict.size() - 8, 8, " Landing") == 0;
 }
 
+// Flies on hands up until the feet are `height` over the ground (0: no
+// flare), pulls both toggles down over `pullTime` s as the keys do, then flies
+// to the touch-down, each part for at most `limit` s; the sink, m/s down,
+// when the flare began.
+inline float FlareAndLand(CCanopyFlight& flight, const std::function<bool()>& landed, float height, float pullTime,
+                          float limit = 60.0f)
+{
+    float sink = 0.0f;
+    if (height > 0.0f)
+    {
+        flight.FlyUntil([&] { return landed() || flight.FeetHeight() <= height; }, limit);
+        sink = -flight.Body().GetVelocity().y;
+        const float begin = flight.Time();
+        flight.FlyUntil(
+            [&] {
+                const float pull = pullTime > 0.0f ? (flight.Time() - begin) / pullTime : 1.0f;
+                flight.SetPulls(CCanopyFlight::CPulls::Toggles(std::min(pull, 1.0f), std::min(pull, 1.0f)));
+                return landed() || pull >= 1.0f;
+            },
+            60.0f);
+    }
+    flight.FlyUntil(landed, limit);
+    return sink;
+}
+
 // One flare begun when the feet are `height` over the ground (0: none). The
 // flight starts gliding 10 m above that, which it flies steady long before.
 inline CResult Fly(const CCase& c, float height)
@@ -91,20 +117,7 @@ inline CResult Fly(const CCase& c, float height)
     CJudgedLanding judge(flight);
     const auto landed = [&judge] { return !judge.GetVerdict().empty(); };
     CResult result;
-    if (height > 0.0f)
-    {
-        flight.FlyUntil([&] { return landed() || flight.FeetHeight() <= height; }, 60.0f);
-        result.m_Sink = -flight.Body().GetVelocity().y;
-        const float begin = flight.Time();
-        flight.FlyUntil(
-            [&] {
-                const float pull = c.m_PullTime > 0.0f ? (flight.Time() - begin) / c.m_PullTime : 1.0f;
-                flight.SetPulls(CCanopyFlight::CPulls::Toggles(std::min(pull, 1.0f), std::min(pull, 1.0f)));
-                return landed() || pull >= 1.0f;
-            },
-            60.0f);
-    }
-    flight.FlyUntil(landed, 60.0f);
+    result.m_Sink = FlareAndLand(flight, landed, height, c.m_PullTime);
     result.m_Verdict = judge.GetVerdict();
     result.m_TouchDown = judge.GetTouchDownVelocity();
     return result;
