@@ -597,13 +597,6 @@ share_canopy() { # <picture>
     convert "$1" -alpha off -fill black -draw "rectangle 945,420 1023,767" -draw "rectangle 0,680 1023,767" \
         -fx '(r > 0.5 && b < 0.3 * r && (g < 0.35 * r || g > 0.6 * r)) ? 1 : 0' -format '%[fx:mean]' info:
 }
-# How many of the picture's 64 x 64 squares hold the colour (give or take
-# 10 %): a drawn path crosses many, a spot of the colour one or two.
-colour_squares() { # <picture> <colour>
-    convert "$1" -alpha off -fuzz 10% -fill black +opaque "$2" -fill white -opaque "$2" \
-        -scale 16x12! -threshold 0 -format '%[fx:int(mean * w * h + 0.5)]' info:
-}
-
 # A view of the level from the air, not of the world's edge: ground in the
 # lower part at least, and no black band where the terrain ends.
 expect_level_view() { # <picture> <what>
@@ -622,15 +615,25 @@ expect_jumper() { # <picture> <what>
     shows_jumper "$1" || fail "$2: the jumper is not in $(basename "$1") ($(jumper_pixels "$1") pixels of his suit)"
 }
 
-# A path of the trajectory's first colour (pure red) across the picture.
+# How many of the picture's 64 x 64 squares hold the trajectory's first
+# colour, red with no green or blue (a drawn path crosses many, a spot one or
+# two): the path is lit, pure red in the sun and down to rgb(115,0,0) on its
+# shaded side, while the canopy's red cells and the smoke carry some green.
+trajectory_squares() { # <picture>
+    convert "$1" -alpha off -separate \( -clone 0 -threshold 30% \) \( -clone 1 -negate -threshold 95% \) \
+        \( -clone 2 -negate -threshold 95% \) -delete 0-2 -evaluate-sequence min \
+        -scale 16x12! -threshold 0 -format '%[fx:int(mean * w * h + 0.5)]' info:
+}
+
+# A path of the trajectory's first colour across the picture.
 shows_trajectory() { # <picture>
     local squares
-    squares=$(colour_squares "$1" "rgb(255,0,0)")
+    squares=$(trajectory_squares "$1")
     [ "${squares:-0}" -ge 6 ]
 }
 expect_trajectory() { # <picture> <what>
     shows_trajectory "$1" ||
-        fail "$2: no trajectory along $(basename "$1") (its colour in $(colour_squares "$1" "rgb(255,0,0)") squares)"
+        fail "$2: no trajectory along $(basename "$1") (its colour in $(trajectory_squares "$1") squares)"
 }
 
 # The second of the day a log first names the text at.
