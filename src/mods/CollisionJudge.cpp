@@ -88,17 +88,16 @@ CCollisionJudge::~CCollisionJudge()
 
 void CCollisionJudge::Update(const CTiming&)
 {
-    m_LastVelocity = m_Jumper.GetPhyJumper()->GetVelocity();
     if (m_Result)
         return;
     const CVector bodyPos = m_Jumper.GetPhyJumper()->GetPos();
     if (!IsBelowLevelGround(bodyPos))
         return;
-    const float speed = m_LastVelocity.Length();
+    const CVector v = m_Jumper.GetPhyJumper()->GetVelocity();
+    const float speed = v.Length();
     std::ostringstream line;
-    line << "Below the ground at " << bodyPos.y << " m with HSpeed="
-         << std::sqrt(m_LastVelocity.x * m_LastVelocity.x + m_LastVelocity.z * m_LastVelocity.z)
-         << "; VSpeed=" << std::fabs(m_LastVelocity.y) << "; Speed=" << speed;
+    line << "Below the ground at " << bodyPos.y << " m with HSpeed=" << std::sqrt(v.x * v.x + v.z * v.z)
+         << "; VSpeed=" << std::fabs(v.y) << "; Speed=" << speed;
     ILogMgr::GetSingleton()->LogMessage(line.str());
     Judge(CrashFor(speed), speed, bodyPos, bodyPos);
 }
@@ -107,7 +106,9 @@ void CCollisionJudge::OnCollision(const physics::IPhyCollisionEvent& event)
 {
     if (m_Result)
         return;
-    const CVector& v = m_LastVelocity;
+    // As the body met the ground: the step has already stopped it, and a
+    // frame's first velocity is as many steps older as the frame spans.
+    const CVector v = m_Jumper.GetPhyJumper()->GetVelocityBeforeStep();
     const float horizontal = std::sqrt(v.x * v.x + v.z * v.z);
     const float vertical = std::fabs(v.y);
     const float speed = v.Length();

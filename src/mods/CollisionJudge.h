@@ -56,7 +56,6 @@ private:
     CVector m_MaxLean;
     std::vector<std::shared_ptr<CCrash>> m_Crashes;
     std::vector<std::shared_ptr<CLandingType>> m_Landings;
-    CVector m_LastVelocity;
 };
 
 // The judge factory of the game: the normal judge for every edition but the

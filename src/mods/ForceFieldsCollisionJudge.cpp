@@ -79,7 +79,6 @@ void CForceFieldsCollisionJudge::ReadEndType(const xml::CNodePtr& element, const
 
 void CForceFieldsCollisionJudge::Update(const CTiming&)
 {
-    m_LastVelocity = m_Jumper.GetPhyJumper()->GetVelocity();
     if (m_Result)
         return;
     const CVector bodyPos = m_Jumper.GetPhyJumper()->GetPos();
@@ -89,7 +88,7 @@ void CForceFieldsCollisionJudge::Update(const CTiming&)
 
 void CForceFieldsCollisionJudge::JudgeBelowGround(const CVector& bodyPos)
 {
-    const float speed = m_LastVelocity.Length();
+    const float speed = m_Jumper.GetPhyJumper()->GetVelocity().Length();
     ILogMgr::GetSingleton()->LogMessage("Below the ground at " + ToString(bodyPos.y) + " m with Speed=" +
                                         ToString(speed));
     if (!m_BoundaryTouch) {
@@ -113,7 +112,8 @@ void CForceFieldsCollisionJudge::OnCollision(const physics::IPhyCollisionEvent& 
 {
     if (m_Result)
         return;
-    const float speed = m_LastVelocity.Length();
+    // As the body met the contact, not as the step or the frame left it.
+    const float speed = m_Jumper.GetPhyJumper()->GetVelocityBeforeStep().Length();
     const CVector bodyPos = m_Jumper.GetPhyJumper()->GetPos();
     const CMaterialPair key(std::min(event.m_FirstMaterial, event.m_SecondMaterial),
                             std::max(event.m_FirstMaterial, event.m_SecondMaterial));

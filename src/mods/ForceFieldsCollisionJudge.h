@@ -79,7 +79,6 @@ private:
     std::string m_CollisionResult;
     float m_Score = 0.0f;
     IJudgedJumper& m_Jumper;
-    CVector m_LastVelocity;
     std::string m_TableName;
     std::string m_Scene;
 };

@@ -58,6 +58,11 @@ public:
 
     virtual sds::CVector GetPos() const = 0;
     virtual sds::CVector GetVelocity() const = 0;
+    // The velocity the body began the step now handing out its contacts with
+    // (between steps, the current one). A contact's callback judges the
+    // touch-down by it: that step has already changed the current velocity,
+    // and a frame can span several steps.
+    virtual sds::CVector GetVelocityBeforeStep() const = 0;
     virtual sds::CQuaternion GetOrientation() const = 0;
     // A new "PhyInfo" node with an "Info" child of the wing loading ("Name", "Units").
     virtual xml::CNodePtr GetPhyInfo() const = 0;

@@ -31,11 +31,15 @@ protected:
                                                  [this](const std::shared_ptr<ISound>& s) { m_Kept.push_back(s); });
     }
 
-    // A frame at that velocity, then a touch at that offset from the body.
+    // A frame, then a step begun at that velocity that ends in a touch at that
+    // offset from the body, which stops it: the frame's velocity is the
+    // slower one of the steps before.
     void Touch(CCollisionJudge& judge, const CVector& velocity, const CVector& lean)
     {
-        m_Jumper.m_Body->m_Velocity = velocity;
+        m_Jumper.m_Body->m_Velocity = velocity * 0.5f;
         judge.Update(CTiming());
+        m_Jumper.m_Body->m_VelocityBeforeStep = velocity;
+        m_Jumper.m_Body->m_Velocity = CVector::ZERO;
         physics::IPhyCollisionEvent event;
         event.m_Point = m_Jumper.m_Body->m_Pos + lean;
         m_Jumper.m_Body->m_Callback(event);

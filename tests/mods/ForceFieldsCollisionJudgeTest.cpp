@@ -47,12 +47,16 @@ protected:
             [this](const std::shared_ptr<ISound>& s) { m_Kept.push_back(s); });
     }
 
-    // A frame at 5 m/s down, then a touch of the two materials at the point.
+    // A frame, then a step begun at 5 m/s (3 across, 4 down) that ends in a
+    // touch of the two materials at the point, which stops the body: the
+    // frame's velocity is the slower one of the steps before.
     void Touch(const std::string& one, const std::string& two, const CVector& point)
     {
-        m_Jumper.m_Body->m_Velocity = CVector(3.0f, -4.0f, 0.0f);
+        m_Jumper.m_Body->m_Velocity = CVector(1.5f, -2.0f, 0.0f);
         if (m_Judge)
             m_Judge->Update(CTiming());
+        m_Jumper.m_Body->m_VelocityBeforeStep = CVector(3.0f, -4.0f, 0.0f);
+        m_Jumper.m_Body->m_Velocity = CVector::ZERO;
         physics::IPhyCollisionEvent event;
         event.m_FirstMaterial = m_Physics->GetPhyMgr().GetMaterialIndex(one);
         event.m_SecondMaterial = m_Physics->GetPhyMgr().GetMaterialIndex(two);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "physics/IPhyJumper.h"
 
 // A jumper's body without phases that stands where the test puts it and keeps the collision callback.
@@ -26,10 +28,12 @@ public:
     void SetCollisionCallback(const CCollisionCallback& callback) override { m_Callback = callback; }
     sds::CVector GetPos() const override { return m_Pos; }
     sds::CVector GetVelocity() const override { return m_Velocity; }
+    sds::CVector GetVelocityBeforeStep() const override { return m_VelocityBeforeStep.value_or(m_Velocity); }
     sds::CQuaternion GetOrientation() const override { return sds::CQuaternion::IDENTITY; }
     xml::CNodePtr GetPhyInfo() const override { return xml::CNodePtr(new xml::CNode("PhyInfo", false)); }
 
     sds::CVector m_Pos;
     sds::CVector m_Velocity;
+    std::optional<sds::CVector> m_VelocityBeforeStep; // none: the current one
     CCollisionCallback m_Callback;
 };

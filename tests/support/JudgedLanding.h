@@ -13,9 +13,9 @@
 
 // The landing judge of the normal editions, with the shipped table
 // (../conf/collision.conf), judging a canopy flight's touch-down as it judges
-// a jumper's: it takes the body's velocity after every frame and its first
-// contact. Its verdict lands the body as the jumper does: a normal landing on
-// the feet, every other in a heap. The log and sound services must exist.
+// a jumper's: by the velocity the body met the ground with. Its verdict lands
+// the body as the jumper does: a normal landing on the feet, every other in a
+// heap. The log and sound services must exist.
 class CJudgedLanding : public sds::IJudgedJumper
 {
 public:
@@ -31,7 +31,6 @@ public:
                 m_Landing.reset();
             }
             m_Judge.Update(frame);
-            m_LastVelocity = m_Flight.Body().GetVelocity();
         });
     }
     ~CJudgedLanding() override { m_Flight.SetAfterFrame(nullptr); }
@@ -40,7 +39,7 @@ public:
     std::shared_ptr<physics::IPhyJumper> GetPhyJumper() const override { return m_Flight.BodyPtr(); }
     void Land(ELanding landing) override
     {
-        m_TouchDown = m_LastVelocity;
+        m_TouchDown = m_Flight.Body().GetVelocityBeforeStep();
         m_Landing = landing;
     }
 
@@ -58,7 +57,6 @@ private:
 
     CCanopyFlight& m_Flight;
     sds::CCollisionJudge m_Judge;
-    sds::CVector m_LastVelocity;
     sds::CVector m_TouchDown;
     std::optional<ELanding> m_Landing;
 };

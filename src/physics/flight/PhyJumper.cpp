@@ -174,6 +174,8 @@ void CPhyJumper::SwitchTo(CPhyJumperState& state)
 {
     TakeBody(state);
     ChangeState(&state);
+    // The next step begins with the phase's own body.
+    m_VelocityBeforeStep = GetVelocity();
 }
 
 void CPhyJumper::SwitchToExitState() { SwitchTo(*m_ExitState); }
@@ -224,6 +226,7 @@ const sdk::IActor& CPhyJumper::CurrentActor() const
 
 sds::CVector CPhyJumper::GetPos() const { return CurrentActor().GetGlobalPosition(); }
 sds::CVector CPhyJumper::GetVelocity() const { return CurrentActor().GetLinearVelocity(); }
+sds::CVector CPhyJumper::GetVelocityBeforeStep() const { return m_VelocityBeforeStep.value_or(GetVelocity()); }
 sds::CQuaternion CPhyJumper::GetOrientation() const { return CurrentActor().GetGlobalOrientation(); }
 
 xml::CNodePtr CPhyJumper::GetPhyInfo() const
@@ -250,6 +253,7 @@ void CPhyJumper::OnUpdate(const sds::CTiming& step)
 {
     for (CPhyJumperState* state : GetStatesInOrder())
         state->Sync();
+    m_VelocityBeforeStep = GetVelocity();
     if (m_LogData)
         WriteTelemetry(step.m_Global);
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,11 +70,13 @@ public:
 
     sds::CVector GetPos() const override;
     sds::CVector GetVelocity() const override;
+    sds::CVector GetVelocityBeforeStep() const override;
     sds::CQuaternion GetOrientation() const override;
     xml::CNodePtr GetPhyInfo() const override;
 
     void OnStart() override {}
-    // Syncs every phase, then writes the telemetry when asked to.
+    // Syncs every phase, keeps the velocity the next step begins with, then
+    // writes the telemetry when asked to.
     void OnUpdate(const sds::CTiming& step) override;
 
     // The canopy ride's canopy, which the landing's canopy stands in for.
@@ -114,6 +117,8 @@ private:
     bool m_LogData;
     std::uint64_t m_World; // the serial of the world the bodies are in
     CPhyObj* m_CurrentBody = nullptr;
+    // As the last step ended; none before the first.
+    std::optional<sds::CVector> m_VelocityBeforeStep;
     CCollisionCallback m_CollisionCallback;
     // Released in the reverse order: the landing first, the test last.
     std::shared_ptr<PhyJumperStates::CTestState> m_TestState;

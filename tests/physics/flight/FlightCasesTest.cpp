@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -470,4 +471,38 @@ TEST_F(FlightCasesTest, AJumpStartedUnderCanopyFliesSteadyAtOnceAndFlaresToALand
     const CVector touchDown = judge.GetTouchDownVelocity();
     EXPECT_TRUE(judge.GetVerdict() == "StandUp Landing" || judge.GetVerdict() == "Running Landing")
         << judge.GetVerdict() << " at " << std::hypot(touchDown.x, touchDown.z) << " / " << -touchDown.y << " m/s";
+}
+
+TEST_F(FlightCasesTest, ATouchDownIsJudgedAsTheBodyMetTheGroundWhateverTheFrameRate)
+{
+    // Flared at once from a few metres: the touch-down comes while the flare
+    // still changes the speeds quickly. The physics steps the same at one step
+    // a frame and at eight, so the judge must judge the same speeds.
+    for (const float height : {4.0f, 6.0f})
+    {
+        std::vector<std::string> verdicts;
+        std::vector<std::pair<float, float>> judged; // across, down, as the judge's line gives them
+        for (const int stepsPerFrame : {1, 8})
+        {
+            CCanopyFlight::CSetup setup;
+            setup.m_Height = height;
+            setup.m_FrameTime = stepsPerFrame == 1 ? 0.0f : stepsPerFrame / 60.0f;
+            CCanopyFlight flight(setup);
+            CJudgedLanding judge(flight);
+            flight.SetPulls(Pulls::Toggles(1.0f, 1.0f));
+            m_Log.m_Lines.clear();
+            ASSERT_TRUE(flight.FlyUntil([&judge] { return !judge.GetVerdict().empty(); }, 30.0f)) << height;
+            verdicts.push_back(judge.GetVerdict());
+            const auto line = std::find_if(m_Log.m_Lines.begin(), m_Log.m_Lines.end(), [](const std::string& l) {
+                return l.rfind("Collision with HSpeed=", 0) == 0;
+            });
+            ASSERT_NE(m_Log.m_Lines.end(), line) << height;
+            float across = 0.0f, down = 0.0f;
+            ASSERT_EQ(2, std::sscanf(line->c_str(), "Collision with HSpeed=%f; VSpeed=%f", &across, &down)) << *line;
+            judged.emplace_back(across, down);
+        }
+        EXPECT_EQ(verdicts[0], verdicts[1]) << height;
+        EXPECT_NEAR(judged[0].first, judged[1].first, 0.02f) << height;
+        EXPECT_NEAR(judged[0].second, judged[1].second, 0.02f) << height;
+    }
 }
