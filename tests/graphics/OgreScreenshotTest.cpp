@@ -108,3 +108,25 @@ TEST(OgreScreenshot, TwoRunsGiveIdenticalPictures)
         boost::filesystem::copy_file(first.File(picture), picture, boost::filesystem::copy_options::overwrite_existing);
     }
 }
+
+// The program's picture of a full-screen window is what the window shows: the
+// same as a window's, not the black of a buffer that is not drawn into.
+TEST(OgreScreenshot, FullScreenWindowGivesTheSamePictures)
+{
+    if (std::getenv(kShotDirVariable))
+        GTEST_SKIP();
+    CTempDir windowed;
+    CTempDir fullScreen;
+    ASSERT_EQ(0, RunPictureTestInNewProcess("OgreScreenshot.Scene", kShotDirVariable, windowed.Path()))
+        << "see " << windowed.File("run.log");
+    setenv("SDS_OGRE_FULL_SCREEN", "1", 1);
+    const int code = RunPictureTestInNewProcess("OgreScreenshot.Scene", kShotDirVariable, fullScreen.Path());
+    unsetenv("SDS_OGRE_FULL_SCREEN");
+    ASSERT_EQ(0, code) << "see " << fullScreen.File("run.log");
+    for (const char* picture : {"scene.png", "loading.png"})
+        EXPECT_EQ("0", DifferentPixels(windowed.File(picture), fullScreen.File(picture))) << picture;
+    const std::string folder = std::string(SDS_TEST_ARTIFACT_DIR) + "/graphics";
+    boost::filesystem::create_directories(folder);
+    boost::filesystem::copy_file(fullScreen.File("scene.png"), folder + "/screenshot-full-screen.png",
+                                 boost::filesystem::copy_options::overwrite_existing);
+}

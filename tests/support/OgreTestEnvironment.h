@@ -151,7 +151,9 @@ private:
         m_OverlaySystem = new Ogre::OverlaySystem();
         Ogre::NameValuePairList options;
         options["FSAA"] = "0";
-        m_Window = m_Root->createRenderWindow("Dravonkel test", kWidth, kHeight, false, &options);
+        // SDS_OGRE_FULL_SCREEN opens the window full screen, for a test run in a process of its own.
+        const bool fullScreen = std::getenv("SDS_OGRE_FULL_SCREEN") != nullptr;
+        m_Window = m_Root->createRenderWindow("Dravonkel test", kWidth, kHeight, fullScreen, &options);
         m_Level = m_Root->createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME, "Level Scene Manager");
         m_Rtt = m_Root->createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME, "RTT Scene Manager");
         m_Level->addRenderQueueListener(m_OverlaySystem);

@@ -1,9 +1,14 @@
 #include "graphics/ogre/OgreGfxMgr.h"
 
+#include <chrono>
+#include <ctime>
+#include <iomanip>
 #include <limits>
-#include <optional>
-
 #include <memory>
+#include <optional>
+#include <sstream>
+
+#include <OGRE/OgreImage.h>
 #include <OGRE/OgreAnimationState.h>
 #include <OGRE/OgreMaterialManager.h>
 #include <OGRE/OgreMeshManager.h>
@@ -375,7 +380,24 @@ void COgreGfxMgr::ParkRenderingCamera()
 
 std::string COgreGfxMgr::QueryRenderTarget(const std::string& prefix, const std::string& suffix)
 {
-    return m_pWindow->writeContentsToTimestampedFile(prefix, suffix);
+    // The file is named as the engine names its own, but written from the
+    // buffer the frames are drawn into: left to choose, the engine reads a
+    // full-screen window's front buffer, which a driver may never fill (a
+    // black picture).
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto milliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    std::ostringstream name;
+    name << prefix << std::put_time(&local, "%Y%m%d_%H%M%S") << std::setw(3) << std::setfill('0') << milliseconds
+         << suffix;
+    Ogre::Image picture(m_pWindow->suggestPixelFormat(), m_pWindow->getWidth(), m_pWindow->getHeight());
+    m_pWindow->copyContentsToMemory(Ogre::Box(0, 0, m_pWindow->getWidth(), m_pWindow->getHeight()),
+                                    picture.getPixelBox(), Ogre::RenderTarget::FB_BACK);
+    picture.save(name.str());
+    return name.str();
 }
 
 void COgreGfxMgr::ShowOverlay(bool show)
