@@ -74,12 +74,46 @@ std::string FindNonFinite(const xml::CNode& node, const std::string& path)
     return std::string();
 }
 
+bool HasChildWith(const xml::CNode& node, const char* child, const char* attribute)
+{
+    return node.HasChild(child) && node.GetChild(child)->HasAttribute(attribute);
+}
+
+// What the editor reads of a scene before it shows anything; the level loads
+// without most of it, and a scene file is the user's to write.
+std::string MissingForEditor(const xml::CNode& scene)
+{
+    if (!HasChildWith(scene, "Target", "Position"))
+        return "it has no \"Target\" with a \"Position\"";
+    if (!scene.HasChild("Preset"))
+        return "it has no \"Preset\"";
+    const xml::CNode& preset = *scene.GetChild("Preset");
+    if (!HasChildWith(preset, "Jumper", "Position"))
+        return "its \"Preset\" has no \"Jumper\" with a \"Position\"";
+    if (!preset.HasChild("Wind"))
+        return "its \"Preset\" has no \"Wind\" to hold the force fields";
+    // A jump's preset takes the scene's own camera position when it has one.
+    if (!HasChildWith(preset, "Camera", "Pos") && !HasChildWith(scene, "Camera", "Pos"))
+        return "it has no \"Camera\" with a \"Pos\" for the editor's view";
+    if (!scene.HasChildById("BoundingBox", "Boundaries", ID_NAMES))
+        return "it has no \"BoundingBox\" named \"Boundaries\"";
+    const xml::CNodePtr box = scene.GetChildById("BoundingBox", "Boundaries", ID_NAMES);
+    if (!box->HasAttribute("MinCorner") || !box->HasAttribute("MaxCorner"))
+        return "its \"Boundaries\" have no \"MinCorner\" and \"MaxCorner\"";
+    return std::string();
+}
+
 } // namespace
 
 std::string RefuseScene(const xml::CNode& scene, bool toFly)
 {
-    if (toFly && (!scene.HasChild("Target") || !scene.GetChild("Target")->HasAttribute("Position")))
+    if (toFly && !HasChildWith(scene, "Target", "Position"))
         return "it has no \"Target\" with a \"Position\" to aim at";
+    if (!toFly) {
+        const std::string missing = MissingForEditor(scene);
+        if (!missing.empty())
+            return missing;
+    }
     const std::string nonFinite = FindNonFinite(scene, "scene");
     if (!nonFinite.empty())
         return nonFinite + ", which is no number to fly with";
@@ -101,6 +135,12 @@ std::string RefuseScene(const xml::CNode& scene, bool toFly)
         }
     }
     return std::string();
+}
+
+std::string RefusalText(const std::string& fullName, const std::string& file, bool toFly, const std::string& refusal)
+{
+    return "The scene \"" + fullName + "\" (" + file + ") cannot be " + (toFly ? "flown" : "edited") + ": " + refusal +
+           ".";
 }
 
 xml::CNodePtr AddRegionNode(const xml::CNodePtr& wind, const CVector& position)

@@ -41,9 +41,13 @@ bool SaveScene(const xml::CNodePtr& scene, const std::string& fileName, const st
 // Why the scene cannot be flown (`toFly`) or edited, in the user's words;
 // empty when it can. Every place, size, orientation and corner in it must be
 // a finite number: "nan" or "inf" would be flown and drawn as if it were one.
-// A flight needs a "Target" with a "Position" to aim at; the editor can add one.
+// A flight needs a "Target" with a "Position" to aim at; the editor also its
+// start, force fields, camera and boundaries.
 // A file the scene names ("File") must be one of the data folder (CheckDataFile).
 std::string RefuseScene(const xml::CNode& scene, bool toFly);
+
+// A refusal of RefuseScene as the user reads it: which scene, its file, and why.
+std::string RefusalText(const std::string& fullName, const std::string& file, bool toFly, const std::string& refusal);
 
 // Whether `child` is still among the children of `parent`.
 bool IsChildOf(const xml::CNode& parent, const xml::CNodePtr& child);

@@ -11,9 +11,9 @@
 # cut off; a drop zone that cannot be read; a drop zone without terrain; a
 # jump whose path cannot be written (the box over the jump log); a
 # landing table without crash rows; in the force-field edition a damaged
-# template, a scene save that was cut off and a scene whose start is no
-# number; settings and bindings that cannot be used; a configuration that
-# cannot be read (the desktop's box); files a jump needs (the landing table,
+# template, a scene save that was cut off, a scene whose start is no
+# number and one without a target, edited; settings and bindings that cannot
+# be used; a configuration that cannot be read (the desktop's box); files a jump needs (the landing table,
 # the drop zone's places, its tiles) cut or holding values of no use;
 # equipment whose lines or canopy cannot be made; a preset the menu cannot
 # take (named in a box) and a profile jump that ends nowhere, neither written
@@ -432,6 +432,24 @@ part_menus() {
     stop forcefields
     [ -s "$scenes/templates/Broken.template.bad" ] || fail "$what: no Broken.template.bad"
     [ ! -e "$scenes/Crosswind.ForceFields.tmp" ] || fail "$what: the temporary scene stays"
+
+    # --- A scene without what the editor reads first, edited -------------------------
+    # A scene file is the user's to write: one without a target is refused with
+    # a box naming what it lacks, where it ended the program.
+    what="scene without a target, edited"
+    tree scene-no-target DovuvUvozeVozediza DovuvUvozeVozediza
+    # Listed first, so the screen selects it.
+    sed 's/FullName="Crosswind"/FullName="Aaa no target"/; /<Target /d' \
+        ../data/DovuvUvozeVozediza/Crosswind.ForceFields >../data/DovuvUvozeVozediza/Aaa.ForceFields
+    start || fail "$what: no main menu"
+    click_program_at $main_start # Start
+    wait_for_log "Displaying wndForceField" 10 || fail "$what: no force-field screen"
+    let_window_draw
+    click_program_at $ff_edit # Edit
+    shows_box 1 scene-without-target-edited "$what"
+    expect_line "$log" "Warning: The scene \"Aaa no target\" \(.*Aaa\.ForceFields\) cannot be edited: it has no \"Target\" with a \"Position\"\.$" "$what: the log"
+    grep -q "Entering editor" "$log" && fail "$what: the editor was entered"
+    stop scene-no-target
 
     # --- The force-field edition's contact table, damaged --------------------------
     # <name>|<sed script>|<the reason in the log>

@@ -106,7 +106,41 @@ TEST(ForceFieldScene, ScenesWithoutATargetOrWithNumbersThatAreNoneAreRefused)
     } cases[] = {
         {"sound", [](const xml::CNodePtr&) {}, "", ""},
         {"no target", [](const xml::CNodePtr& scene) { scene->RemoveChild(scene->GetChild("Target")); },
-         "it has no \"Target\" with a \"Position\" to aim at", ""},
+         "it has no \"Target\" with a \"Position\" to aim at", "it has no \"Target\" with a \"Position\""},
+        // What the editor reads before it shows the scene: without it the editor could not start.
+        {"no start",
+         [](const xml::CNodePtr& scene) {
+             const xml::CNodePtr preset = scene->GetChild("Preset");
+             preset->RemoveChild(preset->GetChild("Jumper"));
+             preset->AddChild("Jumper")->AddAttribute("Create", "1");
+         },
+         "", "its \"Preset\" has no \"Jumper\" with a \"Position\""},
+        {"no force-field holder",
+         [](const xml::CNodePtr& scene) {
+             const xml::CNodePtr preset = scene->GetChild("Preset");
+             preset->RemoveChild(preset->GetChild("Wind"));
+         },
+         "", "its \"Preset\" has no \"Wind\" to hold the force fields"},
+        {"no camera",
+         [](const xml::CNodePtr& scene) {
+             const xml::CNodePtr preset = scene->GetChild("Preset");
+             preset->RemoveChild(preset->GetChild("Camera"));
+         },
+         "", "it has no \"Camera\" with a \"Pos\" for the editor's view"},
+        {"the scene's own camera",
+         [](const xml::CNodePtr& scene) {
+             scene->GetChild("Preset")->RemoveChild(scene->GetChild("Preset")->GetChild("Camera"));
+             scene->AddChild("Camera")->AddAttribute("Pos", "0,100,300");
+         },
+         "", ""},
+        {"no corner",
+         [](const xml::CNodePtr& scene) {
+             scene->RemoveChild(GetBoundaries(scene));
+             const xml::CNodePtr box = scene->AddChild("BoundingBox");
+             box->AddAttribute("Name", "Boundaries");
+             box->AddAttribute("MinCorner", "0,0,0");
+         },
+         "", "its \"Boundaries\" have no \"MinCorner\" and \"MaxCorner\""},
         {"a start of no numbers",
          [](const xml::CNodePtr& scene) {
              SetConfigString(scene, "Preset->Jumper->>Position", "nan,nan,nan");

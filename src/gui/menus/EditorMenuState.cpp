@@ -91,7 +91,7 @@ bool CEditorMenuState::SaveDropZone(const xml::CNodePtr& tree, const std::string
     return DovuvUvozeVozediza::SaveScene(scene, file, fullName);
 }
 
-bool CEditorMenuState::Save(const std::string& file, const std::string& fullName)
+std::string CEditorMenuState::Write(const std::string& file, const std::string& fullName)
 {
     std::string failure;
     try {
@@ -110,10 +110,17 @@ bool CEditorMenuState::Save(const std::string& file, const std::string& fullName
     } catch (const std::exception& e) {
         failure = e.what();
     }
+    if (!failure.empty())
+        ILogMgr::GetSingleton()->LogError("Could not save the drop zone " + file + ": " + failure);
+    return failure;
+}
+
+bool CEditorMenuState::Save(const std::string& file, const std::string& fullName)
+{
+    const std::string failure = Write(file, fullName);
     if (failure.empty())
         return true;
     // The scene stays as edited: the user may try again or go on without saving.
-    ILogMgr::GetSingleton()->LogError("Could not save the drop zone " + file + ": " + failure);
     ShowMessageBox(*m_Owner, "Could not save the drop zone " + file + ":\n" + failure);
     return false;
 }
@@ -147,8 +154,10 @@ void CEditorMenuState::OnStartSimulationNoSaving(const CGUIEvent&)
         IApplication::GetSingleton()->GetConfig()->GetChild("Application")->GetChild("DropZones");
     const std::string file = dropZones->GetAttribute("Path")->GetValue() + DovuvUvozeVozediza::LAST_EDIT_NAME +
                              dropZones->GetAttribute("Extension")->GetValue();
-    if (!Save(file, DovuvUvozeVozediza::LAST_EDIT_FULL_NAME))
-        return;
+    // The jump flies the working tree; "LastEdit" only keeps a copy of it, so
+    // a scenes folder that cannot take one (read-only) does not ground the user.
+    if (!Write(file, DovuvUvozeVozediza::LAST_EDIT_FULL_NAME).empty())
+        ILogMgr::GetSingleton()->LogWarning("The jump goes on without a copy in " + file);
     CEngine* engine = CEngine::GetSingleton();
     // The menu mode, then the editor: the game mode resumes and flies the edited scene.
     engine->PopState();

@@ -13,7 +13,8 @@ namespace GuiStates {
 // The force-field editor's menu ("wndEditorMenu"), over the paused editor and
 // game mode: back to editing, save and go on editing, start a jump in the
 // edited scene with or without saving it as its own file, help, main menu.
-// A save that fails says so in a message box and the menu stays.
+// A save that fails says so in a message box and the menu stays; only the
+// copy a jump leaves in "LastEdit" may fail without holding the jump back.
 class CEditorMenuState : public CGuiEngineState, public CSingletonTmpl<CEditorMenuState>
 {
 public:
@@ -39,6 +40,8 @@ public:
 private:
     // Saves the current drop zone; false, with a message box, when it failed.
     bool Save(const std::string& file, const std::string& fullName);
+    // Saves the current drop zone; why it failed, logged, or empty.
+    std::string Write(const std::string& file, const std::string& fullName);
     // Saves the scene to its own file.
     bool SaveToOwnFile();
 

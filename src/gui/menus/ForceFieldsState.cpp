@@ -229,8 +229,8 @@ void CForceFieldsState::StartScene(bool editing)
     const xml::CNodePtr scene = dropZone->GetWorkingTree()->GetChild("scene");
     const std::string refusal = DovuvUvozeVozediza::RefuseScene(*scene, !editing);
     if (!refusal.empty()) {
-        const std::string text = "The scene \"" + dropZone->GetFullName() + "\" (" + dropZone->GetPath() + ") cannot be " +
-                                 (editing ? "edited" : "flown") + ": " + refusal + ".";
+        const std::string text =
+            DovuvUvozeVozediza::RefusalText(dropZone->GetFullName(), dropZone->GetPath(), !editing, refusal);
         ILogMgr::GetSingleton()->LogWarning(text);
         ShowMessageBox(*m_Owner, text);
         return;

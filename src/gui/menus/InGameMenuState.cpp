@@ -3,10 +3,13 @@
 #include "app/Engine.h"
 #include "app/IGameMode.h"
 #include "core/Exception.h"
+#include "core/ILogMgr.h"
+#include "forcefields/ForceFieldScene.h"
 #include "gui/IGUI.h"
 #include "gui/menus/GuiEngine.h"
 #include "gui/menus/GuiStates.h"
 #include "gui/menus/MainMenuState.h"
+#include "scene/DropZoneLevel.h"
 
 namespace sds {
 namespace GuiStates {
@@ -67,8 +70,22 @@ void CInGameMenuState::OnEdit(const CGUIEvent&)
         LogScreenNotAvailable("force-field editor");
         return;
     }
+    IGameMode* gameMode = engine->GetGameMode();
+    // A scene flown without what the editor shows (a camera position, say) stays in its jump.
+    const std::shared_ptr<CDropZoneLevel> dropZone = gameMode ? gameMode->GetCurrentDropZone() : nullptr;
+    if (dropZone && dropZone->GetWorkingTree() && dropZone->GetWorkingTree()->HasChild("scene")) {
+        const std::string refusal =
+            DovuvUvozeVozediza::RefuseScene(*dropZone->GetWorkingTree()->GetChild("scene"), false);
+        if (!refusal.empty()) {
+            const std::string text =
+                DovuvUvozeVozediza::RefusalText(dropZone->GetFullName(), dropZone->GetPath(), false, refusal);
+            ILogMgr::GetSingleton()->LogWarning(text);
+            ShowMessageBox(*m_Owner, text);
+            return;
+        }
+    }
     // The level is edited, not flown, until a jump is started from the editor's menu.
-    if (IGameMode* gameMode = engine->GetGameMode())
+    if (gameMode)
         gameMode->SetEditFlag(true);
     engine->PopState();
     engine->PushState(engine->m_EditorState);

@@ -135,7 +135,7 @@ TEST_F(EditorMenuTest, StartingAJumpWritesLastEditAndTheOwnFileOnlyWhenSaving)
     }
 }
 
-TEST_F(EditorMenuTest, AFailedSaveIsShownAndTheMenuStays)
+TEST_F(EditorMenuTest, AFailedSaveIsShownAndTheMenuStaysButAJumpWithoutSavingFlies)
 {
     // Its own file in a folder that does not exist; then the drop-zone folder gone as well.
     m_Game.m_Current->GetWorkingTree()->GetAttribute("Name")->SetValue(m_Scenes.File("gone/Rotor.ForceFields"));
@@ -150,11 +150,15 @@ TEST_F(EditorMenuTest, AFailedSaveIsShownAndTheMenuStays)
     EXPECT_EQ(0, m_Game.m_Restarts);
     EXPECT_FALSE(boost::filesystem::exists(LastEdit())) << "Start simulation stops at the failed save";
 
+    // "LastEdit" only keeps a copy of what is flown: a folder that cannot take
+    // it (read-only) must not keep the edit from being flown.
     SetConfigString(m_App.m_Config, "Application->DropZones->>Path", m_Scenes.File("gone") + "/");
     Click("wndEditorMenu/btnStartSimulationNoSaving");
-    EXPECT_NE(std::string::npos, MessageBoxText().find("LastEdit")) << MessageBoxText();
-    EXPECT_TRUE(m_Engine.HasState(&m_Editor));
-    EXPECT_EQ(0, m_Game.m_Restarts);
+    EXPECT_FALSE(m_GuiEngine->HasStates() && MessageBoxText() != "(no message box)") << MessageBoxText();
+    EXPECT_TRUE(m_Log.HasContaining("The jump goes on without a copy in"));
+    EXPECT_EQ(&m_Game, m_Engine.GetCurrentState());
+    EXPECT_FALSE(m_Engine.HasState(&m_Editor));
+    EXPECT_EQ(1, m_Game.m_Restarts);
 }
 
 TEST_F(EditorMenuTest, MainMenuLeavesEditorAndJump)

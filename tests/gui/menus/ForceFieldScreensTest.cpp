@@ -43,8 +43,9 @@ const char* const kRidgeScene = R"(<scene FullName="Ridge">
     <Wind><Region><Shape Position="0,0,0" /></Region><Region><Shape Position="9,0,0" /></Region></Wind>
   </Preset>
   <Target Position="150,0,0" />
+  <BoundingBox Name="Boundaries" MinCorner="-200,0,0" MaxCorner="200,260,0"><Mesh Mesh="BoundaryWall" /></BoundingBox>
 </scene>)";
-// One without wind and without elevation.
+// One without wind and without elevation, nor what the editor shows.
 const char* const kCalm = R"(<scene FullName="Calm"><Preset><Camera Pos="4,5,6" /></Preset></scene>)";
 
 // A force field as the editor's cursor makes it, filled as a template would.
@@ -330,10 +331,22 @@ TEST_F(ForceFieldScreensTest, ASceneOfNumbersThatAreNoneIsRefusedWithTheSceneAnd
 TEST_F(ForceFieldScreensTest, EditOpensTheSceneInTheEditor)
 {
     EnterWith({kRidgeScene, kCalm});
+    Select("Ridge");
+    Click("wndForceField/btnEdit");
+    EXPECT_TRUE(OpenedInEditor("Ridge"));
+    EXPECT_EQ("1,2,3", GetConfigString(WorkingScene("Ridge"), "Preset->Camera->>Pos", ""));
+}
+
+TEST_F(ForceFieldScreensTest, ASceneTheEditorCannotShowIsRefusedNotOpened)
+{
+    // The editor would read its target, start and boundaries first: the program could not go on.
+    EnterWith({kRidgeScene, kCalm});
     Select("Calm");
     Click("wndForceField/btnEdit");
-    EXPECT_TRUE(OpenedInEditor("Calm"));
-    EXPECT_EQ("4,5,6", GetConfigString(WorkingScene("Calm"), "Preset->Camera->>Pos", ""));
+    EXPECT_EQ("The scene \"Calm\" (test.dz) cannot be edited: it has no \"Target\" with a \"Position\".",
+              MessageBoxText());
+    EXPECT_NE(&m_Game, m_Engine.GetCurrentState());
+    EXPECT_FALSE(m_Game.m_Editing);
 }
 
 TEST_F(ForceFieldScreensTest, AScenesTheGameModeListedMeanwhileIsOfferedOnTheNextVisit)
@@ -353,8 +366,8 @@ TEST_F(ForceFieldScreensTest, AScenesTheGameModeListedMeanwhileIsOfferedOnTheNex
 TEST_F(ForceFieldScreensTest, TypingTheNameOfAListedSceneOpensItWithoutWriting)
 {
     EnterWith({kRidgeScene, kCalm});
-    Create("  Calm ");
-    EXPECT_TRUE(OpenedInEditor("Calm"));
+    Create("  Ridge ");
+    EXPECT_TRUE(OpenedInEditor("Ridge"));
     EXPECT_EQ(0, SceneFiles());
     EXPECT_EQ(0, m_Game.m_DropZoneListings);
 }

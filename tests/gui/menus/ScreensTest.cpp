@@ -162,6 +162,26 @@ TEST_F(ScreensTest, InGameEditOpensTheEditorOverThePausedJump)
     EXPECT_FALSE(m_GuiEngine->HasStates());
 }
 
+TEST_F(ScreensTest, InGameEditOfASceneTheEditorCannotShowStaysInTheJump)
+{
+    // Flown without a camera of its own: the editor's view would have no start.
+    m_Game.m_Current = m_Game.Add(xml::LoadXmlFromMemory(
+        "<scene FullName='Bare'><Preset><Jumper Position='0,100,0'/><Wind/></Preset><Target Position='9,0,0'/>"
+        "<BoundingBox Name='Boundaries' MinCorner='-50,0,0' MaxCorner='50,150,0'/></scene>",
+        "bare.ForceFields"));
+    CRecordingEngineState editor("editor");
+    m_Engine.m_EditorState = &editor;
+    PauseJump();
+    Click("wndInGameMenu/btnEdit");
+    EXPECT_EQ("The scene \"Bare\" (test.dz) cannot be edited: it has no \"Camera\" with a \"Pos\" for the "
+              "editor's view.",
+              MessageBoxText());
+    EXPECT_FALSE(m_Engine.HasState(&editor));
+    EXPECT_FALSE(m_Game.m_Editing);
+    Click("wndMessageBox/btnClose");
+    EXPECT_EQ(GuiStates::CInGameMenuState::GetSingleton(), CurrentScreen());
+}
+
 TEST_F(ScreensTest, InGameEndSimulationEndsTheJumpOnItsTrajectory)
 {
     PauseJump();
