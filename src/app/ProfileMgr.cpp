@@ -134,6 +134,8 @@ bool CProfileMgr::TryLoad(const std::string& name)
     const std::string file = GetProfileFile(name);
     try {
         m_CurrentProfile = std::make_shared<CProfile>(file);
+        if (!m_CurrentProfile->GetCutOffNotice().empty())
+            m_Notices.push_back(m_CurrentProfile->GetCutOffNotice());
         const std::vector<std::string>& unread = m_CurrentProfile->GetReadWarnings();
         if (!unread.empty() && m_Damaged.insert(file).second) {
             // A long profile may hold many: the box names the first ones.

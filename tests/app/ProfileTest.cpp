@@ -465,6 +465,11 @@ TEST_F(Profiles, AJumpIsAppendedWholeOrNotAtAll)
     EXPECT_EQ((std::vector<std::uint32_t>{1, 2, 3}), numbers(*mgr->GetCurrentProfile()));
     EXPECT_TRUE(m_Log.HasContaining("Warning: Profile " + file + ": the last jump of " + added +
                                     " was cut off while it was written; it is left out"));
+    // The user is told which jump the jump log lacks, once.
+    EXPECT_EQ((std::vector<std::string>{"Jump 3 of profile 'anna' was cut off while it was written to " + added +
+                                        " (the program was ended during the write): it is not in the jump log."}),
+              mgr->TakeNotices());
+    EXPECT_TRUE(mgr->TakeNotices().empty());
     EXPECT_TRUE(mgr->GetCurrentProfile()->AddJump(MakeJump(4)));
     const std::string fourJumps = ReadFile(added);
     EXPECT_EQ(threeJumps, fourJumps.substr(0, threeJumps.size()));

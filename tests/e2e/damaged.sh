@@ -8,7 +8,7 @@
 # no screen to open; a saved choice that turns off the fixed
 # pipeline the program draws with (overridden, no box); damaged presets and
 # equipment, a profile with a jump it cannot read and a presets save that was
-# cut off; a drop zone that cannot be read; a drop zone without terrain; a
+# cut off; a jump cut off as it was added to the profile; a drop zone that cannot be read; a drop zone without terrain; a
 # jump whose path cannot be written (the box over the jump log); a
 # landing table without crash rows; in the force-field edition a damaged
 # template, a scene save that was cut off and a scene whose start is no
@@ -306,6 +306,21 @@ CASES
     [ ! -e ../conf/presets.xml.tmp ] || fail "presets save cut off: the temporary file stays"
     grep -q 'Number="abc"' ../profiles/default/default.profile || fail "profile: the jump's number was not kept"
     grep -q 'StartPos="nan,nan,nan"' ../profiles/default/default.profile || fail "profile: the jump's start was not kept"
+
+    # --- A jump cut off as it was added (the program killed in its write) ----------
+    # The jumps before it stand, and the start says which jump the log lacks.
+    what="an added jump cut off"
+    tree cut-jump SkorvelPersonal
+    mkdir -p ../profiles/default
+    echo '<Profile Name="default" Path="x"><Jump Number="1" Location="Home Field" DataFile="J" StartPos="1,2,3" FinishPos="1,2,3" /></Profile>' \
+        >../profiles/default/default.profile
+    printf '<?xml version="1.0" ?>\n<AddedJumps After="1">\n<Jump DataFile="Jump_2.trajectory" FinishPos="1,2,3" Location="Home Field" Number="2" StartPos="1,2,3" />\n<Jump DataFile="Jump_3.trajectory"\n\tFinishPos="1,2,3"\n\tLocation="Home Field"\n\tNumber="3"\n\tStartPos="1,' \
+        >../profiles/default/default.jumps
+    start || fail "$what: no main menu"
+    shows_box 1 cut-off-jump "$what"
+    expect_line "$log" "the last jump of \.\./profiles/default/default\.jumps was cut off while it was written; it is left out" "$what: the log"
+    stop cut-jump
+    grep -q 'Number="2"' ../profiles/default/default.profile || fail "$what: the jump before it was lost"
 }
 
 # --- Files a scene names that would hold the program ---------------------------
