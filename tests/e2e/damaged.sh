@@ -9,7 +9,8 @@
 # pipeline the program draws with (overridden, no box); damaged presets and
 # equipment, a profile with a jump it cannot read and a presets save that was
 # cut off; a jump cut off as it was added to the profile; a drop zone that cannot be read; a drop zone without terrain; a
-# jump whose path cannot be written (the box over the jump log); a
+# jump whose path cannot be written (the box over the jump log, the reason
+# whole on the jump player's screen); a
 # landing table without crash rows; in the force-field edition a damaged
 # template, a scene save that was cut off and a scene whose start is no
 # number; settings and bindings that cannot be used; a configuration that
@@ -90,6 +91,14 @@ shows_box() { # <count> <picture name> <what>
     sleep 0.5
     capture_still "$artifacts/$1.png" 20 dark || fail "$2: the screen did not settle"
     expect_message_box "$artifacts/$1.png" "$2"
+}
+
+# The centre message's letters (light yellow) in a part of a picture.
+message_pixels() { # <picture> <geometry>
+    convert "$1" -crop "$2" +repage -fx "r>0.9 && g>0.75 && b<0.8" -format "%[fx:int(mean*w*h)]" info:
+}
+centre_message_shown() { # <picture>
+    [ "$(message_pixels "$1" 920x60+52+232)" -ge 500 ]
 }
 
 [ -e /dev/snd ] || export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
@@ -408,6 +417,16 @@ part_menus() {
     # The jump log's window, wide and high where the box's is not: its title bar and its panel.
     expect_colour "$artifacts/unwritable-path-closed.png" 400 107 53 63 69 "$what: the jump log's title bar"
     expect_colour "$artifacts/unwritable-path-closed.png" 300 620 20 27 56 "$what: the jump log's panel"
+    # Its player says why the path is not shown, in the centre message, whole:
+    # the reason's long line once ran off both sides of the screen.
+    click_program_at $statistics_player
+    wait_for_log "Restored input mode: TrajectoryViewer" 10 || fail "$what: no jump player"
+    capture_showing "$artifacts/unwritable-path-player.png" 10 "" 0 centre_message_shown ||
+        fail "$what: no message in the jump player"
+    for edge in 40x110+0+225 40x110+984+225; do
+        [ "$(message_pixels "$artifacts/unwritable-path-player.png" $edge)" -eq 0 ] ||
+            fail "$what: the jump player's message runs off the screen ($edge)"
+    done
     stop unwritable-path
 
     # --- A landing table without crash rows ---------------------------------------
