@@ -312,9 +312,15 @@ TEST_F(Profiles, NumbersAndPositionsThatCannotBeReadAreKeptAsTheyWereAndWarnedAb
 TEST_F(Profiles, DamagedProfilesAreReportedWhenSelectedAndLeftUntouched)
 {
     WriteFile(FileOf("anna"), VALID_PROFILE);
-    const std::pair<const char*, const char*> damaged[] = {
-        {"cut", "<Profile Name=\"cut\"><Jump Num"},
-        {"other", "<Other/>"},
+    // Each with where and why its box says it cannot be read.
+    const struct
+    {
+        const char* first;
+        const char* second;
+        const char* reason;
+    } damaged[] = {
+        {"cut", "<Profile Name=\"cut\"><Jump Num", " cannot be read (line 1, char 30: equal sign expected)."},
+        {"other", "<Other/>", "does not have a child 'Profile'"},
     };
     for (const auto& profile : damaged)
         WriteFile(FileOf(profile.first), profile.second);
@@ -337,6 +343,7 @@ TEST_F(Profiles, DamagedProfilesAreReportedWhenSelectedAndLeftUntouched)
         const std::vector<std::string> notices = mgr->TakeNotices();
         ASSERT_EQ(1u, notices.size()) << profile.first;
         EXPECT_NE(std::string::npos, notices[0].find(FileOf(profile.first))) << notices[0];
+        EXPECT_NE(std::string::npos, notices[0].find(profile.reason)) << notices[0];
         EXPECT_NE(std::string::npos, notices[0].find(" Until then the jumps are recorded in profile 'anna'."))
             << notices[0];
     }
