@@ -93,11 +93,18 @@ const xml::CNodePtr& Config()
     return IApplication::GetSingleton()->GetConfig();
 }
 
-// The jumpers and the camera move; the mods stand still.
+// The jumpers are posed and the camera moves; the mods stand still. So does
+// the world, and with it the jump's own clock: the jumpers are given no time,
+// or the frames of the fade (a load's long first frames among them) would
+// count in the jump's recorded times, a hanging jumper's seconds in its canopy
+// ride.
 void UpdateJumpersAndCamera(const CTiming& timing)
 {
-    if (CJumperMgr* jumpers = CJumperMgr::GetSingleton())
-        jumpers->UpdateAll(timing);
+    if (CJumperMgr* jumpers = CJumperMgr::GetSingleton()) {
+        CTiming held = timing;
+        held.m_Elapsed = 0.0f;
+        jumpers->UpdateAll(held);
+    }
     IGfxMgr::GetSingleton()->UpdateCamera(timing);
 }
 

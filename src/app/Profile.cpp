@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -289,6 +290,17 @@ void CProfile::ReadAddedJumps(std::size_t inFile)
             throw CException("the jumps added to it in " + file + " cannot be read");
         ILogMgr::GetSingleton()->LogWarning("Profile " + m_File + ": the last jump of " + file +
                                             " was cut off while it was written; it is left out");
+        // Its number, where the cut left it, tells the user which jump is missing.
+        std::string jump = "The last jump";
+        const std::size_t number = text.find("Number=\"", last);
+        if (number != std::string::npos && std::isspace(static_cast<unsigned char>(text[number - 1]))) {
+            const std::size_t digits = number + 8;
+            const std::size_t end = text.find_first_not_of("0123456789", digits);
+            if (end != std::string::npos && end > digits && text[end] == '"')
+                jump = "Jump " + text.substr(digits, end - digits);
+        }
+        m_CutOffNotice = jump + " of profile '" + m_Name + "' was cut off while it was written to " + file +
+                         " (the program was ended during the write): it is not in the jump log.";
     }
     const std::size_t after = added->GetAttribute("After")->GetValue<unsigned int>();
 

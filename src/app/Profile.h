@@ -59,6 +59,10 @@ public:
     // One line for each jump of the file that had a number or position that
     // could not be read (kept as it was); each is logged as a warning too.
     const std::vector<std::string>& GetReadWarnings() const { return m_ReadWarnings; }
+    // What the user must be told of an added jump that was cut off while it
+    // was written (the program ended during the write) and so is left out;
+    // empty when none was.
+    const std::string& GetCutOffNotice() const { return m_CutOffNotice; }
 
     // The jumps of a "Profile" element; a "Jump" missing an attribute, or with
     // an empty "Number", throws the XML layer's exception.
@@ -78,6 +82,7 @@ private:
     std::string m_File;
     std::vector<CJumpRecord> m_Jumps;
     std::vector<std::string> m_ReadWarnings;
+    std::string m_CutOffNotice;
     // The jumps on disk, the profile file's and the added ones; and the bytes
     // of the added jumps' file that hold them (-1 when there is no such file).
     std::size_t m_Stored = 0;

@@ -9,6 +9,7 @@
 #include "core/Exception.h"
 #include "core/ILogMgr.h"
 #include "core/UserSettings.h"
+#include "core/XmlException.h"
 #include "core/XmlFile.h"
 
 namespace fs = boost::filesystem;
@@ -134,6 +135,8 @@ bool CProfileMgr::TryLoad(const std::string& name)
     const std::string file = GetProfileFile(name);
     try {
         m_CurrentProfile = std::make_shared<CProfile>(file);
+        if (!m_CurrentProfile->GetCutOffNotice().empty())
+            m_Notices.push_back(m_CurrentProfile->GetCutOffNotice());
         const std::vector<std::string>& unread = m_CurrentProfile->GetReadWarnings();
         if (!unread.empty() && m_Damaged.insert(file).second) {
             // A long profile may hold many: the box names the first ones.
@@ -145,6 +148,12 @@ bool CProfileMgr::TryLoad(const std::string& name)
                 DescribeUnusableValues(file, lines, "Those jumps count as 0 there; the file keeps them as they are."));
         }
         return true;
+    } catch (const xml::CLoadException& e) {
+        // Its what() only names the file again: the box says where and why.
+        ILogMgr::GetSingleton()->LogError("Profile '" + name + "' could not be loaded: " + e.what() + ": " +
+                                          e.GetReason());
+        ReportDamage(file, e.GetReason());
+        return false;
     } catch (const std::exception& e) {
         ILogMgr::GetSingleton()->LogError("Profile '" + name + "' could not be loaded: " + e.what());
         ReportDamage(file, e.what());

@@ -4,6 +4,36 @@
 
 namespace sds {
 
+std::string CHUDMessageMod::WrapLines(const std::string& text, std::size_t width)
+{
+    std::string wrapped;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::size_t from = start;
+        while (end - from > width) {
+            // At the last blank that leaves the line within the width; a word
+            // longer than that (a path) is cut.
+            const std::size_t blank = text.rfind(' ', from + width);
+            const bool atBlank = blank != std::string::npos && blank > from;
+            std::size_t cut = atBlank ? blank : from + width;
+            // Not inside a character of several bytes.
+            while (!atBlank && cut > from + 1 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+                --cut;
+            wrapped.append(text, from, cut - from).append("\n");
+            from = atBlank ? cut + 1 : cut;
+        }
+        wrapped.append(text, from, end - from);
+        if (end == text.size())
+            break;
+        wrapped += '\n';
+        start = end + 1;
+    }
+    return wrapped;
+}
+
 CHUDMessageMod::CHUDMessageMod()
     : ILevelMod("HUDMessage"), m_Overlay(IGfxMgr::GetSingleton()->CreateOverlayed("CenterMessage")),
       m_Backdrop(m_Overlay->GetElement("CenterMessage/Panel")),
@@ -43,7 +73,7 @@ void CHUDMessageMod::Pause()
 
 void CHUDMessageMod::Resume()
 {
-    m_Overlay->SetVisible(!m_Element->GetCaption().empty());
+    m_Overlay->SetVisible(!m_Text.empty());
 }
 
 void CHUDMessageMod::ShowMessage(const std::string& text, float fadeTime)
@@ -55,7 +85,8 @@ void CHUDMessageMod::ShowMessage(const std::string& text, float fadeTime)
 
 void CHUDMessageMod::SetCaption(const std::string& text)
 {
-    m_Element->SetCaption(text);
+    m_Text = text;
+    m_Element->SetCaption(WrapLines(text, LINE_CHARACTERS));
     m_Backdrop->SetVisible(!text.empty());
 }
 

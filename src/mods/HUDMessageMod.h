@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "core/SingletonTmpl.h"
@@ -16,6 +17,14 @@ class CHUDMessageMod : public ILevelMod, public CSingletonTmpl<CHUDMessageMod>
 public:
     // Seconds a message stays when no time is given.
     static constexpr float DEFAULT_FADE_TIME = 3.0f;
+    // The text area draws each line centred and breaks none: a line wider than
+    // the screen loses both its ends (a path the jump player cannot show, with
+    // the reason). This many characters fit the band on a 4:3 screen.
+    static constexpr std::size_t LINE_CHARACTERS = 56;
+
+    // The text with each line longer than `width` broken at blanks, a word
+    // longer than a line cut.
+    static std::string WrapLines(const std::string& text, std::size_t width);
 
     CHUDMessageMod();
     ~CHUDMessageMod() override;
@@ -31,7 +40,8 @@ public:
     // Shows the text for `fadeTime` seconds plus a frame; a negative time takes
     // the default.
     void ShowMessage(const std::string& text, float fadeTime);
-    std::string GetMessage() const { return m_Element->GetCaption(); }
+    // The message as it was given, before its lines were broken.
+    std::string GetMessage() const { return m_Text; }
     bool IsVisible() const { return m_Overlay->IsVisible(); }
     void SetVisible(bool visible) { m_Overlay->SetVisible(visible); }
 
@@ -43,6 +53,7 @@ private:
     IOverlayElement* m_Backdrop;
     IOverlayElement* m_Element;
     float m_FadeTimer = 0.0f;
+    std::string m_Text;
 };
 
 } // namespace sds

@@ -438,7 +438,7 @@ TEST_F(EngineTest, ADamagedProfileIsToldInAMessageBoxWhenTheMenusComeUp)
     const std::vector<std::string>& calls = CEngineWorld::Menus(*engine).m_Calls;
     ASSERT_EQ(2u, calls.size());
     EXPECT_EQ(0u, calls[1].find("ShowMessageBox The profile file " + m_World.m_Profiles.Path() +
-                                "/default/default.profile cannot be read (Could not load "))
+                                "/default/default.profile cannot be read (line 1, char 30: unexpected end of input)."))
         << calls[1];
     EXPECT_NE(std::string::npos, calls[1].find("It is left as it is; mend or remove it to use that profile again."));
 

@@ -228,7 +228,9 @@ TEST_F(GameModeTest, FirstJumpSkipsTwoFramesWaitsForTheFadeThenCountsDownWithHel
 {
     CGameModeState& game = Jump();
     CFakeDZLoader& loader = *CFakeDZLoader::ms_Last;
-    // Every mod was updated once; the jumper moves in the skip and wait frames.
+    // Every mod was updated once; the jumper is posed in the skip and wait
+    // frames, but given no time: the world stands, and the jump's recorded
+    // times (its canopy ride) must not count the fade.
     EXPECT_EQ(1, loader.m_Jumper->m_Updates);
     EXPECT_NE(m_Engine->m_GameModeState, m_Engine->GetCurrentState());
     m_World.Frame(0.1f);
@@ -237,6 +239,8 @@ TEST_F(GameModeTest, FirstJumpSkipsTwoFramesWaitsForTheFadeThenCountsDownWithHel
     EXPECT_TRUE(loader.m_Calls.empty()) << "waiting for the fade";
     EXPECT_FALSE(m_World.m_Gfx.IsOverlayVisible("InputType")) << "the HUD is hidden while loading";
     RunFade();
+    EXPECT_LT(3, loader.m_Jumper->m_Updates);
+    EXPECT_EQ(0.0f, loader.m_Jumper->m_Clock) << "the fade's frames counted in the jump's time";
     EXPECT_EQ(std::vector<std::string>{"StartCountDown"}, loader.m_Calls);
     // The first jump of a profile shows the help screen over the level.
     EXPECT_EQ((std::vector<std::string>{"ShowHelp", "Start"}),

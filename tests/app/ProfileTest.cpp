@@ -312,9 +312,15 @@ TEST_F(Profiles, NumbersAndPositionsThatCannotBeReadAreKeptAsTheyWereAndWarnedAb
 TEST_F(Profiles, DamagedProfilesAreReportedWhenSelectedAndLeftUntouched)
 {
     WriteFile(FileOf("anna"), VALID_PROFILE);
-    const std::pair<const char*, const char*> damaged[] = {
-        {"cut", "<Profile Name=\"cut\"><Jump Num"},
-        {"other", "<Other/>"},
+    // Each with where and why its box says it cannot be read.
+    const struct
+    {
+        const char* first;
+        const char* second;
+        const char* reason;
+    } damaged[] = {
+        {"cut", "<Profile Name=\"cut\"><Jump Num", " cannot be read (line 1, char 30: equal sign expected)."},
+        {"other", "<Other/>", "does not have a child 'Profile'"},
     };
     for (const auto& profile : damaged)
         WriteFile(FileOf(profile.first), profile.second);
@@ -337,6 +343,7 @@ TEST_F(Profiles, DamagedProfilesAreReportedWhenSelectedAndLeftUntouched)
         const std::vector<std::string> notices = mgr->TakeNotices();
         ASSERT_EQ(1u, notices.size()) << profile.first;
         EXPECT_NE(std::string::npos, notices[0].find(FileOf(profile.first))) << notices[0];
+        EXPECT_NE(std::string::npos, notices[0].find(profile.reason)) << notices[0];
         EXPECT_NE(std::string::npos, notices[0].find(" Until then the jumps are recorded in profile 'anna'."))
             << notices[0];
     }
@@ -465,6 +472,11 @@ TEST_F(Profiles, AJumpIsAppendedWholeOrNotAtAll)
     EXPECT_EQ((std::vector<std::uint32_t>{1, 2, 3}), numbers(*mgr->GetCurrentProfile()));
     EXPECT_TRUE(m_Log.HasContaining("Warning: Profile " + file + ": the last jump of " + added +
                                     " was cut off while it was written; it is left out"));
+    // The user is told which jump the jump log lacks, once.
+    EXPECT_EQ((std::vector<std::string>{"Jump 3 of profile 'anna' was cut off while it was written to " + added +
+                                        " (the program was ended during the write): it is not in the jump log."}),
+              mgr->TakeNotices());
+    EXPECT_TRUE(mgr->TakeNotices().empty());
     EXPECT_TRUE(mgr->GetCurrentProfile()->AddJump(MakeJump(4)));
     const std::string fourJumps = ReadFile(added);
     EXPECT_EQ(threeJumps, fourJumps.substr(0, threeJumps.size()));

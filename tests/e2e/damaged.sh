@@ -8,8 +8,9 @@
 # no screen to open; a saved choice that turns off the fixed
 # pipeline the program draws with (overridden, no box); damaged presets and
 # equipment, a profile with a jump it cannot read and a presets save that was
-# cut off; a drop zone that cannot be read; a drop zone without terrain; a
-# jump whose path cannot be written (the box over the jump log); a
+# cut off; a jump cut off as it was added to the profile; a drop zone that cannot be read; a drop zone without terrain; a
+# jump whose path cannot be written (the box over the jump log, the reason
+# whole on the jump player's screen); a
 # landing table without crash rows; in the force-field edition a damaged
 # template, a scene save that was cut off, a scene whose start is no
 # number and one without a target, edited; settings and bindings that cannot
@@ -90,6 +91,14 @@ shows_box() { # <count> <picture name> <what>
     sleep 0.5
     capture_still "$artifacts/$1.png" 20 dark || fail "$2: the screen did not settle"
     expect_message_box "$artifacts/$1.png" "$2"
+}
+
+# The centre message's letters (light yellow) in a part of a picture.
+message_pixels() { # <picture> <geometry>
+    convert "$1" -crop "$2" +repage -fx "r>0.9 && g>0.75 && b<0.8" -format "%[fx:int(mean*w*h)]" info:
+}
+centre_message_shown() { # <picture>
+    [ "$(message_pixels "$1" 920x60+52+232)" -ge 500 ]
 }
 
 [ -e /dev/snd ] || export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
@@ -306,6 +315,21 @@ CASES
     [ ! -e ../conf/presets.xml.tmp ] || fail "presets save cut off: the temporary file stays"
     grep -q 'Number="abc"' ../profiles/default/default.profile || fail "profile: the jump's number was not kept"
     grep -q 'StartPos="nan,nan,nan"' ../profiles/default/default.profile || fail "profile: the jump's start was not kept"
+
+    # --- A jump cut off as it was added (the program killed in its write) ----------
+    # The jumps before it stand, and the start says which jump the log lacks.
+    what="an added jump cut off"
+    tree cut-jump SkorvelPersonal
+    mkdir -p ../profiles/default
+    echo '<Profile Name="default" Path="x"><Jump Number="1" Location="Home Field" DataFile="J" StartPos="1,2,3" FinishPos="1,2,3" /></Profile>' \
+        >../profiles/default/default.profile
+    printf '<?xml version="1.0" ?>\n<AddedJumps After="1">\n<Jump DataFile="Jump_2.trajectory" FinishPos="1,2,3" Location="Home Field" Number="2" StartPos="1,2,3" />\n<Jump DataFile="Jump_3.trajectory"\n\tFinishPos="1,2,3"\n\tLocation="Home Field"\n\tNumber="3"\n\tStartPos="1,' \
+        >../profiles/default/default.jumps
+    start || fail "$what: no main menu"
+    shows_box 1 cut-off-jump "$what"
+    expect_line "$log" "the last jump of \.\./profiles/default/default\.jumps was cut off while it was written; it is left out" "$what: the log"
+    stop cut-jump
+    grep -q 'Number="2"' ../profiles/default/default.profile || fail "$what: the jump before it was lost"
 }
 
 # --- Files a scene names that would hold the program ---------------------------
@@ -393,6 +417,16 @@ part_menus() {
     # The jump log's window, wide and high where the box's is not: its title bar and its panel.
     expect_colour "$artifacts/unwritable-path-closed.png" 400 107 53 63 69 "$what: the jump log's title bar"
     expect_colour "$artifacts/unwritable-path-closed.png" 300 620 20 27 56 "$what: the jump log's panel"
+    # Its player says why the path is not shown, in the centre message, whole:
+    # the reason's long line once ran off both sides of the screen.
+    click_program_at $statistics_player
+    wait_for_log "Restored input mode: TrajectoryViewer" 10 || fail "$what: no jump player"
+    capture_showing "$artifacts/unwritable-path-player.png" 10 "" 0 centre_message_shown ||
+        fail "$what: no message in the jump player"
+    for edge in 40x110+0+225 40x110+984+225; do
+        [ "$(message_pixels "$artifacts/unwritable-path-player.png" $edge)" -eq 0 ] ||
+            fail "$what: the jump player's message runs off the screen ($edge)"
+    done
     stop unwritable-path
 
     # --- A landing table without crash rows ---------------------------------------

@@ -34,9 +34,10 @@ public:
 class CFakeJumper : public sds::IJumper
 {
 public:
-    void Update(const sds::CTiming&) override
+    void Update(const sds::CTiming& timing) override
     {
         ++m_Updates;
+        m_Clock += timing.m_Elapsed;
         if (m_OnUpdate)
             m_OnUpdate();
     }
@@ -70,6 +71,8 @@ public:
     }
 
     int m_Updates = 0;
+    // The time the jumper was given: its jump's own clock.
+    float m_Clock = 0.0f;
     bool m_Ended = false;
     std::function<void()> m_OnUpdate;
     std::vector<sds::CInternalEvent> m_Discrete;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -117,6 +120,44 @@ TEST_F(ModsTest, CentreMessageHasADarkBandBehindItsTextOnly)
         clear();
         EXPECT_FALSE(band.IsVisible());
     }
+}
+
+// The text area breaks no line: a long one lost both its ends off the screen.
+TEST_F(ModsTest, CentreMessageLinesAreBrokenToFitTheScreen)
+{
+    const struct
+    {
+        const char* m_Text;
+        std::size_t m_Width;
+        const char* m_Shown;
+    } cases[] = {
+        {"Stand-up landing", CHUDMessageMod::LINE_CHARACTERS, "Stand-up landing"},
+        {"Press Esc or RMouse Button\nto see the Jump Log", CHUDMessageMod::LINE_CHARACTERS,
+         "Press Esc or RMouse Button\nto see the Jump Log"},
+        {"aaaa bbbb cccc\ndd", 10, "aaaa bbbb\ncccc\ndd"},
+        {"aaaa bbbbbbbbbbbb c", 10, "aaaa\nbbbbbbbbbb\nbb c"},
+        {"", 10, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.m_Shown, CHUDMessageMod::WrapLines(c.m_Text, c.m_Width)) << c.m_Text;
+    // A character of several bytes is not cut in two.
+    EXPECT_EQ("aaaaaaaaa\n\xC3\xA9b", CHUDMessageMod::WrapLines("aaaaaaaaa\xC3\xA9b", 10));
+
+    // The jump player's message for an old path it cannot show, on the screen.
+    CHUDMessageMod hud;
+    const std::string refused = "The trajectory file ../profiles/default/Jump_3.trajectory is not shown: line 23, "
+                                "char 18: unexpected end of input.\nPress Esc or RMouse Button\nto see the Jump Log";
+    hud.ShowMessage(refused, -1.0f);
+    EXPECT_EQ(refused, hud.GetMessage()) << "as it was given";
+    std::istringstream shown(Element("CenterMessage/Message").m_Caption);
+    std::string line, words;
+    for (int lines = 0; std::getline(shown, line); ++lines) {
+        EXPECT_GE(CHUDMessageMod::LINE_CHARACTERS, line.size()) << line;
+        words += (lines ? " " : "") + line;
+    }
+    std::string given = refused;
+    std::replace(given.begin(), given.end(), '\n', ' ');
+    EXPECT_EQ(given, words) << "every word is kept";
 }
 
 TEST_F(ModsTest, EventsAreRoutedByTheirCode)
