@@ -22,6 +22,7 @@ public:
     virtual float GetLeft() const = 0;
     virtual float GetTop() const = 0;
     virtual float GetHeight() const = 0;
+    virtual void SetHeight(float height) = 0;
     virtual float GetWidth() const = 0;
     // Red, green, blue, alpha.
     virtual void SetColour(const CFourFloats& colour) = 0;

@@ -1,5 +1,7 @@
 #include "mods/HUDMessageMod.h"
 
+#include <algorithm>
+
 #include "graphics/IGfxMgr.h"
 
 namespace sds {
@@ -37,7 +39,8 @@ std::string CHUDMessageMod::WrapLines(const std::string& text, std::size_t width
 CHUDMessageMod::CHUDMessageMod()
     : ILevelMod("HUDMessage"), m_Overlay(IGfxMgr::GetSingleton()->CreateOverlayed("CenterMessage")),
       m_Backdrop(m_Overlay->GetElement("CenterMessage/Panel")),
-      m_Element(m_Overlay->GetElement("CenterMessage/Message"))
+      m_Element(m_Overlay->GetElement("CenterMessage/Message")), m_BandHeight(m_Backdrop->GetHeight()),
+      m_Margin(m_Element->GetTop()), m_LineHeight((m_BandHeight - 2.0f * m_Margin) / 2.0f)
 {
     m_Overlay->SetVisible(false);
 }
@@ -86,7 +89,10 @@ void CHUDMessageMod::ShowMessage(const std::string& text, float fadeTime)
 void CHUDMessageMod::SetCaption(const std::string& text)
 {
     m_Text = text;
-    m_Element->SetCaption(WrapLines(text, LINE_CHARACTERS));
+    const std::string shown = WrapLines(text, LINE_CHARACTERS);
+    m_Element->SetCaption(shown);
+    const auto lines = static_cast<float>(std::count(shown.begin(), shown.end(), '\n') + 1);
+    m_Backdrop->SetHeight(std::max(m_BandHeight, 2.0f * m_Margin + lines * m_LineHeight));
     m_Backdrop->SetVisible(!text.empty());
 }
 

@@ -46,12 +46,18 @@ public:
     void SetVisible(bool visible) { m_Overlay->SetVisible(visible); }
 
 private:
-    // The band behind the text: shown with a text, hidden without one.
+    // The band behind the text: shown with a text, hidden without one, and
+    // deep enough for its lines.
     void SetCaption(const std::string& text);
 
     COverlayedPtr m_Overlay;
     IOverlayElement* m_Backdrop;
     IOverlayElement* m_Element;
+    // As the overlay draws them: the band holds two lines between the text's
+    // margins above and below it.
+    float m_BandHeight;
+    float m_Margin;
+    float m_LineHeight;
     float m_FadeTimer = 0.0f;
     std::string m_Text;
 };

@@ -145,6 +145,10 @@ TEST_F(ModsTest, CentreMessageLinesAreBrokenToFitTheScreen)
 
     // The jump player's message for an old path it cannot show, on the screen.
     CHUDMessageMod hud;
+    const CMemOverlayElement& band = Element("CenterMessage/Panel");
+    const float twoLines = band.m_Height;
+    const float margin = Element("CenterMessage/Message").m_Top;
+    ASSERT_GT(twoLines, 2.0f * margin);
     const std::string refused = "The trajectory file ../profiles/default/Jump_3.trajectory is not shown: line 23, "
                                 "char 18: unexpected end of input.\nPress Esc or RMouse Button\nto see the Jump Log";
     hud.ShowMessage(refused, -1.0f);
@@ -158,6 +162,12 @@ TEST_F(ModsTest, CentreMessageLinesAreBrokenToFitTheScreen)
     std::string given = refused;
     std::replace(given.begin(), given.end(), '\n', ' ');
     EXPECT_EQ(given, words) << "every word is kept";
+
+    // The band behind it is as the overlay draws it for two lines, and deeper
+    // by a line for each line more, with the text's margin under the last.
+    EXPECT_NEAR(margin * 2.0f + 5.0f * (twoLines - 2.0f * margin) / 2.0f, band.m_Height, 1e-5f);
+    hud.ShowMessage("Press Esc or RMouse Button\nto see the Jump Log", -1.0f);
+    EXPECT_FLOAT_EQ(twoLines, band.m_Height);
 }
 
 TEST_F(ModsTest, EventsAreRoutedByTheirCode)

@@ -9,7 +9,7 @@
 #include "graphics/memory/MemOverlayElement.h"
 
 // Gives the in-memory graphics the overlays of a shipped overlay script
-// (`file` under data/gfx): names, elements, their heights, colours and
+// (`file` under data/gfx): names, elements, their tops, heights, colours and
 // materials (those written before an element's children). So
 // the code's names and the data's cannot drift apart unnoticed.
 inline void DefineScriptOverlays(sds::CMemGfxMgr& gfx, const std::string& file)
@@ -18,6 +18,7 @@ inline void DefineScriptOverlays(sds::CMemGfxMgr& gfx, const std::string& file)
     std::string line, element;
     std::vector<std::pair<std::string, std::vector<std::string>>> overlays;
     std::vector<std::pair<std::string, float>> heights;
+    std::vector<std::pair<std::string, float>> tops;
     std::vector<std::pair<std::string, sds::CFourFloats>> colours;
     std::vector<std::pair<std::string, std::string>> materials;
     while (std::getline(script, line)) {
@@ -31,6 +32,8 @@ inline void DefineScriptOverlays(sds::CMemGfxMgr& gfx, const std::string& file)
             element = name;
         } else if (word == "height") {
             heights.push_back({element, std::stof(name)});
+        } else if (word == "top") {
+            tops.push_back({element, std::stof(name)});
         } else if (word == "material") {
             materials.push_back({element, name});
         } else if (word == "colour") {
@@ -44,6 +47,8 @@ inline void DefineScriptOverlays(sds::CMemGfxMgr& gfx, const std::string& file)
         gfx.DefineOverlay(o.first, o.second);
     for (const auto& h : heights)
         gfx.FindOverlayElement(h.first)->m_Height = h.second;
+    for (const auto& t : tops)
+        gfx.FindOverlayElement(t.first)->m_Top = t.second;
     for (const auto& c : colours)
         gfx.FindOverlayElement(c.first)->m_Colour = c.second;
     for (const auto& m : materials)

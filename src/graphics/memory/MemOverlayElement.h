@@ -22,6 +22,7 @@ public:
     float GetLeft() const override { return m_Left; }
     float GetTop() const override { return m_Top; }
     float GetHeight() const override { return m_Height; }
+    void SetHeight(float height) override { m_Height = height; }
     float GetWidth() const override { return m_Width; }
     void SetColour(const CFourFloats& colour) override { m_Colour = colour; }
     CFourFloats GetColour() const override { return m_Colour; }

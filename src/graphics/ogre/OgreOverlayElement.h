@@ -22,6 +22,7 @@ public:
     float GetLeft() const override { return m_pElement->getLeft(); }
     float GetTop() const override { return m_pElement->getTop(); }
     float GetHeight() const override { return m_pElement->getHeight(); }
+    void SetHeight(float height) override { m_pElement->setHeight(height); }
     float GetWidth() const override { return m_pElement->getWidth(); }
     void SetColour(const sds::CFourFloats& colour) override;
     sds::CFourFloats GetColour() const override;
