@@ -5,24 +5,24 @@
 # damage, as a user would from a launcher that shows no standard error: it
 # must start, say what is wrong in a message box that is seen, set damaged
 # files aside as <name>.bad and keep what it cannot read as it was. Cases:
-# no screen to open; a saved choice that turns off the fixed
-# pipeline the program draws with (overridden, no box); damaged presets and
-# equipment, a profile with a jump it cannot read and a presets save that was
-# cut off; a jump cut off as it was added to the profile; a drop zone that cannot be read; a drop zone without terrain; a
-# jump whose path cannot be written (the box over the jump log, the reason
-# whole on the jump player's screen); a
+# no screen to open; a saved choice that turns off the fixed pipeline the
+# program draws with (overridden, no box); damaged presets and equipment, a
+# profile with a jump it cannot read and a presets save that was cut off; a
+# jump cut off as it was added to the profile; a drop zone that cannot be
+# read; a drop zone without terrain; a jump whose path cannot be written (the
+# box over the jump log, the reason whole on the jump player's screen); a
 # landing table without crash rows; in the force-field edition a damaged
-# template, a scene save that was cut off, a scene whose start is no
-# number and one without a target, edited; settings and bindings that cannot
-# be used; a configuration that cannot be read (the desktop's box); files a jump needs (the landing table,
-# the drop zone's places, its tiles) cut or holding values of no use;
-# equipment whose lines or canopy cannot be made; a preset the menu cannot
-# take (named in a box) and a profile jump that ends nowhere, neither written
-# back; a recording of unusable times and a crash (the desktop's box each);
-# trees, an orientation and a fog of unusable numbers; the force-field contact
-# table cut, emptied or of another root; values a user can mistype in the
-# graphics settings (a video mode the screen cannot have), bindings, presets
-# and profile; settings values a user can mistype
+# template, a scene save that was cut off, a scene whose start is no number
+# and one without a target, edited; settings and bindings that cannot be
+# used; a configuration that cannot be read (the desktop's box); files a jump
+# needs (the landing table, the drop zone's places, its tiles) cut or holding
+# values of no use; equipment whose lines or canopy cannot be made; a preset
+# the menu cannot take (named in a box) and a profile jump that ends nowhere,
+# neither written back; a recording of unusable times and a crash (the
+# desktop's box each); trees, an orientation and a fog of unusable numbers;
+# the force-field contact table cut, emptied or of another root; values a
+# user can mistype in the graphics settings (a video mode the screen cannot
+# have), bindings, presets and profile; settings values a user can mistype
 # and a second program on the run tree; scenes and drop zones that name a
 # device, a pipe or a file out of the data folder, and the signals that end
 # the program while such a zone loads. Keeps a picture of each message box
