@@ -244,6 +244,7 @@ void CEngine::OnFrame(const CFrameEvent& event)
     if (CQuitSignals::GetReceived() && !m_QuitRequested) {
         ILogMgr::GetSingleton()->LogMessage("Signal " + std::to_string(CQuitSignals::GetReceived()) +
                                             " asks the program to end");
+        CQuitSignals::Take();
         m_QuitRequested = true;
     }
     if (m_QuitRequested) {

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <sstream>
@@ -18,8 +17,10 @@
 
 #include "core/ConfigPath.h"
 #include "core/Exception.h"
+#include "core/FileAccess.h"
 #include "core/ILogMgr.h"
 #include "core/PackedNodes.h"
+#include "core/XmlException.h"
 #include "core/XmlFile.h"
 
 namespace sds {
@@ -40,14 +41,13 @@ const char* const JUMP_START = "\n<Jump";
 // A longer one keeps them apart, for its next load to read.
 const std::size_t WRITTEN_WHOLE_ON_RELEASE = 500;
 
+// False when there is no file; throws when there is one that cannot be read.
 bool ReadWhole(const std::string& path, std::string& text)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    boost::system::error_code error;
+    if (boost::filesystem::symlink_status(path, error).type() == boost::filesystem::file_not_found)
         return false;
-    std::ostringstream out;
-    out << in.rdbuf();
-    text = out.str();
+    text = ReadUserFile(path);
     return true;
 }
 
@@ -176,32 +176,17 @@ bool WriteAt(int fd, const std::string& text, off_t at)
     return true;
 }
 
-// Writes a new file through a temporary one renamed into place: it is there
-// whole or not at all.
-bool WriteNewFile(const std::string& path, const std::string& text)
-{
-    const std::string temporary = path + xml::TEMPORARY_FILE_SUFFIX;
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool written = WriteAt(fd, text, 0);
-    if (close(fd) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
-}
-
 // Appends to the file the bytes it is known to hold, cutting off what an
 // append that was cut off left after them. False, with the file as it was
 // known, when the text cannot go in whole, or when the file holds fewer bytes.
 bool AppendTo(const std::string& path, off_t known, const std::string& text)
 {
-    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    // Never through a link: the file is the one this program made in the profile's folder.
+    const int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat status {};
-    bool appended = fstat(fd, &status) == 0 && status.st_size >= known &&
+    bool appended = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size >= known &&
                     (status.st_size == known || ftruncate(fd, known) == 0);
     if (appended && !WriteAt(fd, text, known)) {
         appended = false;
@@ -274,8 +259,12 @@ void CProfile::ReadAddedJumps(std::size_t inFile)
 {
     const std::string file = GetAddedFile();
     std::string text;
-    if (!ReadWhole(file, text))
-        return;
+    try {
+        if (!ReadWhole(file, text))
+            return;
+    } catch (const xml::CLoadException& e) {
+        throw CException("the jumps added to it in " + file + " cannot be read (" + e.GetReason() + ")");
+    }
     std::size_t whole = text.size();
     std::vector<CJumpRecord> jumps;
     xml::CNodePtr added = ReadAdded(text, file, jumps);
@@ -412,7 +401,8 @@ bool CProfile::AddJump(const CJumpRecord& jump)
     if (m_AddedBytes < 0) {
         const std::string start = "<?xml version=\"1.0\" ?>\n<" + std::string(ADDED_ELEMENT) + " After=\"" +
                                   std::to_string(m_Stored) + "\">\n";
-        appended = WriteNewFile(file, start + text.str());
+        int error = 0;
+        appended = WriteNewFile(file, start + text.str(), error);
         if (appended)
             m_AddedBytes = static_cast<long long>(start.size());
     } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <csignal>
+#include <memory>
 
 namespace sds {
 
@@ -12,18 +13,25 @@ class CQuitSignals
 {
 public:
     // Installs the handlers; the destructor puts the earlier ones back and
-    // forgets a signal that came.
-    CQuitSignals();
+    // forgets a signal that came. With `takeWithinMilliseconds` above 0, a
+    // request the frame loop has not taken (Take) within that time, because
+    // the program is starting, loading or ending outside it, ends the program
+    // by the signal as if it had no handler: a user's end is never held.
+    explicit CQuitSignals(int takeWithinMilliseconds = 0);
     ~CQuitSignals();
     CQuitSignals(const CQuitSignals&) = delete;
     CQuitSignals& operator=(const CQuitSignals&) = delete;
 
     // The signal that asked the program to end, 0 while none has.
     static int GetReceived();
+    // The frame loop has seen the request and ends the program itself.
+    static void Take();
 
 private:
+    class CWatch;
     struct sigaction m_OldInterrupt;
     struct sigaction m_OldTerminate;
+    std::unique_ptr<CWatch> m_Watch;
 };
 
 } // namespace sds

@@ -274,7 +274,9 @@ void CrashHandlerFilter(int signal, siginfo_t* info, void* /*context*/)
     // the log, which may fault or hang on what the crash left behind. There is
     // no box to answer, so the dump is always saved.
     CText outcome;
-    const int fd = open(g_DumpFileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Made new: a link left in its place would send the dump elsewhere.
+    unlink(g_DumpFileName);
+    const int fd = open(g_DumpFileName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         outcome << "Failed to create dump file '" << g_DumpFileName << "' (error " << static_cast<long>(errno) << ")";
     } else {

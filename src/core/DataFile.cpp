@@ -1,13 +1,5 @@
 #include "core/DataFile.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <boost/filesystem/operations.hpp>
 
 #include "core/Exception.h"
@@ -127,50 +119,6 @@ std::string SceneDataFolder(const xml::CNode& element, const std::string& name, 
         throw CException(Refusal(element, name, reference, e));
     }
     return reference;
-}
-
-std::vector<std::uint8_t> ReadBoundedFile(const std::string& path, std::uintmax_t limit)
-{
-    const int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (file < 0)
-        throw CException("Could not open file: " + path + " (" + std::strerror(errno) + ")");
-    struct Closer {
-        int m_File;
-        ~Closer() { ::close(m_File); }
-    } closer{file};
-
-    struct stat status = {};
-    if (::fstat(file, &status) != 0)
-        throw CException("Could not read file: " + path + " (" + std::strerror(errno) + ")");
-    if (!S_ISREG(status.st_mode))
-        throw CException("Could not read file: " + path + " (it is not a regular file)");
-    const std::string tooLarge =
-        "Could not read file: " + path + " (it holds more than the " + std::to_string(limit) + " bytes it may)";
-    if (static_cast<std::uintmax_t>(status.st_size) > limit)
-        throw CException(tooLarge);
-
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size));
-    std::size_t done = 0;
-    for (;;) {
-        // A file that grows while it is read is read up to its bound.
-        if (done == bytes.size()) {
-            if (bytes.size() > limit)
-                throw CException(tooLarge);
-            bytes.resize(std::min<std::uintmax_t>(limit + 1, bytes.size() + 65536));
-        }
-        const ssize_t got = ::read(file, bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw CException("Could not read file: " + path + " (" + std::strerror(errno) + ")");
-        if (got == 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    if (done > limit)
-        throw CException(tooLarge);
-    bytes.resize(done);
-    return bytes;
 }
 
 } // namespace sds

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FileAccess.h"
 #include "core/Node.h"
 
 namespace sds {
@@ -28,14 +29,5 @@ void CheckDataFolder(const std::string& reference, const std::string& dataFolder
 std::string SceneDataFile(const xml::CNode& element, const std::string& name, const std::string& reference);
 // The same for a folder.
 std::string SceneDataFolder(const xml::CNode& element, const std::string& name, const std::string& reference);
-
-// The most a file that a scene or a drop zone names may hold.
-const std::uintmax_t MAX_DATA_FILE_BYTES = 64u << 20;
-
-// Reads a regular file whole, but no more than `limit` bytes: a device or a
-// pipe never ends and would hold the program. Opened without waiting, so a
-// pipe is refused rather than waited on. Throws sds::CException naming the
-// file and the reason.
-std::vector<std::uint8_t> ReadBoundedFile(const std::string& path, std::uintmax_t limit = MAX_DATA_FILE_BYTES);
 
 } // namespace sds

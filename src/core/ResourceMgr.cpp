@@ -1,12 +1,11 @@
 #include "core/ResourceMgr.h"
 
-#include <fstream>
-#include <iterator>
-
 #include <boost/filesystem/operations.hpp>
 
 #include "core/Compressor.h"
 #include "core/EmbeddedFiles.h"
+#include "core/FileAccess.h"
+#include "core/XmlException.h"
 #include "core/XmlFile.h"
 
 namespace sds {
@@ -44,10 +43,11 @@ std::string CResourceMgr::LoadText(const std::string& path)
 {
     boost::system::error_code error;
     if (boost::filesystem::status(path, error).type() != boost::filesystem::file_not_found) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
-            throw CException("Cannot read " + path);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        try {
+            return ReadUserFile(path);
+        } catch (const xml::CLoadException& e) {
+            throw CException("Cannot read " + path + " (" + e.GetReason() + ")");
+        }
     }
     const auto found = m_Files.find(path);
     if (found == m_Files.end())

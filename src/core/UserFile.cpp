@@ -11,6 +11,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "core/Exception.h"
+#include "core/FileAccess.h"
 #include "core/Helpers.h"
 #include "core/ILogMgr.h"
 #include "core/XmlException.h"
@@ -113,8 +114,12 @@ xml::CNodePtr LoadDocument(IResourceMgr& resources, const std::string& path, con
 void RemoveUnfinishedWrite(const std::string& file)
 {
     const std::string temporary = file + xml::TEMPORARY_FILE_SUFFIX;
+    // Whatever stands in its place, a link or a pipe included, goes, and a
+    // link is never followed: the next save makes the file new.
     boost::system::error_code error;
-    if (boost::filesystem::is_regular_file(temporary, error) && boost::filesystem::remove(temporary, error))
+    if (boost::filesystem::symlink_status(temporary, error).type() == boost::filesystem::file_not_found)
+        return;
+    if (RemoveEntry(temporary))
         ILogMgr::GetSingleton()->LogMessage("Removed " + temporary + ", left by a save that was cut off");
 }
 

@@ -10,14 +10,12 @@
 #include <cstring>
 #include <cstddef>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include <boost/filesystem/operations.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/parsers/SAXParser.hpp>
@@ -27,6 +25,7 @@
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/XMLException.hpp>
 
+#include "core/FileAccess.h"
 #include "core/Helpers.h"
 #include "core/NodeArena.h"
 #include "core/SAXTestHandler.h"
@@ -504,10 +503,7 @@ private:
 
 CNodePtr LoadXmlFile(const std::string& fileName, const std::string& namePrefix)
 {
-    boost::system::error_code error;
-    const boost::uintmax_t bytes = boost::filesystem::file_size(fileName, error);
-    return Parse(fileName, error ? 0 : static_cast<std::size_t>(bytes), namePrefix,
-                 [&](xercesc::SAXParser& parser) { parser.parse(fileName.c_str()); });
+    return LoadXmlFromMemory(sds::ReadUserFile(fileName), fileName, namePrefix);
 }
 
 CNodePtr LoadXmlFromMemory(const std::string& text, const std::string& sourceName, const std::string& namePrefix)
@@ -517,11 +513,7 @@ CNodePtr LoadXmlFromMemory(const std::string& text, const std::string& sourceNam
 
 CNodePtr LoadXmlFileChildByChild(const std::string& fileName, const std::function<void(const CNodePtr&)>& child)
 {
-    boost::system::error_code error;
-    const boost::uintmax_t bytes = boost::filesystem::file_size(fileName, error);
-    return Parse(
-        fileName, error ? 0 : static_cast<std::size_t>(bytes), "",
-        [&](xercesc::SAXParser& parser) { parser.parse(fileName.c_str()); }, child);
+    return LoadXmlFromMemoryChildByChild(sds::ReadUserFile(fileName), fileName, child);
 }
 
 CNodePtr LoadXmlFromMemoryChildByChild(const std::string& text, const std::string& sourceName,
@@ -943,15 +935,10 @@ bool ReadPlainXml(std::string_view text, const std::string& sourceName, IPlainXm
 bool ReadPlainXmlFile(const std::string& fileName, IPlainXmlHandler& handler)
 {
     const auto start = std::chrono::steady_clock::now();
-    // Not held by a pipe in the file's place: only a regular file is read.
-    const int fd = open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    std::string refused;
+    const int fd = sds::OpenForReading(fileName, sds::ByteLimitOf(fileName), refused);
     if (fd < 0)
         return false;
-    struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(fd);
-        return false;
-    }
     // Read a piece at a time into the same room: fresh pages for the whole
     // file, megabytes for a long profile, would cost more than the reading.
     CPlainReader reader(handler);
@@ -1008,48 +995,29 @@ void ReportSaveFailure(const std::string& what, int error)
 bool SaveThroughTemporary(const std::string& fileName, const std::string& prolog,
                           const std::function<void(std::ostream&)>& write)
 {
-    const std::string temporary = fileName + TEMPORARY_FILE_SUFFIX;
     g_SaveFailure.clear();
-    {
-        errno = 0;
-        std::ofstream out(temporary, std::ios::out | std::ios::trunc);
-        if (!out) {
-            ReportSaveFailure("Could not open file for writing: " + fileName, errno);
-            return false;
-        }
-        std::string refused;
-        out << "<?xml version=\"1.0\" ?>" << std::endl << prolog;
-        try {
-            write(out);
-        } catch (const CException& e) {
-            refused = e.what();
-        }
-        // A full disk may show while the file is written or only as its last
-        // bytes go out.
-        int error = out ? 0 : errno;
-        if (out) {
-            errno = 0;
-            out.flush();
-            if (out)
-                out.close();
-            if (!out)
-                error = errno;
-        }
-        if (!out || !refused.empty()) {
-            std::remove(temporary.c_str());
-            if (!refused.empty()) {
-                g_SaveFailure = refused;
-                MessageHandler("Could not write file: " + fileName + ". " + refused);
-            } else {
-                ReportSaveFailure("Could not write file: " + fileName, error);
-            }
-            return false;
-        }
+    sds::CNewFile file(fileName);
+    if (!file.IsOpen()) {
+        ReportSaveFailure("Could not open file for writing: " + fileName, file.GetError());
+        return false;
     }
-    if (std::rename(temporary.c_str(), fileName.c_str()) != 0) {
-        const int error = errno;
-        std::remove(temporary.c_str());
-        ReportSaveFailure("Could not open file for writing: " + fileName, error);
+    std::ostream& out = file.GetStream();
+    std::string refused;
+    out << "<?xml version=\"1.0\" ?>" << std::endl << prolog;
+    try {
+        write(out);
+    } catch (const CException& e) {
+        refused = e.what();
+    }
+    if (!refused.empty()) {
+        g_SaveFailure = refused;
+        MessageHandler("Could not write file: " + fileName + ". " + refused);
+        return false;
+    }
+    // A full disk may show while the file is written or only as its last
+    // bytes go out.
+    if (!file.Commit()) {
+        ReportSaveFailure("Could not write file: " + fileName, file.GetError());
         return false;
     }
     return true;

@@ -1,12 +1,13 @@
 #include "jumper/Trajectory.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <exception>
-#include <fstream>
 
-#include "core/DataFile.h"
+#include "core/FileAccess.h"
 #include "core/Helpers.h"
 #include "core/ILogMgr.h"
 #include "core/ScenePosition.h"
@@ -92,18 +93,19 @@ bool CTrajectory::Save(const std::string& fileName) const
 void CTrajectory::Load(const std::string& fileName)
 {
     m_LoadError.clear();
-    if (!std::ifstream(fileName)) {
-        m_LoadError = "it cannot be opened";
+    // Named by a profile, which users share: it may be a pipe or a device.
+    const std::string unreadable = WhyUnreadable(fileName, ByteLimitOf(fileName));
+    if (!unreadable.empty()) {
+        m_LoadError = unreadable == std::strerror(ENOENT) ? "it cannot be opened" : unreadable;
         ILogMgr::GetSingleton()->LogError("Could not load trajectory into " + fileName);
+        ILogMgr::GetSingleton()->LogError(unreadable);
         return;
     }
     // A file that is not a trajectory (unreadable XML, another root, a point
     // without a value or with one that is no number) must not end the caller:
     // the viewer loads the files of old jumps, which may be damaged.
     try {
-        // Read with a bound: the file is named by a profile, which users share.
-        const std::vector<std::uint8_t> bytes = ReadBoundedFile(fileName);
-        const xml::CNodePtr file = xml::LoadXmlFromMemory(std::string(bytes.begin(), bytes.end()), fileName, "");
+        const xml::CNodePtr file = xml::LoadXmlFile(fileName);
         if (!file || !file->HasChild("Trajectory")) {
             m_LoadError = "it is not a trajectory";
             ILogMgr::GetSingleton()->LogError("Incorrect format of trajectory in " + fileName);

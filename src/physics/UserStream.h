@@ -24,7 +24,7 @@ public:
 
 private:
     std::string m_FileName;
-    std::FILE* m_File;
+    std::FILE* m_File = nullptr;
 };
 
 } // namespace physics::details

@@ -1,7 +1,6 @@
 #include "program/ProgramEntry.h"
 
 #include <csignal>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -17,9 +16,12 @@
 #include "core/ConfigPath.h"
 #include "core/CrashHandler.h"
 #include "core/DataLog.h"
+#include "core/Exception.h"
+#include "core/FileAccess.h"
 #include "core/ILogMgr.h"
 #include "core/Node.h"
 #include "core/ResourceMgr.h"
+#include "core/XmlException.h"
 #include "core/XmlFile.h"
 #include "core/services/IApplication.h"
 #include "editor/Editor.h"
@@ -136,11 +138,13 @@ void LogConfiguration(const xml::CNodePtr& config)
 void WriteDataLogs()
 {
     CDataLog& log = GetDataLog("main");
-    std::ofstream text("data.log");
-    log.WriteText(text, 0);
-    std::ofstream csv("data.csv");
-    log.WriteCsv(csv);
-    if (!text || !csv)
+    CNewFile text("data.log");
+    log.WriteText(text.GetStream(), 0);
+    CNewFile csv("data.csv");
+    log.WriteCsv(csv.GetStream());
+    const bool textWritten = text.Commit();
+    const bool csvWritten = csv.Commit();
+    if (!textWritten || !csvWritten)
         ILogMgr::GetSingleton()->LogError("The data logs could not be written to data.log and data.csv");
 }
 
@@ -214,17 +218,19 @@ int Run(int argc, const char* const* argv, const CProgramServices& services, boo
     SetCrashDumpType(options.GetString("DumpType"));
     SetCrashHandlerSilent(silent);
 
-    // Before anything is written, the log included.
-    const CRunTreeLock runTree;
-    if (!runTree.IsHeld()) {
-        boost::system::error_code error;
-        const boost::filesystem::path tree = boost::filesystem::canonical("..", error);
-        const std::string text = "The program is already running on " + (error ? Absolute("..") : tree.string()) +
-                                 ".\nOnly one at a time can use its profiles and settings; this one ends.";
+    const auto refuse = [&](const std::string& text) {
         std::cerr << RUNNING_CAPTION << ": " << text << std::endl;
         if (!silent && services.ShowMessageBox)
             services.ShowMessageBox(RUNNING_CAPTION, text);
         return ALREADY_RUNNING_EXIT_CODE;
+    };
+    // Before anything is written, the log included.
+    CRunTreeLock runTree;
+    if (!runTree.IsHeld()) {
+        boost::system::error_code error;
+        const boost::filesystem::path tree = boost::filesystem::canonical("..", error);
+        return refuse("The program is already running on " + (error ? Absolute("..") : tree.string()) +
+                      ".\nOnly one at a time can use its profiles and settings; this one ends.");
     }
 
     log = services.CreateLogMgr(options.GetString("LogFile"));
@@ -253,6 +259,12 @@ int Run(int argc, const char* const* argv, const CProgramServices& services, boo
         return 1;
     }
     SelectEdition(config);
+    // Two run trees may share one profile folder through a link.
+    std::string profiles;
+    if (config->HasChild("Profiles") &&
+        !runTree.HoldProfiles(config->GetChild("Profiles")->GetAttribute("Path")->GetValue(), profiles))
+        return refuse("Another program is using the profiles in " + profiles +
+                      ".\nOnly one at a time can write them; this one ends.");
 
     if (options.Has("Force")) {
         log->LogMessage("Forcing renderer: " + options.GetString("Force"));
@@ -279,7 +291,12 @@ int Run(int argc, const char* const* argv, const CProgramServices& services, boo
     std::unique_ptr<test::CSelfTester::CRecording> recording;
     if (!options.Has("RecordEvents") && options.Has("PlayEvents")) {
         const std::string file = options.GetString("PlayEvents");
-        const xml::CNodePtr events = xml::LoadXmlFile(file);
+        xml::CNodePtr events;
+        try {
+            events = xml::LoadXmlFile(file);
+        } catch (const xml::CLoadException& e) {
+            throw CException("The file " + file + " cannot be used (" + e.GetReason() + ")");
+        }
         if (!events)
             throw std::runtime_error("Could not load " + file);
         recording = std::make_unique<test::CSelfTester::CRecording>(test::CSelfTester::ReadRecording(events, file));
@@ -307,8 +324,10 @@ int RunProgram(int argc, const char* const* argv, const CProgramServices& servic
 {
     InstallCrashHandler(std::string(argc > 0 ? argv[0] : "dravonkel") + "." + GetVersionString(), false);
 
-    // Ctrl-C and a shutdown end the program as closing its window does.
-    const CQuitSignals quitSignals;
+    // Ctrl-C and a shutdown end the program as closing its window does; out
+    // of the frame loop (starting, loading), within this time, by the signal.
+    const int quitTakenWithinMilliseconds = 700;
+    const CQuitSignals quitSignals(quitTakenWithinMilliseconds);
     bool silent = false;
     std::shared_ptr<ILogMgr> log;
     std::string lastFileFault;

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <limits>
+#include <cerrno>
+#include <cstring>
 #include <new>
+#include <vector>
+
+#include "core/FileAccess.h"
 
 namespace wrappers {
 namespace details {
@@ -85,25 +88,18 @@ int CWaves::LoadWaveFile(const char* fileName, int* waveId)
     if (!fileName || !waveId)
         return Fail(WR_INVALIDPARAM, "no file name or id was given");
 
-    std::ifstream file(fileName, std::ios::binary | std::ios::ate);
-    if (!file)
-        return Fail(WR_INVALIDFILENAME, "the file cannot be opened");
-    const std::streamoff size = file.tellg();
-    if (size < 0)
-        return Fail(WR_INVALIDFILENAME, "the file cannot be read");
-    // A data chunk cannot hold more than its 32-bit size field allows.
-    if (static_cast<unsigned long long>(size) > std::numeric_limits<std::uint32_t>::max())
-        return Fail(WR_BADWAVEFILE, "the file is larger than a WAV file can be");
-
+    // A sound a drop zone names may be a pipe or a device: read with the bound of data files.
+    const std::string refused = sds::WhyUnreadable(fileName, sds::MAX_DATA_FILE_BYTES);
+    if (!refused.empty())
+        return Fail(WR_INVALIDFILENAME, refused == std::strerror(ENOENT) ? "the file cannot be opened" : refused);
     std::vector<std::uint8_t> bytes;
     try {
-        bytes.resize(static_cast<std::size_t>(size));
+        bytes = sds::ReadBoundedFile(fileName, sds::MAX_DATA_FILE_BYTES);
     } catch (const std::bad_alloc&) {
         return Fail(WR_OUTOFMEMORY, "there is not enough memory to read it");
-    }
-    file.seekg(0);
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), size))
+    } catch (const std::exception&) {
         return Fail(WR_INVALIDFILENAME, "the file cannot be read");
+    }
     return LoadWaveMemory(bytes.data(), bytes.size(), waveId);
 }
 

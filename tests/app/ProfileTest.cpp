@@ -1,7 +1,10 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <boost/filesystem.hpp>
@@ -360,6 +363,61 @@ TEST_F(Profiles, DamagedProfilesAreReportedWhenSelectedAndLeftUntouched)
     for (const auto& profile : damaged)
         EXPECT_EQ(profile.second, ReadFile(FileOf(profile.first)));
     EXPECT_EQ(VALID_PROFILE, ReadFile(FileOf("withadded")));
+}
+
+// What a user unpacks in a profile's folder may be a pipe or a device: the
+// profile is refused at once, with the file and why, and another is used.
+TEST_F(Profiles, AProfileWhoseFilesAreNoFilesIsRefusedWithoutWaiting)
+{
+    WriteFile(FileOf("anna"), VALID_PROFILE);
+    CTempDir outside;
+    const struct {
+        const char* Name;
+        std::function<void(const std::string& profile, const std::string& added)> Make;
+        const char* Named; // "profile" or "added"
+        const char* Reason;
+    } cases[] = {
+        {"piped", [](const std::string& profile, const std::string&) { mkfifo(profile.c_str(), 0600); }, "profile",
+         "it is a pipe, not a file"},
+        {"zero", [](const std::string&, const std::string& added) { fs::create_symlink("/dev/zero", added); },
+         "added", "it is a device, not a file"},
+        {"pipedadded", [](const std::string&, const std::string& added) { mkfifo(added.c_str(), 0600); }, "added",
+         "it is a pipe, not a file"},
+    };
+    for (const auto& c : cases) {
+        fs::create_directories(Folder() + c.Name);
+        if (std::string(c.Named) == "added")
+            WriteFile(FileOf(c.Name), VALID_PROFILE);
+        c.Make(FileOf(c.Name), AddedOf(c.Name));
+    }
+    for (const auto& c : cases) {
+        auto mgr = MakeMgr();
+        mgr->SelectProfile(c.Name, true);
+        EXPECT_EQ("anna", mgr->GetCurrentProfile()->GetName()) << c.Name;
+        const std::vector<std::string> notices = mgr->TakeNotices();
+        ASSERT_EQ(1u, notices.size()) << c.Name;
+        const std::string named = std::string(c.Named) == "added" ? AddedOf(c.Name) : FileOf(c.Name);
+        EXPECT_NE(std::string::npos, notices[0].find(named)) << notices[0];
+        EXPECT_NE(std::string::npos, notices[0].find(c.Reason)) << notices[0];
+    }
+}
+
+// A save cut off, or a user, may leave links where the profile's files are
+// written: the jumps land in the profile's folder and nowhere else.
+TEST_F(Profiles, AJumpIsNeverWrittenThroughALinkInTheProfilesFolder)
+{
+    CTempDir outside;
+    auto mgr = MakeMgr();
+    mgr->CreateProfile("anna");
+    fs::create_symlink(outside.File("jumps"), AddedOf("anna") + ".tmp");
+    fs::create_symlink(outside.File("profile"), FileOf("anna") + ".tmp");
+    EXPECT_TRUE(mgr->GetCurrentProfile()->AddJump(MakeJump(1)));
+    EXPECT_TRUE(mgr->GetCurrentProfile()->AddJump(MakeJump(2)));
+    mgr.reset();
+    EXPECT_TRUE(fs::is_empty(outside.Path()));
+    mgr = MakeMgr();
+    mgr->SelectProfile("anna", false);
+    EXPECT_EQ(2u, mgr->GetCurrentProfile()->GetJumps().size());
 }
 
 TEST_F(Profiles, WhenNoProfileCanBeReadANewOneIsMade)

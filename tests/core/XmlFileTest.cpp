@@ -1,9 +1,15 @@
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "core/Helpers.h"
 #include "core/SAXTestHandler.h"
 #include "core/XmlFile.h"
 #include "support/MessageCapture.h"
@@ -450,20 +456,35 @@ TEST(XmlWrite, SaveReadsBackAndNeverLeavesAHalfFile)
     EXPECT_EQ("No such file or directory", xml::GetSaveFailure());
 }
 
-// A full disk is said to be one, and the file written before stays whole.
-TEST(XmlWrite, AFullDiskIsNamedAndTheOldFileStays)
+// A write that fails is named with its reason, and the file written before
+// stays whole. A full disk is said to be one.
+TEST(XmlWrite, AFailedWriteIsNamedAndTheOldFileStays)
 {
+    EXPECT_EQ("the disk is full", sds::DescribeFileError(ENOSPC));
     CTempDir dir;
     const std::string path = dir.File("settings.xml");
     std::ofstream(path) << "<Settings/>";
-    // The temporary copy is written to a device that is always full.
-    boost::filesystem::create_symlink("/dev/full", path + ".tmp");
     CNodePtr root(new CNode("Settings", false));
-    root->AddChild("Mouse")->AddAttribute("InvertY", "1");
+    root->AddChild("Mouse")->AddAttribute("InvertY", std::string(64 << 10, '1'));
     CMessageCapture capture;
-    EXPECT_FALSE(xml::SaveXmlFile(path, root));
-    EXPECT_EQ("the disk is full", xml::GetSaveFailure());
-    EXPECT_EQ("Could not write file: " + path + " (the disk is full)", capture.m_Messages.back());
+    {
+        // No file of this process may grow past 4 kB meanwhile: its writes fail as on a full disk.
+        struct sigaction ignore = {}, saved = {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &saved);
+        rlimit limit = {}, before = {};
+        getrlimit(RLIMIT_FSIZE, &before);
+        limit = before;
+        limit.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool written = xml::SaveXmlFile(path, root);
+        setrlimit(RLIMIT_FSIZE, &before);
+        sigaction(SIGXFSZ, &saved, nullptr);
+        EXPECT_FALSE(written);
+    }
+    EXPECT_EQ(std::strerror(EFBIG), xml::GetSaveFailure());
+    ASSERT_FALSE(capture.m_Messages.empty());
+    EXPECT_EQ("Could not write file: " + path + " (" + std::strerror(EFBIG) + ")", capture.m_Messages.back());
     EXPECT_EQ("<Settings/>", FileText(path));
     EXPECT_FALSE(boost::filesystem::exists(boost::filesystem::symlink_status(path + ".tmp")));
 

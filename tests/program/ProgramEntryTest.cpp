@@ -509,6 +509,32 @@ TEST_F(ProgramEntryTest, ASecondProgramOnTheRunTreeEndsTouchingNothing)
     EXPECT_TRUE(boost::filesystem::exists(m_Conf + "/settings.xml"));
 }
 
+// Two run trees whose profile folders are one through a link would both add
+// their jumps to one profile file, and one would lose the other's.
+TEST_F(ProgramEntryTest, ASecondProgramOnAProfileFolderSharedByALinkEnds)
+{
+    std::vector<std::string> boxes;
+    m_Services.ShowMessageBox = [&boxes](const std::string& caption, const std::string& text) {
+        boxes.push_back(caption + ": " + text);
+        return true;
+    };
+    CTempDir shared;
+    boost::filesystem::create_symlink(shared.Path(), m_Tree.File("profiles"));
+    const int first = ::open(shared.Path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(0, ::flock(first, LOCK_EX | LOCK_NB)) << "the other run tree's program holds it";
+    EXPECT_EQ(3, Run({"--StartState", "MainMenu"}));
+    EXPECT_TRUE(boost::filesystem::is_empty(shared.Path())) << "no profile is made";
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("Already running: Another program is using the profiles in " +
+                  boost::filesystem::canonical(shared.Path()).string() +
+                  ".\nOnly one at a time can write them; this one ends.",
+              boxes[0]);
+    ::close(first);
+
+    EXPECT_EQ(0, Run({"--StartState", "MainMenu"})) << "once the other has ended";
+    EXPECT_TRUE(boost::filesystem::exists(shared.File("default/default.profile")));
+}
+
 TEST_F(ProgramEntryTest, BindingsThatCannotBeUsedAreSetAsideForTheBuiltInOnes)
 {
     for (const char* text : {"<InputBindings><Mode Name=\"Gl", "", "<Bindings/>"}) {

@@ -1,7 +1,6 @@
 #include "core/script/ScriptMgr.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
 extern "C" {
@@ -14,6 +13,7 @@ extern "C" {
 #include <luabind/stack.hpp>
 
 #include "core/Exception.h"
+#include "core/FileAccess.h"
 #include "core/Quaternion.h"
 #include "core/Timing.h"
 #include "core/script/Sandbox.h"
@@ -284,10 +284,11 @@ void CScriptMgr::LoadScript(const std::string& file)
     // loader of files does, past a UTF-8 byte order mark a first line that
     // starts with "#" is no Lua (its line end stays, for the line numbers).
     const auto read = [&file](std::string& text) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in)
+        try {
+            text = ReadUserFile(file);
+        } catch (const std::exception&) {
             return false;
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
         if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
             text.erase(0, 3);
         if (!text.empty() && text[0] == '#') {

@@ -4,13 +4,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include <boost/filesystem/operations.hpp>
 #include <OGRE/OgreRenderSystem.h>
 #include <OGRE/OgreRoot.h>
 
 #include "core/Exception.h"
+#include "core/FileAccess.h"
+#include "core/Helpers.h"
 #include "core/ILogMgr.h"
 #include "core/services/IEventMgr.h"
 
@@ -154,23 +155,19 @@ void CGfxSettingsListBox::saveConfig() const
 {
     if (m_Path.empty())
         return;
-    // Written beside the file and renamed over it, so that a failed write
-    // leaves the last good file.
-    const std::string written = m_Path + ".new";
-    std::ofstream file(written, std::ios::out | std::ios::trunc);
-    if (file) {
-        file << "Render System=" << m_RenderSystem.currentValue << "\n";
-        for (Ogre::RenderSystem* renderSystem : m_Root.getAvailableRenderers()) {
-            file << "\n[" << renderSystem->getName() << "]\n";
-            for (const auto& entry : renderSystem->getConfigOptions())
-                file << entry.second.name << "=" << entry.second.currentValue << "\n";
-        }
-        file.close();
+    // Written whole beside the file and renamed over it, so that a failed
+    // write leaves the last good file and a link in its place is never followed.
+    sds::CNewFile file(m_Path);
+    std::ostream& out = file.GetStream();
+    out << "Render System=" << m_RenderSystem.currentValue << "\n";
+    for (Ogre::RenderSystem* renderSystem : m_Root.getAvailableRenderers()) {
+        out << "\n[" << renderSystem->getName() << "]\n";
+        for (const auto& entry : renderSystem->getConfigOptions())
+            out << entry.second.name << "=" << entry.second.currentValue << "\n";
     }
-    if (file && std::rename(written.c_str(), m_Path.c_str()) == 0)
+    if (file.Commit())
         return;
-    const std::string reason = std::strerror(errno);
-    std::remove(written.c_str());
+    const std::string reason = sds::DescribeFileError(file.GetError());
     // The program goes on; the choice is only not kept for the next start.
     Log().LogWarning("Cannot create settings file. " + m_Path + ": " + reason);
 }

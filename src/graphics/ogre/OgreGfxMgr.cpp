@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include <OGRE/OgreDataStream.h>
 #include <OGRE/OgreImage.h>
 #include <OGRE/OgreAnimationState.h>
 #include <OGRE/OgreMaterialManager.h>
@@ -17,6 +18,7 @@
 #include <OGRE/Overlay/OgreOverlayManager.h>
 
 #include "core/Exception.h"
+#include "core/FileAccess.h"
 #include "core/Helpers.h"
 #include "core/ILogMgr.h"
 #include "core/Node.h"
@@ -396,8 +398,14 @@ std::string COgreGfxMgr::QueryRenderTarget(const std::string& prefix, const std:
     Ogre::Image picture(m_pWindow->suggestPixelFormat(), m_pWindow->getWidth(), m_pWindow->getHeight());
     m_pWindow->copyContentsToMemory(Ogre::Box(0, 0, m_pWindow->getWidth(), m_pWindow->getHeight()),
                                     picture.getPixelBox(), Ogre::RenderTarget::FB_BACK);
-    picture.save(name.str());
-    return name.str();
+    // Encoded here and written as every file of the program is: new, never
+    // through a link that stands in its place.
+    const std::string file = name.str();
+    const std::string bytes = picture.encode(file.substr(file.find_last_of('.') + 1))->getAsString();
+    int error = 0;
+    if (!sds::WriteNewFile(file, bytes, error))
+        throw sds::CException("Could not write " + file + " (" + sds::DescribeFileError(error) + ")");
+    return file;
 }
 
 void COgreGfxMgr::ShowOverlay(bool show)

@@ -7,9 +7,11 @@
 
 #include <boost/filesystem.hpp>
 #include <OGRE/OgreConfigFile.h>
+#include <OGRE/OgreDataStream.h>
 #include <OGRE/OgreRenderSystem.h>
 #include <OGRE/OgreRoot.h>
 
+#include "core/FileAccess.h"
 #include "core/ILogMgr.h"
 #include "core/UserFile.h"
 #include "core/UserSettings.h"
@@ -119,8 +121,10 @@ std::string MendRefusedOption(Ogre::RenderSystem& renderSystem, const std::vecto
 std::string Apply(Ogre::Root& root, const std::string& path, std::vector<std::string>& unusable, bool& readable)
 {
     Ogre::ConfigFile file;
+    std::vector<std::uint8_t> bytes = sds::ReadBoundedFile(path, sds::MAX_CONFIGURATION_BYTES);
     // As the rendering engine reads its own file: values keep their blanks.
-    file.load(path, "\t:=", false);
+    file.load(Ogre::DataStreamPtr(OGRE_NEW Ogre::MemoryDataStream(bytes.data(), bytes.size(), false, true)), "\t:=",
+              false);
     const std::string chosen = file.getSetting("Render System");
     readable = !chosen.empty();
     if (!readable)

@@ -1,7 +1,7 @@
 #include "program/ogre/WindowIcon.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdint>
+#include <exception>
 #include <vector>
 
 #include <OGRE/OgreColourValue.h>
@@ -9,6 +9,8 @@
 #include <OGRE/OgreException.h>
 #include <OGRE/OgreImage.h>
 #include <OGRE/OgreRenderWindow.h>
+
+#include "core/FileAccess.h"
 
 // After the rendering engine's headers: Xlib defines macros they use as names.
 #include <X11/Xatom.h>
@@ -25,13 +27,15 @@ std::string SetWindowIcon(Ogre::RenderWindow& window, const std::string& imageFi
     if (!display || !handle)
         return "the window is not an X11 window";
 
-    std::ifstream file(imageFile, std::ios::binary);
-    if (!file)
-        return "cannot open " + imageFile;
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = sds::ReadBoundedFile(imageFile);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
     Ogre::Image image;
     try {
-        image.load(Ogre::DataStreamPtr(OGRE_NEW Ogre::MemoryDataStream(const_cast<char*>(bytes.data()), bytes.size(), false, true)),
+        image.load(Ogre::DataStreamPtr(OGRE_NEW Ogre::MemoryDataStream(bytes.data(), bytes.size(), false, true)),
                    "png");
     } catch (const Ogre::Exception& e) {
         return "cannot read " + imageFile + ": " + e.getDescription();
