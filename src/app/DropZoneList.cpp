@@ -70,6 +70,14 @@ void ListDirectory(const std::string& path, const std::string& extension, IGameM
             skip(file, "its \"scene\" has no \"FullName\"");
             continue;
         }
+        // The menu shows the zone's elevation with every preset and the jump
+        // starts from it: a zone whose elevation cannot be read is not offered.
+        try {
+            CDropZoneLevel::ReadGroundLevel(tree);
+        } catch (const xml::CException& e) {
+            skip(file, e.what());
+            continue;
+        }
         auto dropZone = std::make_shared<CDropZoneLevel>(tree, file);
         const std::string& name = dropZone->GetFullName();
         if (dropZones.count(name)) {
