@@ -25,7 +25,8 @@
 # have), bindings, presets and profile; settings values a user can mistype
 # and a second program on the run tree; scenes and drop zones that name a
 # device, a pipe or a file out of the data folder, and the signals that end
-# the program while such a zone loads. Keeps a picture of each message box
+# the program while such a zone loads; pipes, devices, links and files too
+# large in a file's place. Keeps a picture of each message box
 # and each log in the artifact folder.
 # Needs a display (xvfb-run).
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -137,7 +138,6 @@ tree-position|../data/Skorvel/HomeField.dz|s/<Tree Pos="-60,-8.20476,160"/<Tree 
 tree-scale|../data/Skorvel/HomeField.dz|0,/Scale="1.1, 1.1, 1.1"/s//Scale="1e39, 1, 1"/|failed: Home Field \(\.\./data/Skorvel/HomeField\.dz\) cannot be loaded\.$|Tree "Scale" is '1e39, 1, 1'; it must be three numbers above 0 and of at most 1000$
 object-orientation|../data/Skorvel/HomeField.dz|0,/Orientation="1, 0, 0, 0"/s//Orientation="nan, 0, 0, 0"/|failed: Home Field \(\.\./data/Skorvel/HomeField\.dz\) cannot be loaded\.$|"Orientation" is 'nan, 0, 0, 0'; it must be four numbers, not all 0$
 fog-density|../data/Skorvel/HomeField.dz|s/Density="0.0006"/Density="1e39"/|failed: Home Field \(\.\./data/Skorvel/HomeField\.dz\) cannot be loaded\.$|Fog "Density" is '1e39'; it must be a number of at most 1000000 in size$
-ground-level|../data/Skorvel/HomeField.dz|s/<GroundLevel Value="[^"]*"/<GroundLevel Value="nan"/|failed: Home Field \(\.\./data/Skorvel/HomeField\.dz\) cannot be loaded\.$|GroundLevel "Value" is 'nan'; it must be a number from -1000 to 10000$
 materials-friction|../conf/materials.conf|s/<Material Name="Grass" Restitution="0.05" StaticFriction="0.7"/<Material Name="Grass" Restitution="0.05" StaticFriction="-1"/|failed: The file \.\./conf/materials\.conf cannot be used \(|"StaticFriction" is '-1'; it must be a number from 0 to 100\)$
 tiles-cut|../data/Skorvel/HomeField/HomeField.tiles|3,$d|failed: The file .*HomeField\.tiles cannot be used \(line [0-9]+, char [0-9]+: |^so Home Field cannot be loaded\.$
 CASES
@@ -622,9 +622,164 @@ part_signals() {
     done <<<"$scene_cases"
 }
 
+# --- What a user's folders may hold in a file's place ---------------------------
+# Pipes, devices, links and files larger than their kind can be, where the
+# program reads or writes. Each case must reach the menus, refusing the file
+# with a box that names it and why; end within a second of SIGTERM (as the
+# signals' part measures, times the slowness); and write nothing where a link
+# leads out of its run tree: the folder "<case>-outside" beside it stays empty.
+
+# Ends the program with SIGTERM, measuring how long that took.
+stop_at_once() { # <what> <name>
+    local sent took
+    sent=$(date +%s%N)
+    kill -TERM "$pid" 2>/dev/null
+    while kill -0 "$pid" 2>/dev/null && [ $(($(date +%s%N) - sent)) -lt 10000000000 ]; do
+        sleep 0.05
+    done
+    took=$((($(date +%s%N) - sent) / 1000000))
+    wait_for_exit "$pid" 10
+    echo "$1: ended $took ms after SIGTERM, code $code" >>"$artifacts/special-files.txt"
+    expect_code 0 "$code" "$1: the end"
+    [ "$took" -le $((1000 * slowness)) ] || fail "$1: it took $took ms to end after SIGTERM"
+    cp "$log" "$artifacts/$2.log"
+}
+
+# A run tree $work/<name> with its folder outside beside it, in $outside.
+special_tree() { # <name> <edition> [copied data folder...]
+    outside="$work/$1-outside"
+    mkdir -p "$outside"
+    tree "$@"
+}
+
+nothing_outside() { # <what>
+    [ -z "$(ls -A "$outside")" ] || fail "$1: written outside the run tree: $(ls -A "$outside")"
+}
+
+part_special_files() {
+    # <name>|<edition>|<copied data>|<what is made, from bin/>|<the box comes at: start, dz (Start), ff (Start)>|<the log line naming the file and why>
+    while IFS='|' read -r name edition copied make at line; do
+        what="special file: $name"
+        special_tree "$name" "$edition" $copied
+        mkdir -p ../profiles/default
+        eval "$make"
+        start || fail "$what: no main menu"
+        case "$at" in
+        dz)
+            click_program_at $main_start # Start a jump
+            wait_for_log "Displaying wndDropZone" 10 || fail "$what: no drop-zone menu"
+            ;;
+        ff)
+            click_program_at $main_start # Start
+            wait_for_log "Displaying wndForceField" 10 || fail "$what: no force-field screen"
+            ;;
+        esac
+        shows_box 1 "special-$name" "$what"
+        expect_line "$log" "$line" "$what: the file and why"
+        stop_at_once "$what" "special-$name"
+        nothing_outside "$what"
+    done <<'CASES'
+zone-pipe|SkorvelPersonal|Skorvel|mkfifo ../data/Skorvel/Evil.dz|dz|'\.\./data/Skorvel/Evil\.dz' cannot be read and is skipped: it is a pipe, not a file$
+zone-huge|SkorvelPersonal|Skorvel|truncate -s 50M ../data/Skorvel/Evil.dz|dz|'\.\./data/Skorvel/Evil\.dz' cannot be read and is skipped: it holds more than the 4 MB such a file may$
+scene-pipe|DovuvUvozeVozediza|DovuvUvozeVozediza|mkfifo ../data/DovuvUvozeVozediza/Evil.ForceFields|ff|'\.\./data/DovuvUvozeVozediza/Evil\.ForceFields' cannot be read and is skipped: it is a pipe, not a file$
+profile-pipe|SkorvelPersonal||mkfifo ../profiles/default/default.profile|start|Profile 'default' could not be loaded: .*it is a pipe, not a file$
+jumps-pipe|SkorvelPersonal||printf '<Profile Name="default" Path="x"/>' >../profiles/default/default.profile; mkfifo ../profiles/default/default.jumps|start|the jumps added to it in \.\./profiles/default/default\.jumps cannot be read \(it is a pipe, not a file\)$
+jumps-zero|SkorvelPersonal||printf '<Profile Name="default" Path="x"/>' >../profiles/default/default.profile; ln -s /dev/zero ../profiles/default/default.jumps|start|the jumps added to it in \.\./profiles/default/default\.jumps cannot be read \(it is a device, not a file\)$
+CASES
+
+    # A pipe to play as a recording: refused before the window opens, on the desktop.
+    what="special file: recording-pipe"
+    special_tree recording-pipe SkorvelPersonal
+    mkfifo events.xml
+    started=$SECONDS
+    ./dravonkel --StartState MainMenu --PlayEvents events.xml 2>stderr.txt
+    expect_code 233 $? "$what (1001)"
+    [ $((SECONDS - started)) -le $((5 * slowness)) ] || fail "$what: it took $((SECONDS - started)) s to end"
+    expect_desktop_box "^Error$" special-recording-pipe "$what"
+    expect_line "$log" "The file events\.xml cannot be used \(it is a pipe, not a file\)" "$what: the file and why"
+    cp "$log" "$artifacts/special-recording-pipe.log"
+    nothing_outside "$what"
+
+    # Zones that cannot be loaded are not offered, the box says why, and Jump
+    # flies the zone that can.
+    what="special file: unloadable zones"
+    special_tree unloadable-zones SkorvelPersonal Skorvel
+    sed 's/FullName="[^"]*"/FullName="Aaa No Number"/; s/<GroundLevel Value="[^"]*"/<GroundLevel Value="nan"/' \
+        ../data/Skorvel/HomeField.dz >../data/Skorvel/Aaa.dz
+    sed 's/FullName="[^"]*"/FullName="Aab Empty"/; s/<GroundLevel Value="[^"]*"/<GroundLevel Value=""/' \
+        ../data/Skorvel/HomeField.dz >../data/Skorvel/Aab.dz
+    grep -q 'GroundLevel Value="nan"' ../data/Skorvel/Aaa.dz || fail "$what: the zone has no GroundLevel to spoil"
+    start || fail "$what: no main menu"
+    click_program_at $main_start # Start a jump
+    wait_for_log "Displaying wndDropZone" 10 || fail "$what: no drop-zone menu"
+    shows_box 1 special-unloadable-zones "$what"
+    expect_line "$log" "'\.\./data/Skorvel/Aaa\.dz' cannot be read and is skipped: .*GroundLevel \"Value\" is 'nan'" "$what: why"
+    expect_line "$log" "'\.\./data/Skorvel/Aab\.dz' cannot be read and is skipped: .*GroundLevel \"Value\" is ''" "$what: why"
+    click_program_at $box_close # Close
+    click_jump || fail "$what: the Jump was not taken"
+    wait_for_log "Drop zone is loaded" 120 || fail "$what: Home Field was not loaded"
+    stop_at_once "$what" special-unloadable-zones
+    nothing_outside "$what"
+
+    # Temporary files of the saves that are links, to nothing outside or to a
+    # pipe, made while the program runs: a jump is landed and recorded, the
+    # settings written, and nothing goes where the links lead.
+    for kind in dangling pipe; do
+        what="special file: $kind temporary links"
+        special_tree "temp-$kind" SkorvelPersonal
+        pipes="$work/temp-$kind-pipes"
+        mkdir -p "$pipes"
+        mkfifo "$pipes/pipe"
+        start || fail "$what: no main menu"
+        for file in profiles/default/Jump_1.trajectory profiles/default/default.jumps \
+            profiles/default/default.profile conf/settings.xml; do
+            if [ "$kind" = dangling ]; then
+                ln -s "$outside/$(basename "$file")" "../$file.tmp"
+            else
+                ln -s "$pipes/pipe" "../$file.tmp"
+            fi
+        done
+        click_program_at $main_start # Start a jump
+        wait_for_log "Displaying wndDropZone" 10 || fail "$what: no drop-zone menu"
+        let_window_draw
+        click_jump || fail "$what: the Jump was not taken"
+        close_first_help 60
+        wait_for_log "Jump 1 is added to profile default" 120 || fail "$what: the jump was not recorded"
+        stop_at_once "$what" "special-temp-$kind"
+        nothing_outside "$what"
+        [ -p "$pipes/pipe" ] || fail "$what: the pipe was replaced"
+        for file in profiles/default/Jump_1.trajectory profiles/default/default.profile conf/settings.xml; do
+            [ -f "../$file" ] && [ ! -L "../$file" ] || fail "$what: ../$file was not written"
+        done
+        grep -q 'DataFile="Jump_1.trajectory"' ../profiles/default/default.profile ||
+            fail "$what: the profile lost the jump"
+    done
+
+    # Two run trees whose profile folders are one through a link: the second
+    # program is told plainly on the desktop and ends.
+    what="special file: a shared profile folder"
+    special_tree shared-first SkorvelPersonal
+    start || fail "$what: no main menu"
+    first_pid=$pid
+    special_tree shared-second SkorvelPersonal
+    rm -rf ../profiles
+    ln -s "$work/shared-first/profiles" ../profiles
+    started=$SECONDS
+    ./dravonkel --StartState MainMenu 2>second-stderr.txt
+    expect_code 3 $? "$what"
+    [ $((SECONDS - started)) -le $((5 * slowness)) ] || fail "$what: it took $((SECONDS - started)) s to end"
+    expect_desktop_box "^Already running$" special-shared-profiles "$what"
+    expect_line second-stderr.txt "Another program is using the profiles in .*/shared-first/profiles\." "$what: the folder named"
+    kill -0 "$first_pid" 2>/dev/null || fail "$what: the first program has ended"
+    cd "$work/shared-first/bin" || exit 1
+    pid=$first_pid
+    stop_at_once "$what" special-shared-profiles
+    nothing_outside "$what"
+}
+
 # The parts run at once, each under a virtual screen of its own (one after
 # another they took over ten minutes); each part's output follows in turn.
-parts=(part_jumps part_starts part_menus)
+parts=(part_jumps part_starts part_menus part_special_files)
 if [ -z "${DAMAGED_PART:-}" ]; then
     rm -rf "$work" "$artifacts"
     mkdir -p "$artifacts"
