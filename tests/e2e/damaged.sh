@@ -104,6 +104,17 @@ centre_message_shown() { # <picture>
 
 [ -e /dev/snd ] || export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 
+# From the main menu, the first jump of the run tree's profile, landed and
+# recorded (the Skorvel editions start it under the canopy).
+land_first_jump() {
+    click_program_at $main_start # Start a jump
+    wait_for_log "Displaying wndDropZone" 10 || fail "$what: no drop-zone menu"
+    let_window_draw
+    click_jump || fail "$what: the Jump was not taken"
+    close_first_help 60
+    wait_for_log "Jump 1 is added to profile default" 120 || fail "$what: the jump was not recorded"
+}
+
 # Files a jump needs, a crash and failures before the first window.
 part_jumps() {
     # --- Files a jump needs, damaged: the file is named first, with the reason -------
@@ -400,12 +411,7 @@ part_menus() {
     tree unwritable-path SkorvelPersonal
     mkdir -p ../profiles/default/Jump_1.trajectory
     start || fail "$what: no main menu"
-    click_program_at $main_start # Start a jump
-    wait_for_log "Displaying wndDropZone" 10 || fail "$what: no drop-zone menu"
-    let_window_draw
-    click_jump || fail "$what: the Jump was not taken"
-    close_first_help 60
-    wait_for_log "Jump 1 is added to profile default" 120 || fail "$what: the jump was not recorded"
+    land_first_jump
     shows_box 1 unwritable-path "$what"
     expect_line "$log" "Error: Could not save trajectory into \.\./profiles/default/Jump_1\.trajectory" "$what: the log"
     click_program_at $box_close # Close
@@ -739,12 +745,7 @@ CASES
                 ln -s "$pipes/pipe" "../$file.tmp"
             fi
         done
-        click_program_at $main_start # Start a jump
-        wait_for_log "Displaying wndDropZone" 10 || fail "$what: no drop-zone menu"
-        let_window_draw
-        click_jump || fail "$what: the Jump was not taken"
-        close_first_help 60
-        wait_for_log "Jump 1 is added to profile default" 120 || fail "$what: the jump was not recorded"
+        land_first_jump
         stop_at_once "$what" "special-temp-$kind"
         nothing_outside "$what"
         [ -p "$pipes/pipe" ] || fail "$what: the pipe was replaced"
