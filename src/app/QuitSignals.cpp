@@ -19,6 +19,7 @@ std::atomic<bool> g_Taken{false};
 // Posted by the handler (sem_post may be called there) to wake the watch.
 sem_t g_Signalled;
 std::atomic<bool> g_Watched{false};
+std::atomic<bool> g_FrameLoop{false};
 
 extern "C" void OnQuitSignal(int signal)
 {
@@ -58,7 +59,7 @@ private:
         while (sem_wait(&g_Signalled) != 0 && errno == EINTR) {
         }
         const timespec step = {0, 10 * 1000 * 1000};
-        for (int waited = 0; !m_Stopping && !g_Taken && waited < milliseconds; waited += 10)
+        for (int waited = 0; !m_Stopping && !g_Taken && waited < milliseconds; waited += g_FrameLoop ? 0 : 10)
             nanosleep(&step, nullptr);
         if (m_Stopping || g_Taken)
             return;
@@ -103,6 +104,11 @@ int CQuitSignals::GetReceived()
 void CQuitSignals::Take()
 {
     g_Taken = true;
+}
+
+void CQuitSignals::SetFrameLoopRunning(bool running)
+{
+    g_FrameLoop = running;
 }
 
 } // namespace sds

@@ -14,9 +14,11 @@ class CQuitSignals
 public:
     // Installs the handlers; the destructor puts the earlier ones back and
     // forgets a signal that came. With `takeWithinMilliseconds` above 0, a
-    // request the frame loop has not taken (Take) within that time, because
-    // the program is starting, loading or ending outside it, ends the program
-    // by the signal as if it had no handler: a user's end is never held.
+    // request that comes, or stays untaken, while the frame loop is not
+    // running (the program is starting or ending) ends the program by the
+    // signal, as if it had no handler, once that time has passed out of the
+    // loop: a user's end is never held. In the loop the engine takes it on
+    // its next frame, and loads poll it.
     explicit CQuitSignals(int takeWithinMilliseconds = 0);
     ~CQuitSignals();
     CQuitSignals(const CQuitSignals&) = delete;
@@ -26,6 +28,8 @@ public:
     static int GetReceived();
     // The frame loop has seen the request and ends the program itself.
     static void Take();
+    // Whether the frame loop is running.
+    static void SetFrameLoopRunning(bool running);
 
 private:
     class CWatch;

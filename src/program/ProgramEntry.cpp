@@ -195,7 +195,14 @@ void RunApplication(const CCommandLine& options, const CProgramServices& service
         tester = std::make_unique<test::CSelfTester>(*recording);
 
     engine->Start();
-    application->Run();
+    {
+        // A quit signal is the engine's to take meanwhile.
+        struct CFrameLoop {
+            CFrameLoop() { CQuitSignals::SetFrameLoopRunning(true); }
+            ~CFrameLoop() { CQuitSignals::SetFrameLoopRunning(false); }
+        } frameLoop;
+        application->Run();
+    }
     engine->Stop();
 
     // A recording is written as the tester goes.
@@ -325,7 +332,7 @@ int RunProgram(int argc, const char* const* argv, const CProgramServices& servic
     InstallCrashHandler(std::string(argc > 0 ? argv[0] : "dravonkel") + "." + GetVersionString(), false);
 
     // Ctrl-C and a shutdown end the program as closing its window does; out
-    // of the frame loop (starting, loading), within this time, by the signal.
+    // of the frame loop (starting, ending), within this time, by the signal.
     const int quitTakenWithinMilliseconds = 700;
     const CQuitSignals quitSignals(quitTakenWithinMilliseconds);
     bool silent = false;
