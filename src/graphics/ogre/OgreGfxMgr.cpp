@@ -397,6 +397,11 @@ std::string COgreGfxMgr::QueryRenderTarget(const std::string& prefix, const std:
     m_pWindow->copyContentsToMemory(Ogre::Box(0, 0, m_pWindow->getWidth(), m_pWindow->getHeight()),
                                     picture.getPixelBox(), Ogre::RenderTarget::FB_BACK);
     picture.save(name.str());
+    // Writing the picture holds the frame up 0.1-0.3 s, more on a busy
+    // machine, with nothing new on the screen: the jump stands still over it
+    // rather than flying that time unseen in the next frame (a read-out mark
+    // near the ground never showed).
+    Ogre::Root::getSingleton().clearEventTimes();
     return name.str();
 }
 
