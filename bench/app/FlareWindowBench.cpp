@@ -1,23 +1,29 @@
-// The flare's window as a trainee meets it: every lesson preset and both
-// tutorials flown headless in the lessons' edition (as test_flare_cue flies
-// them), in both unit systems, the flare keyed at every frame from a second
-// before the altimeter's read-out changes to the cue (conf.xml "FlareCue") to
-// a second and a half after it. For each lesson and unit a line
-//   flare_window <lesson> | <units> | cue <value> | lands from <s> to <s> (<m> to <m> m) | steps <value>:<s> ...
-// gives the span of key times after the cue's change that land on the feet
-// ("StandUp" or "Running"), the altimeter's heights at those keys, and when
-// each of the read-out's last values shows (seconds after the cue's change):
-// a trainee's 0.07-0.25 s after the change should lie inside the span, the
-// values a step before and after it outside. Last, the narrowest span over
-// all and the least margin of those reactions inside a span:
+// The flare's window as a trainee meets it in the program: every lesson preset
+// and both tutorials, and the drop-zone menu's every weight under every canopy
+// in still air, 8 and 13 mph, flown headless in the lessons' edition (as
+// test_flare_cue flies them) in both unit systems, with the program's frames
+// (LessonFlight.h: whole physics steps a frame, each frame's picture on the
+// screen as the next begins, the keys taken by the first frame after they
+// are pressed). For each flight a line
+//   flare_window <lesson> | <units> | <frames> | cue <value> | lands from <s> to <s> s (<m> to <m> m) | steps <value>:<s> ...
+// gives the reactions (s after the cue's picture came on the screen) whose
+// keys land on the feet ("StandUp" or "Running"), the altimeter's heights at
+// those keys, and when each of the read-out's last values came on the screen
+// (s after the cue's). A trainee's 0.10-0.30 s should lie inside the span;
+// the values a step before and after it outside. Last, the narrowest span of
+// the lessons and the menu's pairs, and the least margin of those reactions
+// inside a span at least kWide wide:
 //   flare_window_narrowest_s=<seconds>
 //   flare_window_reaction_margin_s=<seconds>
-// From the run tree (build/run/bin) or anywhere: it goes there itself.
+// `--lessons` flies the lessons alone. From the run tree (build/run/bin) or
+// anywhere: it goes there itself.
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,56 +31,122 @@
 #include "level/LessonFlight.h"
 #include "support/MessageCapture.h"
 
-int main()
+namespace {
+
+using lesson::CFrameCourse;
+using lesson::CLesson;
+using lesson::CLessonFlight;
+
+const double kEarliest = 0.10, kLatest = 0.30; // a trainee's reaction, s
+const double kWide = 0.26;                      // a window a cue can serve, s
+
+// The program's frames on the lessons' virtual screen: about 30 a second on
+// a quiet machine, 10 to 20 on a busy one (tests/e2e logs).
+const CFrameCourse kCourses[] = {{"quiet", 1, 3}, {"busy", 2, 5}};
+
+struct CWindow
 {
+    bool Landed = false;
+    double From = 0.0, To = 0.0; // reactions, s
+    int First = 0, Last = 0;     // frames
+};
+
+// The reactions whose keys land: from the frame a trainee's middle reaction
+// keys, outwards while they land (a window is one span).
+CWindow Measure(CLessonFlight& flight, const CLessonFlight::CShown& cue)
+{
+    std::map<int, bool> lands;
+    const auto at = [&](int frame) {
+        const auto found = lands.find(frame);
+        if (found != lands.end())
+            return found->second;
+        return lands[frame] = lesson::OnTheFeet(flight.FlareAtFrame(frame));
+    };
+    CWindow window;
+    const int lowest = flight.FrameAt(cue.Shown - 1.0), highest = flight.FrameAt(cue.Shown + 1.5);
+    int seed = flight.FrameAt(cue.Shown + (kEarliest + kLatest) / 2);
+    if (!at(seed)) {
+        // Nothing at a trainee's reaction: the nearest frame that lands.
+        int found = -1;
+        for (int d = 1; found < 0 && (seed - d >= lowest || seed + d <= highest); ++d)
+            for (int frame : {seed - d, seed + d})
+                if (found < 0 && frame >= lowest && frame <= highest && at(frame))
+                    found = frame;
+        if (found < 0)
+            return window;
+        seed = found;
+    }
+    window.Landed = true;
+    window.First = window.Last = seed;
+    while (window.First > lowest && at(window.First - 1))
+        --window.First;
+    while (window.Last < highest && at(window.Last + 1))
+        ++window.Last;
+    // Keys pressed after the frame before the first began are the first's.
+    window.From = flight.StartOf(window.First - 1) - cue.Shown;
+    window.To = flight.StartOf(window.Last) - cue.Shown;
+    return window;
+}
+
+struct CFigures
+{
+    double Narrowest = 1e9, Margin = 1e9;
+};
+
+bool Fly(const sds::CFlareCue& cue, const CLesson& lesson, const CFrameCourse& course, CFigures& figures)
+{
+    for (const auto& [units, feet] :
+         {std::pair<const char*, bool>{"Imperial (lb, ft)", true}, {"Metric (kg, m)", false}}) {
+        const sds::CFlareCue::CCue& row = cue.For(lesson.WindSpeed);
+        const float value = feet ? row.Feet : row.Metres;
+        CLessonFlight flight(lesson, units, course);
+        const std::vector<CLessonFlight::CShown> shown = flight.Readouts();
+        const auto change = std::find_if(shown.begin(), shown.end(),
+                                         [value](const CLessonFlight::CShown& s) { return s.Value == value; });
+        if (change == shown.end()) {
+            std::cerr << lesson.Name << ", " << units << ": the read-out never shows " << value << "\n";
+            return false;
+        }
+        const CWindow window = Measure(flight, *change);
+        std::printf("flare_window %s | %s | %s | cue %g | ", lesson.Name.c_str(), units, course.Name, value);
+        if (window.Landed)
+            std::printf("lands from %+.2f to %+.2f s (%.2f to %.2f m) | steps", window.From, window.To,
+                        flight.AltitudeAt(window.First - 1), flight.AltitudeAt(window.Last - 1));
+        else
+            std::printf("lands nowhere | steps");
+        for (auto s = std::max(shown.begin(), change - 2); s != shown.end(); ++s)
+            std::printf(" %g:%+.2f", s->Value, s->Shown - change->Shown);
+        std::printf("\n");
+        std::fflush(stdout);
+        const double width = window.Landed ? window.To - window.From : 0.0;
+        figures.Narrowest = std::min(figures.Narrowest, width);
+        if (width >= kWide)
+            figures.Margin = std::min(figures.Margin, std::min(kEarliest - window.From, window.To - kLatest));
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool lessonsAlone = argc > 1 && std::strcmp(argv[1], "--lessons") == 0;
     if (chdir(SDS_RUN_DIR "/bin") != 0) {
         std::cerr << "cannot enter the run tree " SDS_RUN_DIR "/bin\n";
         return 1;
     }
     CMessageCapture quiet;
     const sds::CFlareCue cue(*LoadDefaultConfig());
-    const int step = 1; // frames
-    const double seconds = 1.0 / 60.0;
-    const double earliest = 0.07, latest = 0.25; // a trainee's reaction, s
-    double narrowest = 1e9, margin = 1e9;
-    for (const lesson::CLesson& lesson : lesson::Lessons())
-        for (const auto& [units, feet] :
-             {std::pair<const char*, bool>{"Imperial (lb, ft)", true}, {"Metric (kg, m)", false}}) {
-            const float at = feet ? cue.For(lesson.WindSpeed).Feet : cue.For(lesson.WindSpeed).Metres;
-            lesson::CLessonFlight flight(lesson, units);
-            const std::vector<lesson::CLessonFlight::CShown> shown = flight.Readouts();
-            const auto change = std::find_if(shown.begin(), shown.end(),
-                                             [at](const lesson::CLessonFlight::CShown& s) { return s.Value == at; });
-            if (change == shown.end()) {
-                std::cerr << lesson.Name << ", " << units << ": the read-out never shows " << at << "\n";
+    CFigures figures;
+    for (const CFrameCourse& course : kCourses)
+        for (const CLesson& lesson : lesson::Lessons())
+            if (!Fly(cue, lesson, course, figures))
                 return 1;
-            }
-            int first = 0, last = 0;
-            bool landed = false;
-            for (int frame = change->Frame - 60; frame <= change->Frame + 90; frame += step) {
-                const std::string verdict = flight.FlareAtFrame(frame);
-                if (verdict == "StandUp Landing" || verdict == "Running Landing") {
-                    if (!landed)
-                        first = frame;
-                    last = frame;
-                    landed = true;
-                }
-            }
-            std::printf("flare_window %s | %s | cue %g | ", lesson.Name.c_str(), units, at);
-            const double from = (first - change->Frame) * seconds, to = (last - change->Frame) * seconds;
-            if (landed)
-                std::printf("lands from %+.2f to %+.2f s (%.2f to %.2f m) | steps", from, to,
-                            flight.AltitudeAt(first), flight.AltitudeAt(last));
-            else
-                std::printf("lands nowhere | steps");
-            for (auto s = std::max(shown.begin(), change - 2); s != shown.end(); ++s)
-                std::printf(" %g:%+.2f", s->Value, (s->Frame - change->Frame) * seconds);
-            std::printf("\n");
-            std::fflush(stdout);
-            narrowest = std::min(narrowest, landed ? (last - first + step) * seconds : 0.0);
-            margin = std::min(margin, landed ? std::min(earliest - from, to - latest) : -1.0);
-        }
-    std::printf("flare_window_narrowest_s=%.2f\n", narrowest);
-    std::printf("flare_window_reaction_margin_s=%.2f\n", margin);
+    if (!lessonsAlone)
+        for (const CLesson& lesson : lesson::MenuLessons())
+            if (!Fly(cue, lesson, kCourses[0], figures))
+                return 1;
+    std::printf("flare_window_narrowest_s=%.2f\n", figures.Narrowest);
+    std::printf("flare_window_reaction_margin_s=%.2f\n", figures.Margin);
     return 0;
 }

@@ -6,8 +6,8 @@
 # changes to the cue of conf.xml's "FlareCue" for the lesson's wind (which
 # the program logs as it shows it, "Altimeter reads <value>"), or a step of
 # the read-out early or late.
-# The program's own picture of the frame that takes the keys must show the
-# read-out, and be taken before it steps on; the profile's jump must be the
+# The program's own picture of the frame that showed the value keyed by must
+# show the read-out, and be taken before it steps on; the profile's jump must be the
 # lesson chosen; the verdict at the cue must be a landing on the feet
 # ("StandUp" or "Running"), a step early or late a worse one than the same
 # lesson's at the cue (collision.conf's order; the cue's flight comes first).
@@ -107,36 +107,15 @@ start_tutorial() { # <n> <its file>
     done
 }
 
-# The jump's seconds from the frame that showed the cue to the one that took
-# the keys (its picture's), nothing when the log cannot tell: the frames
-# counted over the last metre's crossing before the cue and the first after
-# it, at the sink of the last position logged before the cue.
-keys_lateness() { # <log> <cue line>
-    awk -v cue="$2" '
-        function frame(line) { split(line, part, ":"); return part[4] + 0 }
-        / Jumper at .* moving / && !seen { for (i = 1; i < NF; ++i) if ($i == "moving") { sink = -$(i + 2); } }
-        / Under canopy at [0-9.]+ m$/ {
-            if (!seen) { before = frame($0); above = $(NF - 1) }
-            else if (!after) { after = frame($0); below = $(NF - 1) }
-        }
-        !seen && substr($0, length($0) - length(cue) + 1) == cue { seen = frame($0) }
-        seen && !shot && / ScreenShot is taken: / { shot = frame($0) }
-        END {
-            if (seen && shot && after && before && above > below && sink > 0)
-                printf "%.2f\n", (shot - seen) * (above - below) / (sink * (after - before))
-        }' "$1"
-}
-
 declare -A cue_verdicts
-fly_again=0
 fly_lesson() { # <unit: feet|metres> <step: -1 early, 0, 1 late> <lesson>
-    local unit="$1" step="$2" lesson="$3" name system tutorial="" file="" cue shot verdict flown late
+    local unit="$1" step="$2" lesson="$3" name system tutorial="" file="" cue shot verdict flown
     name="$(slug "$lesson")-$unit"
     [ "$step" -eq -1 ] && name="$name-early"
     [ "$step" -eq 1 ] && name="$name-late"
     rm -f "$artifacts/lesson-$name.log" "$artifacts/flare-readout-$name.png"
     system=$([ "$unit" = feet ] && echo "Imperial (lb, ft)" || echo "Metric (kg, m)")
-    # A flight flown again starts from a fresh tree, with no jump in its profile.
+    # Each flight starts from a fresh tree, with no jump in its profile.
     rm -rf "${work:?}/$name"
     make_shipped_run_tree "$run" "$work/$name"
     printf '<?xml version="1.0" ?>\n<Settings><Global MeasurementSystem="%s" /></Settings>\n' "$system" \
@@ -181,51 +160,34 @@ fly_lesson() { # <unit: feet|metres> <step: -1 early, 0, 1 late> <lesson>
     fi
     grep -qF "$cue" $log || { fail "$name: the read-out never showed '$cue'"; return; }
     verdict=$(grep -E " Body_[0-9]+ is in " $log | head -1 | sed 's/^.* is in //')
-    # The log's lines begin with the time and the frame's number: how late the
-    # keys came shows whether a busy machine held them up.
-    late=$(keys_lateness $log "$cue")
-    echo "$name: $verdict; keys taken $(grep -E "($cue|ScreenShot is taken: .*)\$" $log | head -2 |
-        awk -F: '{ f[NR] = $4 + 0 } END { print f[2] - f[1] }') frames (${late:-?} s of the jump) after the cue showed"
+    echo "$name: $verdict"
     if [ "$step" -eq 0 ]; then
         cue_verdicts[$lesson-$unit]="$verdict"
         case "$verdict" in
         "StandUp Landing" | "Running Landing") ;;
-        *)
-            # A busy machine's frames can take the keys later than any
-            # trainee: that flight says nothing of the cue.
-            if [ -n "$late" ] && awk -v late="$late" -v most="$slowest_reaction" 'BEGIN { exit !(late > most) }'; then
-                echo "$name: keys taken later than a trainee's slowest $slowest_reaction s; flown again"
-                fly_again=1
-                return
-            fi
-            fail "$name: the flare keyed at the cue did not land on the feet: $verdict"
-            ;;
+        *) fail "$name: the flare keyed at the cue did not land on the feet: $verdict" ;;
         esac
     elif [ -z "${cue_verdicts[$lesson-$unit]:-}" ]; then
         fail "$name: a step off the cue is flown after the cue's flight of the same lesson and unit"
     elif [ "$(verdict_rank "$verdict")" -le "$(verdict_rank "${cue_verdicts[$lesson-$unit]}")" ]; then
         fail "$name: keyed at '$cue', a step off the cue, '$verdict' is no worse than the cue's '${cue_verdicts[$lesson-$unit]}'"
     fi
-    # The keys' frame: its picture shows the read-out, and no later value had come.
+    # The picture of the value keyed by shows the read-out, and no later value had come.
     shot=$(grep -oE "ScreenShot is taken: .*" $log | head -1 | sed 's/ScreenShot is taken: //')
     if [ -s "$shot" ]; then
         cp "$shot" "$artifacts/flare-readout-$name.png"
-        expect_altimeter_readout "$artifacts/flare-readout-$name.png" "$name: the flare's key"
+        expect_altimeter_readout "$artifacts/flare-readout-$name.png" "$name: the value keyed by"
         [ "$(sed -n "/$cue\$/,/ScreenShot is taken/p" $log | grep -c "Altimeter reads")" -eq 1 ] ||
-            fail "$name: the read-out stepped on past '$cue' before the keys were taken"
+            fail "$name: the read-out stepped on past '$cue' before its picture was taken"
     else
-        fail "$name: no picture of the frame that took the flare's keys"
+        fail "$name: no picture of the frame that showed '$cue'"
     fi
 }
 
+# Each flight once: the cue's window, not a second flight, carries a busy machine's frames.
 for flight in "$@"; do
     IFS=: read -r unit step lesson <<<"$flight"
-    for try in 1 2 3; do
-        fly_again=0
-        fly_lesson "$unit" "$step" "$lesson"
-        [ $fly_again -eq 0 ] && break
-    done
-    [ $fly_again -eq 0 ] || fail "$unit, $lesson: the keys were taken later than a trainee's on every try"
+    fly_lesson "$unit" "$step" "$lesson"
 done
 
 if [ $failures -ne 0 ]; then

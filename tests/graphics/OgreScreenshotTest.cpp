@@ -1,7 +1,10 @@
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
@@ -129,4 +132,41 @@ TEST(OgreScreenshot, FullScreenWindowGivesTheSamePictures)
     boost::filesystem::create_directories(folder);
     boost::filesystem::copy_file(fullScreen.File("scene.png"), folder + "/screenshot-full-screen.png",
                                  boost::filesystem::copy_options::overwrite_existing);
+}
+
+// Writing a picture holds its frame up; the frame after it is given none of
+// that time, or a jump would fly it unseen (a read-out mark near the ground
+// never showed). The frame after that is timed again.
+TEST(OgreScreenshot, TheFrameAfterAPictureFliesNoneOfItsWriting)
+{
+    if (std::getenv(kShotDirVariable))
+        GTEST_SKIP();
+    struct CFrameTimes : Ogre::FrameListener
+    {
+        std::vector<float> m_Seconds;
+        bool frameStarted(const Ogre::FrameEvent& event) override
+        {
+            m_Seconds.push_back(event.timeSinceLastFrame);
+            return true;
+        }
+    } times;
+    COgreTestEnvironment& env = COgreTestEnvironment::Get();
+    COgreWorld world;
+    CTempDir folder;
+    Ogre::Root& root = Ogre::Root::getSingleton();
+    root.addFrameListener(&times);
+    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(60)); };
+    env.RenderFrame();
+    pause();
+    env.RenderFrame();
+    CaptureWindow(world.Mgr(), folder.Path(), "frame");
+    pause();
+    env.RenderFrame();
+    pause();
+    env.RenderFrame();
+    root.removeFrameListener(&times);
+    ASSERT_EQ(4u, times.m_Seconds.size());
+    EXPECT_GT(times.m_Seconds[1], 0.05f);
+    EXPECT_EQ(0.0f, times.m_Seconds[2]);
+    EXPECT_GT(times.m_Seconds[3], 0.05f);
 }

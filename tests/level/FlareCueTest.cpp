@@ -1,6 +1,7 @@
 // The flare's cue against the flight model: every lesson preset and both
-// tutorials flown headless in the lessons' edition, in both unit systems, the
-// flare keyed by the digital altimeter's read-out as a trainee keys it.
+// tutorials flown headless in the lessons' edition, in both unit systems, with
+// the program's frames, the flare keyed by the digital altimeter's read-out as
+// a trainee keys it.
 
 #include <gtest/gtest.h>
 
@@ -14,44 +15,59 @@
 
 namespace {
 
+using lesson::CFrameCourse;
 using lesson::CLesson;
 using lesson::CLessonFlight;
 using lesson::Lessons;
+using lesson::OnTheFeet;
 using lesson::VerdictsBestFirst;
 
-// A trainee's reaction to a change of the read-out.
-const float kReaction = 0.15f;
+// A trainee's reactions to a change of the read-out on the screen, s.
+const double kQuickest = 0.10, kSlowest = 0.30;
 
-// Keyed at the cue, the flare lands on the feet; keyed a step of the read-out
-// earlier or later, it lands worse: the read-out times the flare.
-TEST(FlareCue, AtTheCueEveryLessonLandsOnTheFeetAndAStepEarlyOrLateWorse)
+// Keyed at the cue by a quick and a slow trainee, the flare lands on the feet,
+// with the program's frames on a quiet and on a busy machine; keyed a step of
+// the read-out earlier by any of them, it lands worse, and so a step later in
+// still air and into the strong wind. Into a light wind the flare's window
+// (0.6 s) reaches past the next mark, which the strong wind's cue needs where
+// it is: a step late lands there too.
+TEST(FlareCue, AtTheCueEveryLessonLandsOnTheFeetAndAStepEarlyWorse)
 {
     const sds::CFlareCue cue(*LoadDefaultConfig());
     const std::vector<std::string> verdicts = VerdictsBestFirst();
     const auto rank = [&verdicts](const std::string& verdict) {
         return std::find(verdicts.begin(), verdicts.end(), verdict) - verdicts.begin();
     };
+    const float lightWinds = cue.GetCues().front().UpToWind;
     for (const CLesson& lesson : Lessons())
         for (const auto& [units, feet] : {std::pair<const char*, bool>{"Imperial (lb, ft)", true},
-                                          {"Metric (kg, m)", false}}) {
-            SCOPED_TRACE(lesson.Name + ", " + units);
-            const float at = feet ? cue.For(lesson.WindSpeed).Feet : cue.For(lesson.WindSpeed).Metres;
-            CLessonFlight flight(lesson, units);
-            std::vector<float> shown;
-            for (const CLessonFlight::CShown& value : flight.Readouts())
-                shown.push_back(value.Value);
-            const auto step = std::find(shown.begin(), shown.end(), at);
-            ASSERT_TRUE(step != shown.end() && step != shown.begin() && step + 1 != shown.end())
-                << "the read-out does not step through " << at;
-            const std::string early = flight.FlareAt(*(step - 1), kReaction);
-            const std::string atCue = flight.FlareAt(at, kReaction);
-            const std::string late = flight.FlareAt(*(step + 1), kReaction);
-            std::cout << lesson.Name << ", " << units << ": at " << *(step - 1) << " " << early << ", at " << at
-                      << " " << atCue << ", at " << *(step + 1) << " " << late << std::endl;
-            EXPECT_TRUE(atCue == "StandUp Landing" || atCue == "Running Landing") << "at the cue, " << at << ": " << atCue;
-            EXPECT_GT(rank(early), rank(atCue)) << "a step early, at " << *(step - 1) << ": " << early;
-            EXPECT_GT(rank(late), rank(atCue)) << "a step late, at " << *(step + 1) << ": " << late;
-        }
+                                          {"Metric (kg, m)", false}})
+            for (const CFrameCourse& course : {CFrameCourse{"quiet", 1, 3}, CFrameCourse{"busy", 2, 5}}) {
+                SCOPED_TRACE(lesson.Name + ", " + units + ", " + course.Name + " machine's frames");
+                const sds::CFlareCue::CCue& row = cue.For(lesson.WindSpeed);
+                const float at = feet ? row.Feet : row.Metres;
+                CLessonFlight flight(lesson, units, course);
+                const std::vector<CLessonFlight::CShown> shown = flight.Readouts();
+                const auto step = std::find_if(shown.begin(), shown.end(),
+                                               [at](const CLessonFlight::CShown& s) { return s.Value == at; });
+                ASSERT_TRUE(step != shown.end() && step != shown.begin() && step + 1 != shown.end())
+                    << "the read-out does not step through " << at;
+                const std::string quick = flight.FlareAt(*step, kQuickest);
+                const std::string slow = flight.FlareAt(*step, kSlowest);
+                // The nearer the cue, the likelier a step off it lands as well.
+                const std::string early = flight.FlareAt(*(step - 1), kSlowest);
+                const std::string late = flight.FlareAt(*(step + 1), kQuickest);
+                std::cout << lesson.Name << ", " << units << ", " << course.Name << ": at " << (step - 1)->Value
+                          << " " << early << ", at " << at << " " << quick << " / " << slow << ", at "
+                          << (step + 1)->Value << " " << late << std::endl;
+                EXPECT_TRUE(OnTheFeet(quick)) << "at the cue, " << at << ", keyed " << kQuickest << " s after: " << quick;
+                EXPECT_TRUE(OnTheFeet(slow)) << "at the cue, " << at << ", keyed " << kSlowest << " s after: " << slow;
+                const auto worst = std::max(rank(quick), rank(slow));
+                EXPECT_GT(rank(early), worst) << "a step early, at " << (step - 1)->Value << ": " << early;
+                if (lesson.WindSpeed == 0.0f || lesson.WindSpeed > lightWinds) {
+                    EXPECT_GT(rank(late), worst) << "a step late, at " << (step + 1)->Value << ": " << late;
+                }
+            }
 }
 
 } // namespace

@@ -405,6 +405,11 @@ std::string COgreGfxMgr::QueryRenderTarget(const std::string& prefix, const std:
     int error = 0;
     if (!sds::WriteNewFile(file, bytes, error))
         throw sds::CException("Could not write " + file + " (" + sds::DescribeFileError(error) + ")");
+    // Writing the picture holds the frame up 0.1-0.3 s, more on a busy
+    // machine, with nothing new on the screen: the jump stands still over it
+    // rather than flying that time unseen in the next frame (a read-out mark
+    // near the ground never showed).
+    Ogre::Root::getSingleton().clearEventTimes();
     return file;
 }
 
