@@ -5,10 +5,13 @@
 # from that one header (CMake's REUSE_FROM): a header of its own per target
 # cost about what it saved.
 # GCC takes a precompiled header only where it was made with the same
-# optimisation, debug information and definitions its headers read, so the
-# sets are: test code (-O1) or the rest, over the rendering engine or not,
-# with -pthread or not. A unit it does not fit reads the headers as text and
-# is warned about (-Winvalid-pch).
+# debug information and definitions its headers read, so the sets are: test
+# code (with the test framework) or the rest, over the rendering engine or
+# not. Every unit that uses one is compiled with -pthread: it defines
+# _REENTRANT, which a header made without it does not fit, and a set of its
+# own for the few targets that had it cost a header made twice more, each
+# 15-50 s of a core (and 150-380 MB on disk). A unit it does not fit reads the
+# headers as text and is warned about (-Winvalid-pch).
 # -DSDS_PRECOMPILED_HEADERS=OFF reads every header in every unit again.
 option(SDS_PRECOMPILED_HEADERS "Precompile the library headers shared by the targets (GCC)" ON)
 
@@ -89,17 +92,6 @@ function(sds_precompiled_headers)
       list(APPEND links OgreMain OgreOverlay)
     endif()
     list(APPEND links Boost::filesystem)
-    # -pthread (from a library's flags) defines _REENTRANT.
-    set(threads OFF)
-    foreach(dependency IN LISTS closure)
-      get_target_property(options ${dependency} INTERFACE_COMPILE_OPTIONS)
-      if("-pthread" IN_LIST options)
-        set(threads ON)
-      endif()
-    endforeach()
-    if(threads)
-      string(APPEND key "_pthread")
-    endif()
     if(NOT key IN_LIST sets)
       list(APPEND sets ${key})
       set(links_${key} ${links})
@@ -124,9 +116,7 @@ function(sds_precompiled_headers)
     if(key MATCHES "_ogre")
       list(APPEND headers ${SDS_PCH_OGRE})
     endif()
-    if(key MATCHES "_pthread")
-      target_compile_options(${host} PRIVATE -pthread)
-    endif()
+    target_compile_options(${host} PRIVATE -pthread)
     if(test_${key})
       list(APPEND headers ${SDS_PCH_TESTS})
       sds_test_code_options(${host})
@@ -134,6 +124,7 @@ function(sds_precompiled_headers)
     target_precompile_headers(${host} PRIVATE ${headers})
     foreach(user IN LISTS users_${key})
       target_precompile_headers(${user} REUSE_FROM ${host})
+      target_compile_options(${user} PRIVATE -pthread)
       # What the users of boost and its filesystem library are given, and
       # boost's headers in the precompiled one read. Neither changes the code
       # GCC makes: one keeps another compiler from linking boost by itself,

@@ -7,8 +7,12 @@
 #   tools/build-times.sh <new build folder> [cores, default 2 of the allowed]
 # The steps' times are in <folder>/build-times.txt (seconds, kind, output),
 # the summary in <folder>/build-times-summary.txt and on the output, with the
-# machine's load before and after. Prints build_fresh_minutes=<wall minutes>
-# last. The installation (tools/install-deps.sh) is not part of it.
+# machine's load before and after and the processor time of all the steps
+# (which, unlike the steps' wall times, the other work on the machine hardly
+# moves). Prints build_fresh_minutes=<wall minutes> last; on two cores also
+# build_minutes_two_cores_busy=<the same> when the rest of the machine was
+# busy (a load of at least its other cores before and after). The
+# installation (tools/install-deps.sh) is not part of it.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 [ $# -ge 1 ] || { echo "usage: $0 <new build folder> [cores]" >&2; exit 2; }
@@ -29,7 +33,10 @@ load_before=$(load)
 started=$EPOCHREALTIME
 taskset -c "$cores" cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${SDS_BUILD_TYPE:-RelWithDebInfo}" >"$build/configure.txt"
 configured=$EPOCHREALTIME
-taskset -c "$cores" ninja -C "$build" -j "$jobs" >"$build/ninja.txt"
+# ninja waits for every step, so its children's time is the steps'.
+timed=()
+[ ! -x /usr/bin/time ] || timed=(/usr/bin/time -f "%U %S" -o "$build/processor-time.txt")
+taskset -c "$cores" "${timed[@]}" ninja -C "$build" -j "$jobs" >"$build/ninja.txt"
 ended=$EPOCHREALTIME
 load_after=$(load)
 
@@ -50,7 +57,8 @@ awk -F'\t' '
 
 awk -v configure="$(awk -v a="$started" -v b="$configured" 'BEGIN { print b - a }')" \
     -v wall="$(awk -v a="$started" -v b="$ended" 'BEGIN { print b - a }')" -v cores="$jobs" \
-    -v before="$load_before" -v after="$load_after" '
+    -v before="$load_before" -v after="$load_after" -v others=$(($(nproc --all) - jobs)) \
+    -v processor="$(awk '{ print ($1 + $2) / 60 }' "$build/processor-time.txt" 2>/dev/null)" '
     {
         seconds = $1; kind = $2; output = $3
         if (kind == "compile") {
@@ -68,7 +76,7 @@ awk -v configure="$(awk -v a="$started" -v b="$configured" 'BEGIN { print b - a 
         total += seconds
     }
     END {
-        printf "wall %.1f min (configure %.1f s) on %d cores; steps %.1f core-min; load %s before, %s after\n", wall / 60, configure, cores, total / 60, before, after
+        printf "wall %.1f min (configure %.1f s) on %d cores; steps %.1f core-min; processor %.1f core-min; load %s before, %s after\n", wall / 60, configure, cores, total / 60, processor, before, after
         for (k in byKind) printf "  %-9s %5d steps %7.1f core-min\n", k, count[k], byKind[k] / 60
         print "compiling by folder (core-min, units):"
         for (f in byFolder) printf "  %7.1f %4d %s\n", byFolder[f] / 60, units[f], f | "sort -rn"
@@ -80,4 +88,7 @@ awk -v configure="$(awk -v a="$started" -v b="$configured" 'BEGIN { print b - a 
         for (c in others) printf "  %6.1f %s\n", others[c], c | "sort -rn | head -15"
         close("sort -rn | head -15")
         printf "build_fresh_minutes=%.1f\n", wall / 60
+        split(before, b, " "); split(after, a, " ")
+        if (cores == 2 && b[1] >= others && a[1] >= others)
+            printf "build_minutes_two_cores_busy=%.1f\n", wall / 60
     }' "$build/build-times.txt" | tee "$build/build-times-summary.txt"

@@ -10,11 +10,13 @@
 # flight lasts beyond the span measured; an altitude the edition does not
 # offer would stop the jump with a warning, and is refused. The first jump's
 # help is closed with a click. From the moment the log says the canopy
-# flight is on, the frames of the given span (default 25 s; 100 m of canopy
-# flight last about 30 s) are counted: a preloaded library
-# (sds_swap_times) writes the time of each swap of the window's buffers. A
-# landing within the span fails the run. Prints the median and the 99th
-# percentile of the frame times and the frames a second over the span.
+# flight is on, the frames of the given span (default 15 s) are counted: a
+# preloaded library (sds_swap_times) writes the time of each swap of the
+# window's buffers. Then strace counts the heap's system calls (brk, mmap,
+# munmap) of all the program's threads over 10 s more, frames not timed
+# (100 m of canopy flight last about 30 s). A landing within the two fails the
+# run. Prints the median and the 99th percentile of the frame times, the
+# frames a second over the span, and the heap's calls a frame.
 # On a machine of more than four cores a probe (bench_stall_probe) on core 4
 # watches the machine's own pauses over the span, which lengthen frames as
 # much as anything the program does: it prints how many there were, and the
@@ -28,7 +30,8 @@ set -euo pipefail
 if [ -z "${SDS_CANOPY_FRAMES_PINNED:-}" ]; then
     SDS_CANOPY_FRAMES_PINNED=1 exec taskset -c 0-3 "$0" "$@"
 fi
-span="${1:-25}"
+span="${1:-15}"
+strace_span=10
 program="${SDS_CANOPY_FRAMES_PROGRAM:-}"
 source "$(dirname "${BASH_SOURCE[0]}")/bench_tree.sh" canopy_frames "${SDS_CANOPY_FRAMES_CONF:-}" -- "$@"
 # The altitudes the edition's drop-zone screen offers.
@@ -84,6 +87,11 @@ else
     sleep "$span"
 fi
 ticks=$(($(awk '{ print $14 + $15 }' /proc/$pid/stat) - ticks_before))
+# A steady frame should make no heap system call: the frames under strace
+# are slower, so they are counted but not timed.
+traced_first=$(wc -l <"$swaps")
+timeout -s INT "$strace_span" strace -f -c -e trace=brk,mmap,munmap -o "$work/strace.txt" -p $pid 2>/dev/null || true
+traced_frames=$(($(wc -l <"$swaps") - traced_first))
 sleep 1
 ! logged "Collision with HSpeed=" || give_up "the jumper landed within the span: raise SDS_CANOPY_FRAMES_ALTITUDE"
 kill -0 $pid 2>/dev/null || give_up "the program ended"
@@ -127,6 +135,16 @@ fi
 # frame: less moved by other work on the machine than the frame times.
 awk -v t="$ticks" -v hz="$(getconf CLK_TCK)" -v n="$frames" -v s="$seconds" \
     'BEGIN { printf "processor time: %.2f cores, %.1f ms a frame\n", t / hz / s, 1000 * t / hz / n }'
+# The calls of one system call from strace's table (its fourth column).
+heap_calls() { # <system call>
+    awk -v call="$1" '$NF == call { n = $4 } END { print n + 0 }' "$work/strace.txt"
+}
+brk_calls=$(heap_calls brk)
+map_calls=$(($(heap_calls mmap) + $(heap_calls munmap)))
+echo "under strace for $strace_span s: $traced_frames frames, $brk_calls brk, $map_calls mmap and munmap calls"
+[ "$traced_frames" -gt 0 ] || give_up "no frame under strace"
 echo "canopy_frame_ms_median=$median"
 echo "canopy_frame_ms_p99=$p99"
 echo "canopy_fps=$fps"
+awk -v c="$brk_calls" -v n="$traced_frames" 'BEGIN { printf "canopy_brk_per_frame=%.2f\n", c / n }'
+awk -v c="$map_calls" -v n="$traced_frames" 'BEGIN { printf "canopy_mmap_munmap_per_frame=%.2f\n", c / n }'

@@ -14,7 +14,9 @@
 # rendering root and plug-ins, the same render system and 1024 x 768 window,
 # and draws one frame, timed by the same library: what any program of the
 # rendering engine waits for. The ratio of the two medians is the program's
-# start against that floor, taken at the same load. A last run, not counted,
+# start against that floor, taken at the same load; launch_own_s is what the
+# program adds to it beyond the start-up screen's configured fade
+# ("InitProgress"/"FadeOutTime"), which it waits out on purpose. A last run, not counted,
 # keeps the menu's first picture as build/bench-work/launch_time/menu.png.
 # The runs share one Xvfb server and a run tree of their own in
 # build/bench-work/launch_time.
@@ -35,6 +37,8 @@ anchor="$build/bench/app/bench_launch_anchor"
 for file in "$preload" "$anchor"; do
     [ -e "$file" ] || { echo "no $file: build the benchmarks" >&2; exit 1; }
 done
+fade_s=$(sed -n 's/.*<InitProgress[^>]* FadeOutTime="\([^"]*\)".*/\1/p' ../conf/conf.xml | head -1)
+fade_s="${fade_s:-0.3}"
 mapfile -t plugins < <(sed -n 's/.*<Plugin Name="\([^"]*\)".*/\1/p' ../conf/conf.xml)
 log=../logs/dravonkel.log
 swaps="$work/swaps.txt"
@@ -92,3 +96,4 @@ echo "launch to the first picture of the main menu: median ${median} ms over $ru
 awk -v m="$median" 'BEGIN { printf "launch_s=%.3f\n", m / 1000 }'
 awk -v m="$anchor_median" 'BEGIN { printf "launch_anchor_s=%.3f\n", m / 1000 }'
 awk -v m="$median" -v a="$anchor_median" 'BEGIN { printf "launch_ratio=%.2f\n", m / a }'
+awk -v m="$median" -v a="$anchor_median" -v f="$fade_s" 'BEGIN { printf "launch_own_s=%.3f\n", (m - a) / 1000 - f }'

@@ -1,7 +1,5 @@
 #include "app/GameModeState.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -10,6 +8,7 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 
 #include "app/BindingMgr.h"
+#include "app/HeapPolicy.h"
 #include "app/JumpRecord.h"
 #include "app/Profile.h"
 #include "app/ProfileMgr.h"
@@ -48,45 +47,6 @@ namespace {
 
 // Seconds: less than any frame.
 const float MinReveal = 0.001f;
-
-// Blocks from this size on are mapped on their own (the allocator's own default).
-const int kLargeBlockBytes = 128 * 1024;
-// A free top of the heap from this size on is handed back (the allocator's own default).
-const int kTrimBytes = 128 * 1024;
-// While a level loads, blocks up to this size (the allocator's largest bound) stay in the heap.
-const int kLoadingBlockBytes = 32 * 1024 * 1024;
-
-// The level's large blocks (page geometry, image copies) each get a mapping
-// of their own, handed back whole when freed. Left to itself, the allocator
-// raises this bound to the largest block freed; such blocks then go into the
-// heap among long-lived objects and leave holes that stay resident.
-void KeepLargeBlocksMapped()
-{
-    mallopt(M_TRIM_THRESHOLD, kTrimBytes);
-    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
-}
-
-// While a level loads, most of its large blocks (files read, images decoded,
-// vertices copied) live for a moment. A mapping of their own is faulted in
-// page by page, at some 35 µs a page on a virtual machine, and handed back at
-// once: a quarter of the load went so. In the heap the next block reuses the
-// pages; what the load leaves free goes back to the system when it ends.
-class CLoadingHeap
-{
-public:
-    CLoadingHeap()
-    {
-        mallopt(M_TRIM_THRESHOLD, kLoadingBlockBytes);
-        mallopt(M_MMAP_THRESHOLD, kLoadingBlockBytes);
-    }
-    ~CLoadingHeap()
-    {
-        KeepLargeBlocksMapped();
-        malloc_trim(0);
-    }
-    CLoadingHeap(const CLoadingHeap&) = delete;
-    CLoadingHeap& operator=(const CLoadingHeap&) = delete;
-};
 
 const xml::CNodePtr& Config()
 {
@@ -324,7 +284,7 @@ void CGameModeState::Exit()
     // the system, unless the program is ending, which hands back everything
     // sooner (a second and more of a busy machine).
     if (!m_Engine->IsQuitRequested())
-        malloc_trim(0);
+        HandBackFreePages();
     m_Engine->GetBindingMgr().PopMode();
 }
 
@@ -417,7 +377,7 @@ void CGameModeState::ResetJump()
     for (const std::shared_ptr<ILevelMod>& mod : m_Mods)
         mod->Restart();
     // The ended jump's objects left holes all over the heap: their pages go back to the system.
-    malloc_trim(0);
+    HandBackFreePages();
     // The scene's messages come when the fade is over, as for a first start:
     // shown here too, a repeated jump had every box twice.
     StartJump();

@@ -3,6 +3,8 @@
 // raise the events the screen listens to, and the default drop zone.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <CEGUI/CEGUI.h>
 #include <CEGUI/RendererModules/Null/Renderer.h>
@@ -28,10 +30,11 @@ using namespace sds;
 
 namespace {
 
-class DZMenuCeguiTest : public ::testing::Test
+// The menus started over the shipped configuration and layouts.
+class MenusCeguiTest : public ::testing::Test
 {
 protected:
-    DZMenuCeguiTest() : m_App(LoadDefaultConfig()), m_Services(m_App.m_Config), m_Renderer(CEGUI::NullRenderer::create())
+    MenusCeguiTest() : m_App(LoadDefaultConfig()), m_Services(m_App.m_Config), m_Renderer(CEGUI::NullRenderer::create())
     {
         m_Renderer.setDisplaySize(CEGUI::Sizef(1024.0f, 768.0f));
         CEGUI::System::create(m_Renderer);
@@ -45,10 +48,9 @@ protected:
         m_Engine.m_GameModeState = &m_Game;
         m_Game.Add(xml::LoadXmlFile(SDS_RUN_DIR "/data/Skorvel/HomeField.dz"));
         m_GuiEngine = std::make_unique<CGuiEngine>();
-        GuiStates::GoToDZSelection(*m_GuiEngine);
     }
 
-    ~DZMenuCeguiTest() override
+    ~MenusCeguiTest() override
     {
         m_GuiEngine.reset();
         m_Gui.reset();
@@ -84,6 +86,29 @@ protected:
     wrappers::CWindowResolver m_Windows;
     std::unique_ptr<CGuiEngine> m_GuiEngine;
 };
+
+class DZMenuCeguiTest : public MenusCeguiTest
+{
+protected:
+    DZMenuCeguiTest() { GuiStates::GoToDZSelection(*m_GuiEngine); }
+};
+
+// The main menu's first picture waits only for the screens the start needs:
+// the main menu's, and the settings', which apply the stored settings.
+TEST_F(MenusCeguiTest, TheStartLoadsOnlyTheScreensItNeeds)
+{
+    std::vector<std::string> loaded;
+    const CEGUI::Window& root = *m_Windows.GetRoot();
+    // The screens, not the library's own tooltip.
+    for (size_t i = 0; i < root.getChildCount(); ++i)
+        if (root.getChildAtIdx(i)->getName().compare(0, 3, "wnd") == 0)
+            loaded.push_back(root.getChildAtIdx(i)->getName().c_str());
+    EXPECT_EQ((std::vector<std::string>{"wndMainMenu", "wndSettings"}), loaded);
+
+    GuiStates::GoToDZSelection(*m_GuiEngine);
+    EXPECT_TRUE(m_Windows.Get("wndDropZone").isVisible());
+    EXPECT_EQ("Into the wind (Up wind)", m_Gui->GetText("wndDropZone/cbWindDirection"));
+}
 
 // Imperial units on spinners that show the unit settings' decimals: the first
 // preset still reads back as itself.

@@ -1,6 +1,7 @@
 #include "gui/menus/DZMenuState.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/Engine.h"
 #include "app/IGameMode.h"
@@ -71,11 +72,6 @@ const CDZMenuDesc::CSpinner* FindSpinner(const CDZMenuDesc& desc, const std::str
     return nullptr;
 }
 
-IGUI& Gui()
-{
-    return *IGUI::GetSingleton();
-}
-
 const CUnitConverter& Units()
 {
     return *CUnitConverter::GetSingleton();
@@ -109,24 +105,31 @@ CDZMenuState::CDZMenuState(CGuiEngine* owner)
 
     CEquipmentManager* equipment = CEquipmentManager::GetSingleton();
     SDS_ASSERT(equipment && "The engine has no equipment manager");
-    const std::vector<std::string> altimeters = equipment->GetAltimeterNames();
-    if (altimeters.empty())
+    m_Altimeters = equipment->GetAltimeterNames();
+    if (m_Altimeters.empty())
         throw std::runtime_error("!Altimeters.empty() && \"There should be at least one altimeter.\"");
-    IGUI& gui = Gui();
-    gui.SetItems(kAltimeter, altimeters, 0);
-    gui.SetText(kAltimeter, altimeters.front());
+}
 
+IGUI& CDZMenuState::Gui() const
+{
+    IGUI& gui = *IGUI::GetSingleton();
+    if (std::exchange(m_FixedListsFilled, true))
+        return gui;
+    gui.SetItems(kAltimeter, m_Altimeters, 0);
+    gui.SetText(kAltimeter, m_Altimeters.front());
     std::vector<std::string> directions;
     for (const CDZMenuDesc::CWindDirection& direction : m_Desc.WindDirections)
         directions.push_back(direction.Name);
     gui.SetItems(kWindDirection, directions, 0);
     gui.SetItems(kInputType, m_Desc.InputTypes, 0);
+    return gui;
 }
 
 CDZMenuState::~CDZMenuState() = default;
 
 void CDZMenuState::Enter()
 {
+    Gui();
     m_Lists.Fill(m_Desc);
     CGuiEngineState::Enter();
 

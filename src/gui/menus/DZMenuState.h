@@ -15,6 +15,7 @@
 namespace sds {
 
 class CDropZoneLevel;
+class IGUI;
 
 namespace GuiStates {
 
@@ -27,8 +28,8 @@ namespace GuiStates {
 class CDZMenuState : public CGuiEngineState, public CSingletonTmpl<CDZMenuState>
 {
 public:
-    // Opens the presets file and fills the altimeter, wind-direction and
-    // input-type lists, which stay for the screen's life. No altimeter throws.
+    // Opens the presets file and reads the altimeters; no altimeter throws.
+    // The screen is loaded when it is first used, not at the start.
     explicit CDZMenuState(CGuiEngine* owner);
     ~CDZMenuState() override;
 
@@ -79,6 +80,9 @@ private:
     void WarnOfUnusableRows(const std::string& name, const std::vector<std::string>& rows);
     float ReadSpinner(const std::string& spinner, const std::string& category) const;
     void SavePresetsFile();
+    // The GUI, with the altimeter, wind-direction and input-type lists filled
+    // the first time the screen is used; they stay for its life.
+    IGUI& Gui() const;
 
     const CDZMenuDesc m_Desc;
     CJumpSettingsLists m_Lists;
@@ -89,6 +93,8 @@ private:
     std::set<std::string> m_WarnedPresets;
     std::vector<std::string> m_PendingWarnings;
     bool m_Entering = false;
+    std::vector<std::string> m_Altimeters;
+    mutable bool m_FixedListsFilled = false;
 };
 
 } // namespace GuiStates

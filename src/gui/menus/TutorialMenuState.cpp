@@ -1,6 +1,7 @@
 #include "gui/menus/TutorialMenuState.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/Engine.h"
 #include "app/IGameMode.h"
@@ -30,18 +31,22 @@ std::vector<std::string>::const_iterator FindNextTutorial(const IGameMode& gameM
 
 CTutorialMenuState::CTutorialMenuState(CGuiEngine* owner) : CGuiEngineState(owner, "wndTutorial")
 {
-    FillList();
 }
 
 CTutorialMenuState::~CTutorialMenuState() = default;
 
 void CTutorialMenuState::Enter()
 {
+    // The screen and its list come with the first visit: the start does not
+    // wait for a screen the main menu does not show.
+    // The game mode read the tutorials as it started.
+    if (!std::exchange(m_Filled, true))
+        FillList(false);
     CGuiEngineState::Enter();
     m_Connections.push_back(Subscribe("btnStartTutorial", [this](const CGUIEvent& e) { OnStartTutorial(e); }));
     m_Connections.push_back(Subscribe("btnMainMenu", [this](const CGUIEvent& e) { OnMainMenu(e); }));
     if (GetConfigBool(IApplication::GetSingleton()->GetConfig(), "Switches->>ReloadDZs", false))
-        FillList();
+        FillList(true);
 }
 
 void CTutorialMenuState::Exit()
@@ -49,14 +54,15 @@ void CTutorialMenuState::Exit()
     ExitAndUnsubscribe(*this, m_Connections);
 }
 
-void CTutorialMenuState::FillList()
+void CTutorialMenuState::FillList(bool reload)
 {
     IGameMode* gameMode = CEngine::GetSingleton()->GetGameMode();
     if (!gameMode) {
         IGUI::GetSingleton()->ClearItems(TUTORIAL_LIST);
         return;
     }
-    gameMode->LoadTutorials();
+    if (reload)
+        gameMode->LoadTutorials();
     IGUI::GetSingleton()->SetItems(TUTORIAL_LIST, gameMode->GetTutorialNames(), 0);
 }
 

@@ -14,11 +14,11 @@ namespace GuiStates {
 class CTutorialMenuState : public CGuiEngineState, public CSingletonTmpl<CTutorialMenuState>
 {
 public:
-    // Loads the game mode's tutorials and lists them, the first selected.
     explicit CTutorialMenuState(CGuiEngine* owner);
     ~CTutorialMenuState() override;
 
-    // With the "ReloadDZs" switch the tutorials are read again on each visit.
+    // The first visit lists the game mode's tutorials, the first selected;
+    // with the "ReloadDZs" switch they are read again on each.
     void Enter() override;
     void Exit() override;
 
@@ -39,9 +39,11 @@ public:
     static void ShowAgain(CGuiEngine& machine);
 
 private:
-    void FillList();
+    // Lists the tutorials, read again first when `reload`.
+    void FillList(bool reload);
 
     CConnections m_Connections;
+    bool m_Filled = false;
 };
 
 } // namespace GuiStates

@@ -289,13 +289,26 @@ bool COgreApplication::StartSound()
     return soundSystem->GetAttribute<bool>("Enabled", true);
 }
 
-void COgreApplication::LoadMenuMusic()
+std::future<std::shared_ptr<sds::ISound>> COgreApplication::StartLoadingMenuMusic()
 {
+    std::string music;
     try {
-        const std::string music = Attribute(
+        music = Attribute(
             m_Config->GetChild("MenuStates")->GetChild("MainMenu")->GetChildById("Stream", "BgMusic", "Name,Id"),
             "File");
-        m_MenuMusic = m_SndMgr->CreateSound(music);
+    } catch (const std::exception& e) {
+        Log().LogError("Open AL could not be created: " + std::string(e.what()));
+        return {};
+    }
+    // Nothing else asks the sound manager for anything until the menus start.
+    sds::ISndMgr* sound = m_SndMgr.get();
+    return std::async(std::launch::async, [sound, music] { return sound->CreateSound(music); });
+}
+
+void COgreApplication::TakeMenuMusic(std::future<std::shared_ptr<sds::ISound>>& music)
+{
+    try {
+        m_MenuMusic = music.get();
     } catch (const std::exception& e) {
         Log().LogError("Open AL could not be created: " + std::string(e.what()));
     }
@@ -355,15 +368,15 @@ void COgreApplication::FadeOutInitProgress(bool menuMusic)
 {
     const float fadeTime =
         m_Config->GetChild("Application")->GetChild("InitProgress")->GetAttribute<float>("FadeOutTime", 0.3f);
+    // The menu music is decoded beside the fade on a thread of its own: on the
+    // fade's thread it took the fade's pauses, and the menus' fonts and screens
+    // were left for after the fade, before the menu's first picture.
+    std::future<std::shared_ptr<sds::ISound>> music;
+    if (menuMusic)
+        music = StartLoadingMenuMusic();
     // Work that changes nothing on the screen takes the fade's pauses, where
-    // the thread would only sleep: the menu music's decoding, then the menus'
-    // fonts and screens.
-    bool musicPending = menuMusic;
-    auto step = [this, &musicPending] {
-        if (std::exchange(musicPending, false)) {
-            LoadMenuMusic();
-            return true;
-        }
+    // the thread would only sleep: the menus' fonts and screens.
+    auto step = [this] {
         try {
             return m_Gui && m_Gui->LoadAhead();
         } catch (const std::exception& e) {
@@ -375,8 +388,12 @@ void COgreApplication::FadeOutInitProgress(bool menuMusic)
     const auto sleep = [](std::uint64_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     sds::RunBlockingFade(*m_Fader, fadeTime, [this] { m_Window->update(); }, &sds::GetWallClockMs,
                          sds::MakeWorkingPause(step, &sds::GetWallClockMs, sleep));
-    if (musicPending)
-        LoadMenuMusic();
+    if (!music.valid())
+        return;
+    // While the music is not ready yet, the screens go on loading.
+    while (music.wait_for(std::chrono::seconds(0)) != std::future_status::ready && step()) {
+    }
+    TakeMenuMusic(music);
 }
 
 void COgreApplication::Run()

@@ -87,9 +87,12 @@ private:
     void SetRenderSystemOption(const std::string& name, bool report, Ogre::RenderSystem& renderSystem,
                                const std::string& value);
     void CreateScene();
-    // True when the menu music is to be made (LoadMenuMusic).
+    // True when the menu music is to be made (StartLoadingMenuMusic).
     bool StartSound();
-    void LoadMenuMusic();
+    // Starts decoding the menu music on a thread of its own; invalid when the
+    // configuration names none. TakeMenuMusic keeps it, or logs its failure.
+    std::future<std::shared_ptr<sds::ISound>> StartLoadingMenuMusic();
+    void TakeMenuMusic(std::future<std::shared_ptr<sds::ISound>>& music);
     void StartInput();
     void StartGui();
     void StartGraphics();

@@ -268,9 +268,15 @@ TEST_F(DZMenuTest, AWeightTypedIntoTheBoxKeepsTheLastValidOne)
     EXPECT_EQ("20.4387", Row(settings, "Canopy size"));
 }
 
-TEST_F(DZMenuTest, ListsOfTheConfigurationAndTheEquipmentAreFilled)
+TEST_F(DZMenuTest, ListsOfTheConfigurationAndTheEquipmentAreFilledWhenTheScreenIsFirstUsed)
 {
-    EnterWithDefaultZone();
+    // Not at the start: the main menu's first picture does not wait for this screen.
+    m_Game.Add(DefaultZone());
+    Start();
+    EXPECT_TRUE(Widget("wndDropZone/cbAltimeter").Items.empty());
+    EXPECT_TRUE(Widget(kWindDirection).Items.empty());
+
+    Enter();
     EXPECT_EQ((std::vector<std::string>{"AltimasterIII (feet)", "Neptune"}), Widget("wndDropZone/cbAltimeter").Items);
     EXPECT_EQ((std::vector<std::string>{"Into the wind (Up wind)", "With the wind (Down wind)"}),
               Widget(kWindDirection).Items);

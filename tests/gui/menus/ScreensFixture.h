@@ -38,6 +38,8 @@ protected:
         m_Engine.m_MenuModeState = nullptr;
         m_MenuMode.reset();
         m_GuiEngine.reset();
+        // As the game mode reads them when it starts, before the menus.
+        m_Game.LoadTutorials();
         m_GuiEngine = std::make_unique<sds::CGuiEngine>();
         m_MenuMode = std::make_unique<CTestMenuModeState>(m_GuiEngine.get());
         m_Engine.m_MenuModeState = m_MenuMode.get();

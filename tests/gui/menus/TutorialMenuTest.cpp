@@ -99,6 +99,15 @@ TEST_F(TutorialTest, ATutorialThatFailsToLoadBringsTheScreenBackWithTheReason)
     EXPECT_EQ("Straight in", m_Game.m_CurrentTutorial);
 }
 
+TEST_F(TutorialTest, TheStartLeavesTheListToTheFirstVisit)
+{
+    // The menus' start fills no list of a screen the main menu does not show,
+    // so that the screen need not be loaded for the first picture.
+    EXPECT_TRUE(m_Gui.Get(kTutorialList).Items.empty());
+    OpenTutorials();
+    EXPECT_EQ(m_Game.m_TutorialsOnDisk, m_Gui.Get(kTutorialList).Items);
+}
+
 TEST_F(TutorialTest, TheListIsReadOnceUnlessDropZonesAreReloaded)
 {
     m_Game.m_TutorialsOnDisk.push_back("Crosswind");
