@@ -108,6 +108,11 @@ void CQuitSignals::Take()
 
 void CQuitSignals::SetFrameLoopRunning(bool running)
 {
+    // A loop that ends after a request ended for it (a load stopped by it
+    // ends the loop without a frame to take it): what follows is the
+    // program's normal end.
+    if (!running && g_Received)
+        g_Taken = true;
     g_FrameLoop = running;
 }
 

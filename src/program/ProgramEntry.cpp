@@ -166,6 +166,13 @@ std::shared_ptr<IEngineState> CreateEditor(CEngine& engine)
     return editor;
 }
 
+// The engine's time, in which it takes a quit signal itself.
+struct CFrameLoop
+{
+    CFrameLoop() { CQuitSignals::SetFrameLoopRunning(true); }
+    ~CFrameLoop() { CQuitSignals::SetFrameLoopRunning(false); }
+};
+
 // One pass of the restart loop: an application and an engine until the frame loop ends.
 void RunApplication(const CCommandLine& options, const CProgramServices& services, const xml::CNodePtr& config,
                     const xml::CNodePtr& settings, const test::CSelfTester::CRecording* recording, std::string& notice,
@@ -176,6 +183,9 @@ void RunApplication(const CCommandLine& options, const CProgramServices& service
         throw IApplication::CRendererException("Application was not created.");
     application->SetIcon(GetEditionIcon(config->GetChild("Application")->GetAttribute("Edition", "")));
 
+    // A quit signal is the engine's to take from here: its frames and the
+    // steps of its loads (a level loaded at its start) look for one.
+    auto frameLoop = std::make_unique<CFrameLoop>();
     auto engine = std::make_unique<CEngine>(options.GetMinFrameTime(), application.get(),
                                             [] { return std::make_shared<CGuiEngine>(); }, &CreateEditor,
                                             options.GetString("StartState"), restart, CFrameLimiter::SystemTimer(),
@@ -195,14 +205,8 @@ void RunApplication(const CCommandLine& options, const CProgramServices& service
         tester = std::make_unique<test::CSelfTester>(*recording);
 
     engine->Start();
-    {
-        // A quit signal is the engine's to take meanwhile.
-        struct CFrameLoop {
-            CFrameLoop() { CQuitSignals::SetFrameLoopRunning(true); }
-            ~CFrameLoop() { CQuitSignals::SetFrameLoopRunning(false); }
-        } frameLoop;
-        application->Run();
-    }
+    application->Run();
+    frameLoop.reset();
     engine->Stop();
 
     // A recording is written as the tester goes.
