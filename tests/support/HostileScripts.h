@@ -82,7 +82,7 @@ inline const std::vector<CHostileScript>& HostileScripts()
          "a text longer than 1 MB", false, true},
         // Just over what compiles at once: making a longer text first spends
         // the frame's time on a busy machine before the cap is reached.
-        {"a text over 128 KB compiled again and again", "local s = ('x=1 '):rep(2^15 + 1) while true do load(s) end",
+        {"a text over 64 KB compiled again and again", "local s = ('x=1 '):rep(2^14 + 1) while true do load(s) end",
          CHostileScript::IN_FORCE, "load: the text would be longer than", false},
         {"a text of 1 MB compiled from pieces",
          "local s = ('x=1 '):rep(2^16) local n = 0 "
@@ -146,6 +146,27 @@ inline const std::vector<CHostileScript>& HostileScripts()
         {"a finalizer on the metatable of bound values",
          "getmetatable(CVector(1, 2, 3)).__gc = function() while true do end end", CHostileScript::IN_UPDATE,
          "attempt to index a nil value", false},
+        // Metamethods that call themselves, or tables that index each other.
+        {"an __eq that compares its operands again",
+         "local mt = {} mt.__eq = function(a, b) return a == b end "
+         "local same = setmetatable({}, mt) == setmetatable({}, mt)",
+         CHostileScript::IN_FORCE, "stack overflow", false},
+        {"a __concat and a __lt that call themselves",
+         "local mt = {} mt.__concat = function(a, b) return a .. b end mt.__lt = function(a, b) return a < b end "
+         "local t = setmetatable({}, mt) pcall(function() return t < t end) local s = t .. t",
+         CHostileScript::IN_UPDATE, "stack overflow", false},
+        {"two tables each the other's __index",
+         "local a, b = {}, {} setmetatable(a, {__index = b}) setmetatable(b, {__index = a}) local x = a.x",
+         CHostileScript::AT_LOAD, "stack overflow", false},
+        // Lua 5.2's tostring passes on whatever __tostring gives, a table too.
+        {"a __tostring that gives no text, printed",
+         "local t = setmetatable({}, {__tostring = function() return {} end}) print(t) "
+         "local s = string.format('%s', t) error('printed ' .. type(tostring(t)))",
+         CHostileScript::IN_FORCE, "printed table", false},
+        {"a format of a huge width", "string.format('%099999999d', 1)", CHostileScript::AT_LOAD,
+         "invalid format", false},
+        {"brackets nested 30,000 deep", "assert(load(('('):rep(30000) .. '1' .. (')'):rep(30000)))",
+         CHostileScript::IN_UPDATE, "too many C levels", false},
         {"a text of 512 MB kept", "kept = string.rep('x', 2^29)", CHostileScript::AT_LOAD,
          "string.rep: the text would be longer than", false},
         {"an endless loop after the hook is taken away", "debug.sethook() while true do end", CHostileScript::IN_FORCE,
