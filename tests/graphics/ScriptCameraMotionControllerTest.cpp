@@ -14,10 +14,10 @@
 #include "support/CostlyScripts.h"
 #include "support/FakeConsole.h"
 #include "support/FakeEventMgr.h"
+#include "support/Frames.h"
 #include "support/HostileScripts.h"
 #include "support/TempDir.h"
 #include "support/VectorNear.h"
-#include "support/Frames.h"
 
 using sds::CVector;
 using sds::test::Frame;

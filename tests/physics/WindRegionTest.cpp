@@ -6,10 +6,10 @@
 #include "physics/WindMgr.h"
 #include "physics/WindRegion.h"
 #include "physics/sdk/IActor.h"
+#include "physics/sdk/IShape.h"
 #include "support/CostlyScripts.h"
 #include "support/FakeConsole.h"
 #include "support/HostileScripts.h"
-#include "physics/sdk/IShape.h"
 
 using physics::CScriptWindRegion;
 using physics::CWindRegion;
@@ -357,4 +357,3 @@ TEST_F(WindTest, AScenesScriptsShareOneMemoryLimit)
     EXPECT_LE(3, failed);
     EXPECT_EQ(failed, ErrorsContaining("the scene's scripts need more than 64 MB of memory together"));
 }
-

@@ -65,8 +65,8 @@ inline const std::vector<CCostlyScript>& CostlyScripts()
          tooMany},
         {"2,000 colliding numbers written in the text", CollidingConstants(2000), "", "", "", "", ""},
         // One store that grows the table moves every key, each along the chain of all of them.
-        {"colliding numbers stored", "local t = {} for k = 1, 20000 do t[1048575.5 + k - k / 4294967296] = k end",
-         "", frame, frame, "one of its tables would hold more than 8192 keys besides its list", frame},
+        {"colliding numbers stored", "local t = {} for k = 1, 20000 do t[1048575.5 + k - k / 4294967296] = k end", "",
+         frame, frame, "one of its tables would hold more than 8192 keys besides its list", frame},
         // A class: its __index set after its first object.
         {"a class of Lua",
          "local C = {} local obj = setmetatable({}, C) C.__index = C function C.hello() return 'hi' end\n"

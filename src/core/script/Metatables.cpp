@@ -244,13 +244,11 @@ const char* const kConcat = "__concat";
 // Every event Lua and its libraries look up in a metatable, less "__gc",
 // "__mode" and "__metatable" (which only getmetatable and setmetatable read).
 const luaL_Reg kEvents[] = {
-    {"__index", &Index},       {"__newindex", &NewIndex},     {"__len", &Length},
-    {"__eq", &Equal},          {"__lt", &LessThan},           {"__le", &LessEqual},
-    {kAdd, &Operator<&kAdd>},  {kSub, &Operator<&kSub>},      {kMul, &Operator<&kMul>},
-    {kDiv, &Operator<&kDiv>},  {kMod, &Operator<&kMod>},      {kPow, &Operator<&kPow>},
-    {kUnm, &Operator<&kUnm>},  {kConcat, &Operator<&kConcat>}, {"__call", &Call},
-    {"__tostring", &ToString}, {"__pairs", &Pairs},           {"__ipairs", &Ipairs},
-    {nullptr, nullptr}};
+    {"__index", &Index},      {"__newindex", &NewIndex},      {"__len", &Length},       {"__eq", &Equal},
+    {"__lt", &LessThan},      {"__le", &LessEqual},           {kAdd, &Operator<&kAdd>}, {kSub, &Operator<&kSub>},
+    {kMul, &Operator<&kMul>}, {kDiv, &Operator<&kDiv>},       {kMod, &Operator<&kMod>}, {kPow, &Operator<&kPow>},
+    {kUnm, &Operator<&kUnm>}, {kConcat, &Operator<&kConcat>}, {"__call", &Call},        {"__tostring", &ToString},
+    {"__pairs", &Pairs},      {"__ipairs", &Ipairs},          {nullptr, nullptr}};
 
 // Pushes the sandbox's metatable for the script's metatable at `index`: one
 // for each of them, so that Lua finds the same one for its tables (as "__eq"

@@ -368,8 +368,7 @@ std::string CScriptLimits::FailureText(int status) const
         return "script stopped: one of its tables would hold more than " + std::to_string(m_TableRefused) +
                " keys besides its list 1, 2, 3...";
     if (outOfMemory && m_StringRefused && !m_MemoryRefused)
-        return "script stopped: it made a text longer than " + std::to_string(kUserStringLimit >> 20) +
-               " MB";
+        return "script stopped: it made a text longer than " + std::to_string(kUserStringLimit >> 20) + " MB";
     if (status == LUA_ERRMEM || (status == LUA_ERRERR && m_MemoryRefused))
         return "script stopped: it needs more than " + std::to_string(m_MemoryLimit >> 20) + " MB of memory";
     return std::string();

@@ -17,8 +17,8 @@ extern "C" {
 #include "core/Quaternion.h"
 #include "core/Timing.h"
 #include "core/script/Sandbox.h"
-#include "core/script/SourceLoad.h"
 #include "core/script/ScriptText.h"
+#include "core/script/SourceLoad.h"
 
 namespace sds {
 
@@ -156,7 +156,6 @@ bool ToVector(lua_State* state, int index, CVector& vector)
 }
 
 } // namespace
-
 
 CScriptMgr::CScriptMgr(const std::string& loadingMethod, std::shared_ptr<CScriptMemory> shared)
     : m_LoadingMethod(ParseLoadingMethod(loadingMethod)), m_Limits(std::move(shared)), m_State(nullptr)

@@ -233,7 +233,6 @@ private:
     int m_Line = 1;
 };
 
-
 // A generic "for" whose expressions are being read: the depth its list stands
 // at, the commas met at that depth, and the line of its "for".
 struct CForList
