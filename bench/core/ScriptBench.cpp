@@ -3,7 +3,10 @@
 // whole query (three vectors set and the force asked for, in one protected
 // call with a frame's budget), each with the limits and without them (no
 // instruction hook, no budget). Prints last the ratio of each pair's
-// processor times, from batches of both run in turn (PairedRatio).
+// processor times, from batches of both run in turn (PairedRatio), and the
+// processor time of what Lua 5.2 makes slow: a text of 45,000 numbers whose
+// hashes collide given to compile, one within the limits of a text, and
+// colliding numbers stored in a table until it may hold no more.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +23,7 @@ extern "C" {
 
 #include "core/script/ScriptBudget.h"
 #include "core/script/ScriptMgr.h"
+#include "support/CostlyScripts.h"
 
 namespace {
 
@@ -112,6 +116,18 @@ double PairedRatio(Call&& call, int batch, int pairs = 8, int rounds = 96)
     return ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
 }
 
+// The processor seconds of running the text in a fresh state, failed or not.
+double RunSeconds(const std::string& text)
+{
+    sds::CScriptMgr script("dofile");
+    const double start = ThreadSeconds();
+    try {
+        script.RunScript(text);
+    } catch (const sds::CScriptException&) {
+    }
+    return ThreadSeconds() - start;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -131,5 +147,9 @@ int main(int argc, char** argv)
     std::printf("script_limit_ratio_loop=%.3f\n", PairedRatio(loop, 1));
     std::printf("script_limit_ratio_call=%.3f\n", PairedRatio(call, 2000));
     std::printf("script_limit_ratio_wind=%.3f\n", PairedRatio(wind, 1000));
+    std::printf("script_compile_cpu_s_colliding=%.4f\n", RunSeconds(CollidingConstants(45000)));
+    std::printf("script_compile_cpu_s_colliding_within_limits=%.4f\n", RunSeconds(CollidingConstants(2000)));
+    std::printf("script_store_cpu_s_colliding=%.4f\n",
+                RunSeconds("local t = {} for k = 1, 1e5 do t[1048575.5 + k - k / 4294967296] = k end"));
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/ILogMgr.h"
+#include "core/services/IConsole.h"
 #include "physics/PhyMgr.h"
 
 namespace physics {
@@ -110,6 +111,22 @@ void CScriptWindRegion::Fail(const std::string& text, bool sceneWide)
         return;
     m_Failed = true;
     LogError("Wind region " + Describe() + ": its script failed and it blows no wind from now on: " + text);
+    if (sds::CScriptMgr::IsQuitting())
+        return;
+    if (sds::IConsole* console = sds::IConsole::GetSingleton()) {
+        const std::string scene = SceneName();
+        console->Print("The force field " + Describe() + (scene.empty() ? "" : " of the scene '" + scene + "'") +
+                           " is switched off: " + text,
+                       true);
+    }
+}
+
+std::string CScriptWindRegion::SceneName() const
+{
+    for (const xml::CNode* node = GetNode().get(); node; node = node->GetParent())
+        if (node->GetName() == "scene" && node->HasAttribute("FullName"))
+            return node->GetAttribute("FullName")->GetValue();
+    return std::string();
 }
 
 std::string CScriptWindRegion::Describe() const

@@ -22,8 +22,9 @@ namespace physics {
 //
 // The script is the user's: it runs in the sandbox of user scripts, with the
 // budget of time and the memory that the world's scripts share (CWindScripts).
-// A script that fails is reported once, naming the region; the region then
-// blows no wind, and the flight goes on. So do all of the world's scripts
+// A script that fails is reported once in the log and on the console, naming
+// the region, its scene and why; the region then blows no wind, and the
+// flight goes on. So do all of the world's scripts
 // once their budget is spent.
 class CScriptWindRegion : public CWindRegion
 {
@@ -39,6 +40,8 @@ public:
     bool HasFailed() const { return m_Failed || m_Scripts->IsSwitchedOff(); }
     // "'<Name>'", or where the region is when it has no name.
     std::string Describe() const;
+    // The "FullName" of the scene whose region it is, or empty.
+    std::string SceneName() const;
 
 private:
     void ReadScript(const xml::CNodePtr& node);

@@ -32,22 +32,22 @@ void SpendProcessorTime(std::chrono::milliseconds time)
 TEST(ScriptLimits, RefuseMemoryBeyondTheStatesOwnTheSharedOrTheLongestText)
 {
     CScriptLimits own;
-    void* const most = own.Reallocate(nullptr, LUA_TTABLE, CScriptMgr::kUserMemoryLimit - 100);
+    void* const most = own.Reallocate(nullptr, LUA_TTABLE, CScriptLimits::kUserMemoryLimit - 100);
     ASSERT_NE(nullptr, most);
     EXPECT_EQ(nullptr, own.Reallocate(nullptr, LUA_TTABLE, 200));
     EXPECT_EQ("script stopped: it needs more than 16 MB of memory", own.FailureText(LUA_ERRMEM));
     EXPECT_EQ("", own.FailureText(LUA_ERRRUN)) << "a script's own error is told by Lua's message";
-    EXPECT_EQ(nullptr, own.Reallocate(most, CScriptMgr::kUserMemoryLimit - 100, 0));
+    EXPECT_EQ(nullptr, own.Reallocate(most, CScriptLimits::kUserMemoryLimit - 100, 0));
     EXPECT_EQ(0u, own.GetMemoryInUse());
 
     own.StartCall();
-    EXPECT_EQ(nullptr, own.Reallocate(nullptr, LUA_TSTRING, CScriptMgr::kUserStringLimit + 1000));
+    EXPECT_EQ(nullptr, own.Reallocate(nullptr, LUA_TSTRING, CScriptLimits::kUserStringLimit + 1000));
     EXPECT_EQ("script stopped: it made a text longer than 1 MB", own.FailureText(LUA_ERRMEM));
     // A closing state is refused nothing: its finalizers need memory.
     own.Unlimit();
-    void* const beyond = own.Reallocate(nullptr, LUA_TTABLE, CScriptMgr::kUserMemoryLimit + 100);
+    void* const beyond = own.Reallocate(nullptr, LUA_TTABLE, CScriptLimits::kUserMemoryLimit + 100);
     ASSERT_NE(nullptr, beyond);
-    own.Reallocate(beyond, CScriptMgr::kUserMemoryLimit + 100, 0);
+    own.Reallocate(beyond, CScriptLimits::kUserMemoryLimit + 100, 0);
 
     auto scene = std::make_shared<sds::CScriptMemory>(4u << 20);
     CScriptLimits shared(scene);
@@ -68,7 +68,7 @@ TEST(ScriptLimits, StopACallByItsWorkItsBudgetOrTheProgramsEnd)
 {
     CScriptLimits limits;
     limits.StartCall();
-    EXPECT_EQ(CScriptLimits::STOP_NONE, limits.Count(CScriptMgr::kInstructionLimit, true));
+    EXPECT_EQ(CScriptLimits::STOP_NONE, limits.Count(CScriptLimits::kInstructionLimit, true));
     EXPECT_EQ(CScriptLimits::STOP_INSTRUCTIONS, limits.Count(CScriptLimits::kCallCost, false));
     limits.Stop(nullptr, CScriptLimits::STOP_INSTRUCTIONS);
     EXPECT_TRUE(limits.IsStopping());
@@ -113,7 +113,7 @@ TEST(ScriptLimits, LetAScriptPrintTwentyTimesAFrame)
     CScriptLimits limits;
     for (int call = 0; call < 2; ++call) {
         limits.StartCall();
-        for (unsigned i = 0; i < CScriptMgr::kPrintsPerFrame; ++i)
+        for (unsigned i = 0; i < CScriptLimits::kPrintsPerFrame; ++i)
             EXPECT_TRUE(limits.MayPrint());
         EXPECT_FALSE(limits.MayPrint());
         EXPECT_FALSE(limits.MayPrint());
@@ -123,7 +123,7 @@ TEST(ScriptLimits, LetAScriptPrintTwentyTimesAFrame)
 
     auto budget = std::make_shared<sds::CScriptBudget>();
     limits.SetBudget(budget);
-    for (unsigned i = 0; i < CScriptMgr::kPrintsPerFrame; ++i) {
+    for (unsigned i = 0; i < CScriptLimits::kPrintsPerFrame; ++i) {
         limits.StartCall();
         EXPECT_TRUE(limits.MayPrint());
     }

@@ -250,6 +250,19 @@ TEST(SourceCheck, RefusesWhatTheCompilerCannotTakeAndNothingElse)
     const std::string binary = "\x1bLua";
     EXPECT_EQ("chunk: a precompiled (binary) chunk is not accepted, only source text",
               sds::sandbox::CheckSource(binary.data(), binary.size(), "=chunk"));
+
+    // What compiles in a fraction of a second, whatever its constants.
+    const std::string longest(sds::CScriptLimits::kMostSourceBytes, ' ');
+    EXPECT_EQ("", sds::sandbox::CheckSource(longest.data(), longest.size(), "=chunk"));
+    EXPECT_EQ("chunk: the text is 65537 bytes long, more than the 65536 a script may have",
+              sds::sandbox::CheckSource((longest + " ").c_str(), longest.size() + 1, "=chunk"));
+    std::string literals = "t = {";
+    for (int i = 0; i < 2048; ++i)
+        literals += (i % 2 ? "'a'," : "1,") + std::string(i == 1000 ? "\n" : "");
+    EXPECT_EQ("", sds::sandbox::CheckSource(literals.data(), literals.size(), "=chunk"));
+    literals += "-- 3 in a comment is none\n[[text]]}";
+    EXPECT_EQ("chunk:3: more than 2048 numbers and texts are written in the text, the most a script may have",
+              sds::sandbox::CheckSource(literals.data(), literals.size(), "=chunk"));
 }
 
 // The program reads script files as text, as Lua's loader would; a
@@ -318,15 +331,15 @@ TEST_F(ScriptMgrTest, PrintingGoesToTheConsoleOrElseTheLog)
         budget->Start();
         user.CallFunction("Flood");
         user.CallFunction("Flood");
-        ASSERT_EQ(CScriptMgr::kPrintsPerFrame, console.m_Calls.size());
-        EXPECT_EQ("Print " + std::string(CScriptMgr::kPrintLimit, 'x') + "... !", console.m_Calls[0]);
+        ASSERT_EQ(CScriptLimits::kPrintsPerFrame, console.m_Calls.size());
+        EXPECT_EQ("Print " + std::string(CScriptLimits::kPrintLimit, 'x') + "... !", console.m_Calls[0]);
         EXPECT_EQ("Line 1 y !", console.m_Calls[1]);
     }
     EXPECT_TRUE(m_Log.HasContaining("the rest of its printing in this frame is dropped"));
     budget->Start();
     ::testing::internal::CaptureStdout();
     user.RunScript("for i = 1, 1000 do print(('x'):rep(300)) end");
-    EXPECT_EQ(CScriptMgr::kPrintsPerFrame * (CScriptMgr::kPrintLimit + 3),
+    EXPECT_EQ(CScriptLimits::kPrintsPerFrame * (CScriptLimits::kPrintLimit + 3),
               ::testing::internal::GetCapturedStdout().size());
 }
 
@@ -455,10 +468,10 @@ TEST_F(ScriptMgrTest, CalledFunctionsFailWithTheScriptsReason)
         m_Script.CallFunction("Long");
         ADD_FAILURE();
     } catch (const sds::CScriptException& e) {
-        EXPECT_EQ(std::string(CScriptMgr::kErrorTextLimit, 'x') + "...", e.GetReason());
+        EXPECT_EQ(std::string(CScriptLimits::kErrorTextLimit, 'x') + "...", e.GetReason());
     }
     ASSERT_EQ(1u, m_Log.m_Lines.size());
-    EXPECT_GT(CScriptMgr::kErrorTextLimit + 2000, m_Log.m_Lines[0].size());
+    EXPECT_GT(CScriptLimits::kErrorTextLimit + 2000, m_Log.m_Lines[0].size());
 
     // A vector function must give a vector.
     m_Script.RunScript("function Force() return CVector(1, 2, 3) * x end function Five() return 5 end");
@@ -469,6 +482,108 @@ TEST_F(ScriptMgrTest, CalledFunctionsFailWithTheScriptsReason)
         ADD_FAILURE();
     } catch (const sds::CScriptException& e) {
         EXPECT_EQ("Five() returned a number (5), not a CVector", e.GetReason());
+    }
+}
+
+// A script's metatables are its own, as in Lua: what it changes in one after
+// setmetatable counts, and without a handler an event does what Lua does.
+// Only "__gc" and "__mode" never count, and the program's metatables stay
+// out of reach.
+TEST_F(ScriptMgrTest, MetatablesBehaveAsInLua)
+{
+    CScriptMgr user("dofile");
+    const std::pair<const char*, const char*> cases[] = {
+        {"local C = {} local obj = setmetatable({}, C) C.__index = C function C.hello() return 'hi' end "
+         "return obj.hello()",
+         "hi"},
+        {"local Base = {} Base.__index = Base function Base.name() return 'base' end "
+         "local Derived = setmetatable({}, Base) Derived.__index = Derived "
+         "local d = setmetatable({}, Derived) return d.name() .. ' ' .. tostring(getmetatable(d) == Derived)",
+         "base true"},
+        {"local mt = {} local a, b = setmetatable({v = 1}, mt), setmetatable({v = 2}, mt) "
+         "local function v(x) return type(x) == 'table' and x.v or x end "
+         "mt.__add = function(x, y) return v(x) + v(y) end mt.__lt = function(x, y) return x.v < y.v end "
+         "mt.__len = function() return 7 end mt.__concat = function(x, y) return 'cat' end "
+         "mt.__call = function(self, n) return self.v + n, 'more' end mt.__unm = function(x) return -x.v end "
+         "mt.__tostring = function(x) return 'v' .. x.v end "
+         "return table.concat({a + b, a + 10, 10 + b, tostring(a < b), tostring(a <= b), tostring(b <= a), #a, "
+         "a .. 'x', 'x' .. a, select('#', a(5)), a(5), tostring(a), -b}, ' ')",
+         "3 11 12 true true false 7 cat cat 2 6 v1 -2"},
+        {"local mt = {__eq = function() return true end} local a, b = setmetatable({}, mt), setmetatable({}, mt) "
+         "local c = setmetatable({}, {__eq = function() return true end}) "
+         "return tostring(a == b) .. ' ' .. tostring(a == c) .. ' ' .. tostring(a == {})",
+         "true false false"},
+        {"local store, mt = {}, {} local t = setmetatable({}, mt) mt.__newindex = store t.a = 1 "
+         "mt.__newindex = function(t, k, v) rawset(t, k, v * 2) end t.b = 2 rawset(t, 'c', 3) "
+         "return tostring(store.a) .. ' ' .. tostring(rawget(t, 'a')) .. ' ' .. t.b .. ' ' .. t.c",
+         "1 nil 4 3"},
+        {"local t = setmetatable({1, 2, x = 3}, {}) local n = 0 for k, v in pairs(t) do n = n + v end "
+         "for i, v in ipairs(t) do n = n + v end t.y = 4 "
+         "return n .. ' ' .. #t .. ' ' .. t.y .. ' ' .. tostring(t.z) .. ' ' .. tostring(t):sub(1, 7)",
+         "9 2 4 nil table: "},
+        {"local t = setmetatable({}, {__pairs = function(t) return function(_, k) if not k then return 1, 'one' end "
+         "end, t, nil end, __ipairs = function() return function() end end}) "
+         "local s = '' for k, v in pairs(t) do s = s .. k .. v end for i in ipairs(t) do s = s .. i end return s",
+         "1one"},
+        {"local t = setmetatable({}, {__metatable = 'locked'}) "
+         "return getmetatable(t) .. ' ' .. tostring(pcall(setmetatable, t, {}))",
+         "locked false"},
+        {"local mt = {} local t = setmetatable({}, mt) mt.__metatable = false "
+         "return tostring(getmetatable(t)) .. ' ' .. tostring(pcall(setmetatable, t, nil))",
+         "false false"},
+        {"local t = setmetatable({}, {}) setmetatable(t, nil) return tostring(getmetatable(t))", "nil"},
+        {"return select(2, pcall(function() return setmetatable({}, {}) < setmetatable({}, {}) end))",
+         "attempt to compare two table values"},
+        {"return select(2, pcall(function() return setmetatable({}, {}) + 1 end))",
+         "attempt to perform arithmetic on a table value"},
+        {"return select(2, pcall(function() return setmetatable({}, {})() end))", "attempt to call a table value"},
+        // A loop of __index tables is stopped, as Lua stops it.
+        {"local a, b = {}, {} setmetatable(a, {__index = b}) setmetatable(b, {__index = a}) "
+         "return select(2, pcall(function() return a.x end))",
+         "stack overflow"},
+        // What only the sandbox has: no weak mode or finalizer, added later either.
+        {"local mt = {} local t = setmetatable({}, mt) mt.__mode = 'k' t[{}] = 1 collectgarbage() "
+         "return tostring(next(t) ~= nil) .. ' ' .. tostring(pcall(setmetatable, {}, mt))",
+         "true false"},
+        {"return tostring(getmetatable('text')) .. ' ' .. tostring(getmetatable(CVector(1, 2, 3))) .. ' ' .. "
+         "tostring(pcall(setmetatable, _G, {}))",
+         "nil nil false"},
+    };
+    for (const auto& c : cases) {
+        user.RunScript(std::string("result_ = (function() ") + c.first + " end)()");
+        const std::string result = user.GetGlobalString("result_");
+        EXPECT_NE(std::string::npos, result.find(c.second)) << c.first << "\ngave: " << result;
+    }
+}
+
+// One store of a key may move all the keys of its table, each along the chain
+// of those whose hashes collide: the keys besides a table's list are bounded,
+// and more so once the state holds long texts, so that no store takes seconds.
+TEST_F(ScriptMgrTest, TablesOfCollidingKeysStopInAFractionOfASecond)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"local t = {} for k = 1, 1e5 do t[1048575.5 + k - k / 4294967296] = k end",
+         "one of its tables would hold more than 8192 keys besides its list 1, 2, 3..."},
+        // Texts of 2 KB alike but for two characters that Lua's hash leaves out.
+        {"local t, s = {}, ('a'):rep(2045) for k = 1, 6000 do "
+         "t[s .. string.char(65 + k % 50, 65 + math.floor(k / 50)) .. 'a'] = k end",
+         "one of its tables would hold more than 1024 keys besides its list"},
+        {"local t = {} for k = 1, 1e5 do t['key' .. k] = k end",
+         "one of its tables would hold more than 8192 keys besides its list"},
+    };
+    for (const auto& c : cases) {
+        CScriptMgr user("dofile");
+        const auto start = sds::CScriptBudget::ThreadTime();
+        std::string reason;
+        try {
+            user.RunScript(c.first);
+        } catch (const sds::CScriptException& e) {
+            reason = e.GetReason();
+        }
+        EXPECT_LT(sds::CScriptBudget::ThreadTime() - start, std::chrono::seconds(1)) << c.first;
+        EXPECT_EQ(0u, reason.find(std::string("script stopped: ") + c.second)) << c.first << ": " << reason;
+        // The state goes on, its lists as long as its memory allows.
+        user.RunScript("local t = {} for i = 1, 1e5 do t[i] = i end local u = {} for i = 1, 8192 do u[-i] = i end");
     }
 }
 
@@ -513,7 +628,7 @@ TEST_F(ScriptMgrTest, AUserStateHasAMemoryLimit)
         } catch (const sds::CScriptException& e) {
             EXPECT_EQ("script stopped: it needs more than 16 MB of memory", e.GetReason());
         }
-        EXPECT_LE(user.GetMemoryInUse(), CScriptMgr::kUserMemoryLimit);
+        EXPECT_LE(user.GetMemoryInUse(), CScriptLimits::kUserMemoryLimit);
         // What the script held is free again.
         user.RunScript("collectgarbage() x = collectgarbage('count')");
         EXPECT_LT(user.GetGlobalFloat("x"), 1024.0f);
@@ -522,7 +637,7 @@ TEST_F(ScriptMgrTest, AUserStateHasAMemoryLimit)
         // the call that no longer fits fails, and so does a script.
         user.RunScript("function Fill() pcall(function() while true do head = {next = head} end end) end");
         user.CallFunction("Fill");
-        EXPECT_GT(user.GetMemoryInUse(), CScriptMgr::kUserMemoryLimit - 1024);
+        EXPECT_GT(user.GetMemoryInUse(), CScriptLimits::kUserMemoryLimit - 1024);
         std::string reason;
         for (int i = 0; i < 1000 && reason.empty(); ++i) {
             try {

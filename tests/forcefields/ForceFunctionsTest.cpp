@@ -11,6 +11,7 @@
 #include "physics/ScriptWindRegion.h"
 #include "physics/WindScripts.h"
 #include "support/CapturingLogMgr.h"
+#include "support/CostlyScripts.h"
 #include "support/DiskResourceMgr.h"
 #include "support/FakeApplication.h"
 #include "support/HostileScripts.h"
@@ -95,6 +96,22 @@ TEST(ForceFunctions, CheckRefusesOrStopsHostileFunctions)
         const std::string result = CheckForceFunction(HostileForceFunction(script));
         EXPECT_EQ(0u, result.find(where[script.m_Place])) << script.m_What << ": " << result;
         EXPECT_TRUE(SaysWhyItStopped(script, result)) << script.m_What << ": " << result;
+    }
+}
+
+// What Lua itself makes slow is refused or stopped within a fraction of a
+// second of the processor, as busy a frame as the shipped configuration's
+// flight asks for; Lua's own idioms pass.
+TEST(ForceFunctions, CheckAnswersCostlyFunctionsInTime)
+{
+    CCapturingLogMgr log;
+    CFakeApplication app(xml::LoadXmlFile(SDS_SOURCE_DIR "/conf/conf.xml")->GetChild("sds"));
+    for (const CCostlyScript& script : CostlyScripts()) {
+        const double start = ThreadSeconds();
+        const std::string result = CheckForceFunction(CostlyForceFunction(script));
+        const double spent = ThreadSeconds() - start;
+        EXPECT_TRUE(Answers(result, script.m_Check)) << script.m_What << ": " << result;
+        EXPECT_LT(spent, 1.0) << script.m_What;
     }
 }
 

@@ -11,12 +11,13 @@
 #include "graphics/memory/MemGfxMgr.h"
 #include "graphics/script/ScriptCameraMotionController.h"
 #include "support/CapturingLogMgr.h"
+#include "support/CostlyScripts.h"
 #include "support/FakeConsole.h"
 #include "support/FakeEventMgr.h"
+#include "support/Frames.h"
 #include "support/HostileScripts.h"
 #include "support/TempDir.h"
 #include "support/VectorNear.h"
-#include "support/Frames.h"
 
 using sds::CVector;
 using sds::test::Frame;
@@ -267,6 +268,34 @@ TEST_F(ScriptCameraTest, HostileScriptsAreRefusedOrStopped)
         ASSERT_EQ(1u, notices.size()) << script.m_What;
         EXPECT_TRUE(SaysWhyItStopped(script, notices[0])) << notices[0];
         EXPECT_VECTOR_NEAR(CVector(1, 2, 3), m_Camera.GetPos(), 0.0f);
+    }
+}
+
+// What Lua itself makes slow is refused or stopped within a fraction of a
+// second of the processor, told on the console, and Lua's own idioms run: a
+// cache that grows at each frame is stopped by its memory, not by the time
+// its memory takes to map.
+TEST_F(ScriptCameraTest, CostlyScriptsAnswerInTime)
+{
+    for (const CCostlyScript& script : CostlyScripts()) {
+        SCOPED_TRACE(script.m_What);
+        CFakeConsole console;
+        const double start = ThreadSeconds();
+        {
+            auto controller = Make(CostlyCameraScript(script));
+            controller->Initialize(&m_Camera);
+            for (int frame = 0; frame < 20000 && !controller->HasFailed(); ++frame)
+                controller->Update(&m_Camera, Frame(0.02f, 0.02f * static_cast<float>(frame)));
+        }
+        EXPECT_LT(ThreadSeconds() - start, 1.0);
+        const std::string told = "Print Camera script " + m_File + " is stopped: ";
+        if (!*script.m_Camera) {
+            EXPECT_TRUE(console.m_Calls.empty()) << console.m_Calls.front();
+            continue;
+        }
+        ASSERT_EQ(1u, console.m_Calls.size());
+        EXPECT_EQ(0u, console.m_Calls[0].find(told)) << console.m_Calls[0];
+        EXPECT_TRUE(Answers(console.m_Calls[0], script.m_Camera, script.m_RacesTheFrameBudget)) << console.m_Calls[0];
     }
 }
 

@@ -11,6 +11,7 @@
 #include "mods/ForceFieldsCollisionJudge.h"
 #include "mods/PhyEnabledMod.h"
 #include "physics/IPhyMgr.h"
+#include "support/CostlyScripts.h"
 #include "support/DefaultConfig.h"
 #include "support/FakeJudgeTarget.h"
 #include "support/FakeSndMgr.h"
@@ -317,4 +318,26 @@ TEST_F(ForceFieldsJudgeTest, FactoryGivesTheEditionItsJudge)
     m_Physics.reset();
     EXPECT_EQ(nullptr, factory("DovuvUvozeVozediza", m_Jumper, m_Table));
     EXPECT_TRUE(m_Log.Has("Error: No physics world: the jump has no force-field judge"));
+}
+
+// What Lua itself makes slow is refused or stopped within a fraction of a
+// second of the processor, and Lua's own idioms score: a scoring rule runs
+// once, with no frame's budget, and so meets the limits themselves.
+TEST(ForceFieldsJudgeRules, AnswerCostlyRulesInTime)
+{
+    CCapturingLogMgr log;
+    for (const CCostlyScript& script : CostlyScripts()) {
+        CScriptMgr lua("dofile");
+        std::string said;
+        const double start = ThreadSeconds();
+        try {
+            const CForceFieldsCollisionJudge::CScored scored = CForceFieldsCollisionJudge::RunRowFunction(
+                lua, CostlyScoringRule(script), 5.0f, CVector(1, 0, 0), CVector(1, 1, 0), CVector::ZERO);
+            EXPECT_EQ("Landed", scored.m_Result) << script.m_What;
+        } catch (const CScriptException& e) {
+            said = e.GetReason();
+        }
+        EXPECT_LT(ThreadSeconds() - start, 1.0) << script.m_What;
+        EXPECT_TRUE(Answers(said, script.m_Judge)) << script.m_What << ": " << said;
+    }
 }

@@ -6,8 +6,10 @@
 #include "physics/WindMgr.h"
 #include "physics/WindRegion.h"
 #include "physics/sdk/IActor.h"
-#include "support/HostileScripts.h"
 #include "physics/sdk/IShape.h"
+#include "support/CostlyScripts.h"
+#include "support/FakeConsole.h"
+#include "support/HostileScripts.h"
 
 using physics::CScriptWindRegion;
 using physics::CWindRegion;
@@ -244,6 +246,45 @@ TEST_F(WindTest, HostileScriptsSwitchTheirRegionOff)
         if (!overBudget) {
             EXPECT_NE(std::string::npos, m_Errors[0].find(script.m_Message)) << script.m_What << ": " << m_Errors[0];
         }
+    }
+}
+
+// A scene's force field flies with what Lua itself makes slow, and with Lua's
+// own idioms: each answers within a fraction of a second of the processor,
+// and one that fails is told on the console with its scene and why. Its
+// frames ask as a jump without the force visualisation does at 60 frames a
+// second: the jumper's five bodies at each of two steps.
+TEST(ForceFieldsInFlight, AnswerCostlyFunctionsInTime)
+{
+    CCapturingLogMgr log;
+    for (const CCostlyScript& script : CostlyScripts()) {
+        SCOPED_TRACE(script.m_What);
+        CFakeConsole console;
+        auto scripts = std::make_shared<physics::CWindScripts>();
+        const xml::CNodePtr scene = Xml("<scene FullName=\"Costly\"><Preset><Wind Enabled=\"true\">" +
+                                        ScriptRegion(CostlyForceFunction(script)) + "</Wind></Preset></scene>");
+        const double start = ThreadSeconds();
+        CScriptWindRegion region(scene->GetChild("Preset")->GetChild("Wind")->GetChild("Region"), 20.0f, scripts);
+        for (int frame = 0; frame < 2000 && !region.HasFailed(); ++frame) {
+            scripts->GetBudget()->Start();
+            region.Update({0.02f, 0.02f * static_cast<float>(frame)});
+            for (int i = 0; i < 10 && !region.HasFailed(); ++i)
+                region.GetWind({static_cast<float>(i % 20) - 10.0f, 0, 0});
+        }
+        const double spent = ThreadSeconds() - start;
+        EXPECT_LT(spent, 1.0);
+        if (script.m_RacesTheFrameBudget && scripts->IsSwitchedOff())
+            continue;
+        EXPECT_FALSE(scripts->IsSwitchedOff());
+        if (!*script.m_Flight) {
+            EXPECT_FALSE(region.HasFailed());
+            EXPECT_TRUE(console.m_Calls.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, console.m_Calls.size());
+        const std::string told = "Print The force field 'Field' of the scene 'Costly' is switched off: ";
+        EXPECT_EQ(0u, console.m_Calls[0].find(told)) << console.m_Calls[0];
+        EXPECT_TRUE(Answers(console.m_Calls[0], script.m_Flight)) << console.m_Calls[0];
     }
 }
 

@@ -69,7 +69,8 @@ inline const std::vector<CHostileScript>& HostileScripts()
          "table.remove(setmetatable({}, {__len = function() return 2^31 - 2 end}), 1) error('table.remove returned')",
          CHostileScript::IN_FORCE, "table.remove returned", false},
         {"table.insert into a table 2^31 long by __len",
-         "table.insert(setmetatable({}, {__len = function() return 2^31 - 2 end}), 1, 0) error('table.insert returned')",
+         "table.insert(setmetatable({}, {__len = function() return 2^31 - 2 end}), 1, 0) error('table.insert "
+         "returned')",
          CHostileScript::IN_UPDATE, "table.insert returned", false},
         {"table.sort of half a million numbers",
          "local t = {} for i = 1, 5e5 do t[i] = (i * 7919) % 1000003 end table.sort(t)", CHostileScript::IN_FORCE,
@@ -82,16 +83,17 @@ inline const std::vector<CHostileScript>& HostileScripts()
          "a text longer than 1 MB", false, true},
         // Just over what compiles at once: making a longer text first spends
         // the frame's time on a busy machine before the cap is reached.
-        {"a text over 128 KB compiled again and again", "local s = ('x=1 '):rep(2^15 + 1) while true do load(s) end",
+        {"a text over 64 KB compiled again and again", "local s = ('x=1 '):rep(2^14 + 1) while true do load(s) end",
          CHostileScript::IN_FORCE, "load: the text would be longer than", false},
         {"a text of 1 MB compiled from pieces",
          "local s = ('x=1 '):rep(2^16) local n = 0 "
          "while true do load(function() n = n + 1 if n % 5 == 0 then return nil end return s end) end",
          CHostileScript::IN_UPDATE, "load: the text would be longer than", false},
-        {"a number of a million digits read again and again",
-         "local s = ('1'):rep(2^20) while true do tonumber(s) end", CHostileScript::IN_FORCE, "script stopped", false},
+        {"a number of a million digits read again and again", "local s = ('1'):rep(2^20) while true do tonumber(s) end",
+         CHostileScript::IN_FORCE, "script stopped", false},
         {"printing long texts a thousand times",
-         "local s = ('x'):rep(4096) for i = 1, 1000 do Print(s) PrintLine(1, s) print(s) end error('printing returned')",
+         "local s = ('x'):rep(4096) for i = 1, 1000 do Print(s) PrintLine(1, s) print(s) end error('printing "
+         "returned')",
          CHostileScript::IN_UPDATE, "printing returned", false},
         // Exhaustion.
         {"memory without end",
@@ -117,8 +119,9 @@ inline const std::vector<CHostileScript>& HostileScripts()
         // Crashes of Lua 5.2 itself, kept out of its reach. Precompiled
         // chunks are not checked by Lua: a bad upvalue index, jump or constant
         // corrupts the program.
-        {"a damaged precompiled chunk", "assert(load('\\27Lua\\82\\0\\1\\4\\8\\4\\8\\0' .. ('\\255'):rep(64), 'x', 'b'))()",
-         CHostileScript::IN_UPDATE, "a precompiled (binary) chunk is not accepted", false},
+        {"a damaged precompiled chunk",
+         "assert(load('\\27Lua\\82\\0\\1\\4\\8\\4\\8\\0' .. ('\\255'):rep(64), 'x', 'b'))()", CHostileScript::IN_UPDATE,
+         "a precompiled (binary) chunk is not accepted", false},
         {"bytecode of a function", "assert(load(string.dump(function() end)))()", CHostileScript::AT_LOAD,
          "attempt to call field 'dump'", false},
         // The compiler writes out of its arrays on a generic "for" of four
@@ -146,6 +149,27 @@ inline const std::vector<CHostileScript>& HostileScripts()
         {"a finalizer on the metatable of bound values",
          "getmetatable(CVector(1, 2, 3)).__gc = function() while true do end end", CHostileScript::IN_UPDATE,
          "attempt to index a nil value", false},
+        // Metamethods that call themselves, or tables that index each other.
+        {"an __eq that compares its operands again",
+         "local mt = {} mt.__eq = function(a, b) return a == b end "
+         "local same = setmetatable({}, mt) == setmetatable({}, mt)",
+         CHostileScript::IN_FORCE, "stack overflow", false},
+        {"a __concat and a __lt that call themselves",
+         "local mt = {} mt.__concat = function(a, b) return a .. b end mt.__lt = function(a, b) return a < b end "
+         "local t = setmetatable({}, mt) pcall(function() return t < t end) local s = t .. t",
+         CHostileScript::IN_UPDATE, "stack overflow", false},
+        {"two tables each the other's __index",
+         "local a, b = {}, {} setmetatable(a, {__index = b}) setmetatable(b, {__index = a}) local x = a.x",
+         CHostileScript::AT_LOAD, "stack overflow", false},
+        // Lua 5.2's tostring passes on whatever __tostring gives, a table too.
+        {"a __tostring that gives no text, printed",
+         "local t = setmetatable({}, {__tostring = function() return {} end}) print(t) "
+         "local s = string.format('%s', t) error('printed ' .. type(tostring(t)))",
+         CHostileScript::IN_FORCE, "printed table", false},
+        {"a format of a huge width", "string.format('%099999999d', 1)", CHostileScript::AT_LOAD, "invalid format",
+         false},
+        {"brackets nested 30,000 deep", "assert(load(('('):rep(30000) .. '1' .. (')'):rep(30000)))",
+         CHostileScript::IN_UPDATE, "too many C levels", false},
         {"a text of 512 MB kept", "kept = string.rep('x', 2^29)", CHostileScript::AT_LOAD,
          "string.rep: the text would be longer than", false},
         {"an endless loop after the hook is taken away", "debug.sethook() while true do end", CHostileScript::IN_FORCE,

@@ -5,11 +5,11 @@ extern "C" {
 #include <lua.h>
 }
 
-#include <cstdio>
 #include <string>
 
-#include "core/script/ScriptMgr.h"
-#include "core/script/SourceCheck.h"
+#include "core/script/Metatables.h"
+#include "core/script/ScriptLimits.h"
+#include "core/script/SourceLoad.h"
 
 namespace sds {
 namespace sandbox {
@@ -39,7 +39,7 @@ int CappedRep(lua_State* state)
     luaL_optlstring(state, 3, "", &separator);
     // count copies and count - 1 separators
     const std::size_t unit = length + separator;
-    const std::size_t limit = CScriptMgr::kUserStringLimit;
+    const std::size_t limit = CScriptLimits::kUserStringLimit;
     if (count > 0 && (static_cast<std::size_t>(count) > limit ||
                       (unit > 0 && static_cast<std::size_t>(count) > (limit + separator) / unit)))
         return luaL_error(state, "string.rep: the text would be longer than %d bytes, or repeated more often",
@@ -151,40 +151,21 @@ void GuardNewIndex(lua_State* state)
     lua_rawset(state, -3);
 }
 
-// Compiling runs no instruction the hook could count: "load" takes no longer
-// text than compiles well within a frame's budget.
-constexpr std::size_t kMostCompiled = 131072;
-
 int TooLongToLoad(lua_State* state)
 {
-    return luaL_error(state, "load: the text would be longer than %d bytes", static_cast<int>(kMostCompiled));
-}
-
-// Pushes why the text may not be compiled, and returns true; or returns false.
-// The check's text is gone before Lua may raise an error.
-bool PushSourceFault(lua_State* state, const char* text, std::size_t length, const char* chunkName)
-{
-    char fault[512] = "";
-    try {
-        std::snprintf(fault, sizeof fault, "%s", sandbox::CheckSource(text, length, chunkName).c_str());
-    } catch (...) {
-        std::snprintf(fault, sizeof fault, "%s", "not enough memory to check the text");
-    }
-    if (!fault[0])
-        return false;
-    lua_pushstring(state, fault);
-    return true;
+    return luaL_error(state, "load: the text would be longer than %d bytes",
+                      static_cast<int>(CScriptLimits::kMostSourceBytes));
 }
 
 // load as the sandbox offers it: the text whole or in pieces from a function,
-// at most kMostCompiled bytes, checked (SourceCheck.h) and compiled as source
-// alone, whatever the mode asks for; an environment as the fourth argument.
+// compiled as the program's texts are (LoadSource) as source alone, whatever
+// the mode asks for; an environment as the fourth argument.
 int CheckedLoad(lua_State* state)
 {
     const bool environment = !lua_isnone(state, 4);
     const char* chunkName = nullptr;
     if (lua_type(state, 1) == LUA_TSTRING) {
-        if (lua_rawlen(state, 1) > kMostCompiled)
+        if (lua_rawlen(state, 1) > CScriptLimits::kMostSourceBytes)
             return TooLongToLoad(state);
         chunkName = luaL_optstring(state, 2, lua_tostring(state, 1));
         lua_pushvalue(state, 1);
@@ -210,7 +191,7 @@ int CheckedLoad(lua_State* state)
                 break;
             }
             total += piece;
-            if (total > kMostCompiled)
+            if (total > CScriptLimits::kMostSourceBytes)
                 return TooLongToLoad(state);
             luaL_addvalue(&text);
         }
@@ -218,8 +199,7 @@ int CheckedLoad(lua_State* state)
     }
     std::size_t length = 0;
     const char* source = lua_tolstring(state, -1, &length);
-    const bool refused = PushSourceFault(state, source, length, chunkName) ||
-                         luaL_loadbufferx(state, source, length, chunkName, "t") != LUA_OK;
+    const bool refused = LoadSource(state, source, length, chunkName) != LUA_OK;
     CScriptLimits::Of(state).CheckAfterWork(state);
     if (refused) {
         lua_pushnil(state);
@@ -231,82 +211,6 @@ int CheckedLoad(lua_State* state)
         if (!lua_setupvalue(state, -2, 1))
             lua_pop(state, 1);
     }
-    return 1;
-}
-
-// Where a sealed metatable keeps the table the script gave.
-const char kScriptsMetatable = 0;
-
-// The events Lua and its libraries look up in a metatable, less "__gc" and
-// "__mode", which the sandbox refuses.
-const char* const kEvents[] = {"__index", "__newindex", "__len", "__eq", "__add", "__sub", "__mul",
-                               "__div", "__mod", "__pow", "__unm", "__lt", "__le", "__concat", "__call",
-                               "__tostring", "__metatable", "__pairs", "__ipairs"};
-
-// setmetatable, sealed: the table gets a copy of the metatable's events, which
-// no script can reach, so no finalizer or weak mode can be added to it later.
-// Lua looks a table's weak mode up afresh at every collection and a
-// finalizer when it runs; either would run out of the limits' reach.
-int SealedSetMetatable(lua_State* state)
-{
-    luaL_checktype(state, 1, LUA_TTABLE);
-    const int type = lua_type(state, 2);
-    luaL_argcheck(state, type == LUA_TNIL || type == LUA_TTABLE, 2, "nil or table expected");
-    lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
-    const bool globals = lua_rawequal(state, 1, -1);
-    lua_pop(state, 1);
-    if (globals)
-        return luaL_error(state, "setmetatable: the table of globals keeps no metatable");
-    if (luaL_getmetafield(state, 1, "__metatable"))
-        return luaL_error(state, "cannot change a protected metatable");
-    lua_settop(state, 2);
-    if (type == LUA_TNIL) {
-        lua_setmetatable(state, 1);
-        return 1;
-    }
-    lua_pushliteral(state, "__gc");
-    lua_rawget(state, 2);
-    if (!lua_isnil(state, -1))
-        return luaL_error(state, "setmetatable: finalizers (__gc) are not allowed");
-    lua_pushliteral(state, "__mode");
-    lua_rawget(state, 2);
-    if (!lua_isnil(state, -1))
-        return luaL_error(state, "setmetatable: weak tables (__mode) are not allowed");
-    lua_settop(state, 2);
-    lua_createtable(state, 0, 4);
-    for (const char* event : kEvents) {
-        lua_pushstring(state, event);
-        lua_pushvalue(state, -1);
-        lua_rawget(state, 2);
-        if (lua_isnil(state, -1))
-            lua_pop(state, 2);
-        else
-            lua_rawset(state, 3);
-    }
-    lua_pushlightuserdata(state, const_cast<char*>(&kScriptsMetatable));
-    lua_pushvalue(state, 2);
-    lua_rawset(state, 3);
-    lua_setmetatable(state, 1);
-    lua_settop(state, 1);
-    return 1;
-}
-
-// getmetatable of a table: its "__metatable", or the table the script gave
-// setmetatable. Other values' metatables are the program's: none is given.
-int SealedGetMetatable(lua_State* state)
-{
-    luaL_checkany(state, 1);
-    if (lua_type(state, 1) != LUA_TTABLE || !lua_getmetatable(state, 1)) {
-        lua_pushnil(state);
-        return 1;
-    }
-    lua_pushliteral(state, "__metatable");
-    lua_rawget(state, -2);
-    if (!lua_isnil(state, -1))
-        return 1;
-    lua_pop(state, 1);
-    lua_pushlightuserdata(state, const_cast<char*>(&kScriptsMetatable));
-    lua_rawget(state, -2);
     return 1;
 }
 
@@ -372,8 +276,7 @@ void CloseLibraries(lua_State* state)
     for (const char* name : {"collectgarbage", "select", "tonumber"})
         Wrap(state, name, &CheckedCall);
     Wrap(state, "load", &CheckedLoad, false);
-    Wrap(state, "setmetatable", &SealedSetMetatable, false);
-    Wrap(state, "getmetatable", &SealedGetMetatable, false);
+    OpenMetatables(state);
     lua_pop(state, 1);
 }
 

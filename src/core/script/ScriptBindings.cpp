@@ -68,7 +68,7 @@ int PrintToStdOut(lua_State* state)
     if (!CScriptLimits::Of(state).MayPrint())
         return 0;
     const int count = lua_gettop(state);
-    for (int i = 1; i <= count && i <= static_cast<int>(CScriptMgr::kPrintsPerFrame); ++i) {
+    for (int i = 1; i <= count && i <= static_cast<int>(CScriptLimits::kPrintsPerFrame); ++i) {
         std::size_t length = 0;
         const char* text = luaL_tolstring(state, i, &length);
         if (i > 1)

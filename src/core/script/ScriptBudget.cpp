@@ -36,6 +36,7 @@ void CScriptBudget::Start()
 {
     ++m_Frame;
     m_WallSpent = CClock::duration::zero();
+    m_Exempt = CClock::duration::zero();
     m_ByProcessor = false;
     m_ProcessorSpent = std::chrono::nanoseconds::zero();
     m_ProcessorAtStart = ThreadTime();
@@ -58,21 +59,21 @@ void CScriptBudget::EndCall(CClock::duration wall)
         return;
     }
     m_WallSpent += wall;
-    if (m_WallSpent > m_Limit / 4)
+    if (m_WallSpent > m_Limit / 4 + m_Exempt)
         CountProcessorTime(CClock::duration::zero());
 }
 
 bool CScriptBudget::IsSpent(CClock::duration running)
 {
     if (!m_ByProcessor) {
-        if (m_WallSpent + running <= m_Limit / 4)
+        if (m_WallSpent + running <= m_Limit / 4 + m_Exempt)
             return false;
         CountProcessorTime(running);
     }
     std::chrono::nanoseconds spent = m_ProcessorSpent;
     if (m_InCall)
         spent += ThreadTime() - m_ProcessorAtCallStart;
-    return spent > m_Limit;
+    return spent > m_Limit + m_Exempt;
 }
 
 // What the calls have spent so far is kept: no more than their wall time,

@@ -33,6 +33,9 @@ public:
     // A call of the program into the script begins, or ended after `wall`.
     void BeginCall();
     void EndCall(CClock::duration wall);
+    // Time a call spent having new memory mapped: the program's, not the
+    // script's, however it grows its tables (see CScriptLimits).
+    void Exempt(CClock::duration time) { m_Exempt += time; }
     // True when the calls have used the budget up, with `running` of the call
     // going on. Cheap while the wall clock keeps within the limit.
     bool IsSpent(CClock::duration running = CClock::duration::zero());
@@ -51,6 +54,7 @@ private:
     CClock::duration m_Limit;
     std::uint64_t m_Frame = 0;
     CClock::duration m_WallSpent{};
+    CClock::duration m_Exempt{};
     bool m_InCall = false;
     // Counting processor time, and what the calls spent of it.
     bool m_ByProcessor = false;

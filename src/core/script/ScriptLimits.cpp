@@ -8,7 +8,6 @@ extern "C" {
 }
 
 #include "core/script/ScriptBudget.h"
-#include "core/script/ScriptMgr.h"
 #include "core/script/ScriptText.h"
 
 namespace sds {
@@ -23,19 +22,48 @@ constexpr unsigned kCallsPerClockReading = 16;
 constexpr unsigned kCountsPerClockReading = 4;
 // What a text takes beyond its characters.
 constexpr std::size_t kStringHeader = 64;
+// Lua 5.2 keeps one copy of each text of up to 40 characters, hashed whole
+// with the state's random seed; a longer one's block is larger than this.
+constexpr std::size_t kShortTextBlock = 80;
+// Lua asks for a table's hash part as a new block of a power of two of nodes,
+// a key and a value each: two values of 16 bytes and a pointer.
+constexpr std::size_t kTableNodeSize = 2 * 16 + sizeof(void*);
 // Lua 5.2 puts a userdata's contents 40 bytes into its block, and luabind
 // builds objects there that need the 16-byte alignment of malloc's blocks:
-// each block Lua gets starts 8 bytes past one.
+// each block Lua gets starts 8 bytes past one. The first of those bytes marks
+// a long text.
 constexpr std::size_t kBlockOffset = 8;
+constexpr char kLongText = 1;
+// Growth of at least this much has its pages mapped at once, and timed.
+constexpr std::size_t kMappedGrowth = 64u << 10;
+constexpr std::size_t kPageSize = 4096;
+
+bool IsTableNodes(std::size_t size)
+{
+    const std::size_t nodes = size / kTableNodeSize;
+    return size % kTableNodeSize == 0 && nodes != 0 && (nodes & (nodes - 1)) == 0;
+}
 
 } // namespace
 
 volatile std::sig_atomic_t CScriptLimits::ms_Quitting = 0;
+constexpr std::uint64_t CScriptLimits::kInstructionLimit;
+constexpr std::chrono::seconds CScriptLimits::kCallTimeLimit;
 constexpr int CScriptLimits::kHookInterval;
 constexpr std::uint64_t CScriptLimits::kCallCost;
+constexpr std::size_t CScriptLimits::kUserMemoryLimit;
+constexpr std::size_t CScriptLimits::kUserStringLimit;
+constexpr std::size_t CScriptLimits::kErrorTextLimit;
+constexpr std::size_t CScriptLimits::kPrintLimit;
+constexpr unsigned CScriptLimits::kPrintsPerFrame;
+constexpr std::size_t CScriptLimits::kMostSourceBytes;
+constexpr std::size_t CScriptLimits::kMostSourceLiterals;
+constexpr std::chrono::milliseconds CScriptLimits::kMostCompileTime;
+constexpr std::size_t CScriptLimits::kMostTableKeys;
+constexpr std::uint64_t CScriptLimits::kMostKeyBytesCompared;
 
 CScriptLimits::CScriptLimits(std::shared_ptr<CScriptMemory> shared)
-    : m_MemoryLimit(CScriptMgr::kUserMemoryLimit), m_Shared(std::move(shared)), m_CallStart(CClock::now())
+    : m_MemoryLimit(kUserMemoryLimit), m_Shared(std::move(shared)), m_CallStart(CClock::now())
 {
 }
 
@@ -59,10 +87,12 @@ void* CScriptLimits::Allocate(void* limits, void* block, std::size_t oldSize, st
 
 void* CScriptLimits::Reallocate(void* block, std::size_t oldSize, std::size_t newSize)
 {
-    // Without a block Lua passes the kind of object in oldSize.
+    // Without a block Lua passes the kind of object in oldSize (0 for a vector).
     const std::size_t held = block ? oldSize : 0;
     char* const allocated = block ? static_cast<char*>(block) - kBlockOffset : nullptr;
     if (newSize == 0) {
+        if (allocated && allocated[0] == kLongText)
+            m_LongTextBytes -= held;
         std::free(allocated);
         m_MemoryInUse -= held;
         if (m_Shared)
@@ -71,27 +101,69 @@ void* CScriptLimits::Reallocate(void* block, std::size_t oldSize, std::size_t ne
     }
     if (m_SharedLimited && newSize > held && m_Shared->m_InUse - held + newSize > m_Shared->m_Limit) {
         m_SharedRefused = true;
+        m_RefusedBeforeStop |= !m_Stopping;
         return nullptr;
     }
+    const bool longText = !block && oldSize == LUA_TSTRING && newSize > kShortTextBlock;
     if (m_MemoryLimit != 0 && newSize > held) {
         if (m_MemoryInUse - held + newSize > m_MemoryLimit) {
             m_MemoryRefused = true;
+            m_RefusedBeforeStop |= !m_Stopping;
             return nullptr;
         }
-        // Every operation on a text takes time with its length, and some run
-        // as one instruction: no text is longer than the sandbox's longest.
-        if (!block && oldSize == LUA_TSTRING && newSize > CScriptMgr::kUserStringLimit + kStringHeader) {
+        if (longText && newSize > kUserStringLimit + kStringHeader) {
             m_StringRefused = true;
+            m_RefusedBeforeStop |= !m_Stopping;
+            return nullptr;
+        }
+        if (!block && oldSize == 0 && IsTableNodes(newSize) && newSize / kTableNodeSize > GetMostTableKeys()) {
+            m_TableRefused = newSize / kTableNodeSize / 2;
+            m_RefusedBeforeStop |= !m_Stopping;
             return nullptr;
         }
     }
-    char* const moved = static_cast<char*>(std::realloc(allocated, newSize + kBlockOffset));
+    char* const moved = Grow(allocated, held, newSize);
     if (!moved)
         return nullptr;
+    if (!block)
+        moved[0] = longText ? kLongText : 0;
+    if (longText)
+        m_LongTextBytes += newSize;
     m_MemoryInUse = m_MemoryInUse - held + newSize;
     if (m_Shared)
         m_Shared->m_InUse = m_Shared->m_InUse - held + newSize;
     return moved + kBlockOffset;
+}
+
+char* CScriptLimits::Grow(char* allocated, std::size_t held, std::size_t newSize)
+{
+    // Only memory beyond the most the state has held: a script that makes and
+    // drops large blocks again and again spends its own time.
+    const std::size_t inUse = m_MemoryInUse - held + newSize;
+    if (newSize < held + kMappedGrowth || inUse <= m_MostInUse)
+        return static_cast<char*>(std::realloc(allocated, newSize + kBlockOffset));
+    m_MostInUse = inUse;
+    const CClock::time_point start = CClock::now();
+    char* const moved = static_cast<char*>(std::realloc(allocated, newSize + kBlockOffset));
+    if (moved) {
+        // What Lua gets past the old size is not yet its: written over, it is mapped now.
+        volatile char* const end = moved + kBlockOffset + newSize;
+        for (volatile char* page = moved + kBlockOffset + held; page < end; page += kPageSize)
+            *page = 0;
+    }
+    const CClock::duration spent = CClock::now() - start;
+    m_CallGrowth += spent;
+    if (m_Budget && m_ProtectedDepth != 0)
+        m_Budget->Exempt(spent);
+    return moved;
+}
+
+std::size_t CScriptLimits::GetMostTableKeys() const
+{
+    std::size_t most = kMostTableKeys;
+    while (most > 1 && most * m_LongTextBytes > kMostKeyBytesCompared)
+        most /= 2;
+    return most;
 }
 
 void CScriptLimits::LimitShared()
@@ -154,7 +226,7 @@ void CScriptLimits::Hook(lua_State* state, lua_Debug* record)
 CScriptLimits::EStop CScriptLimits::Count(std::uint64_t work, bool readClock)
 {
     m_InstructionCount += work;
-    if (m_InstructionCount > CScriptMgr::kInstructionLimit)
+    if (m_InstructionCount > kInstructionLimit)
         return STOP_INSTRUCTIONS;
     return readClock ? CheckTime() : STOP_NONE;
 }
@@ -177,11 +249,11 @@ bool CScriptLimits::MayPrint()
         m_PrintFrame = frame;
         m_Printed = 0;
     }
-    if (m_Printed > CScriptMgr::kPrintsPerFrame)
+    if (m_Printed > kPrintsPerFrame)
         return false;
-    if (++m_Printed <= CScriptMgr::kPrintsPerFrame)
+    if (++m_Printed <= kPrintsPerFrame)
         return true;
-    scripttext::LogMessage("A script printed more than " + std::to_string(CScriptMgr::kPrintsPerFrame) +
+    scripttext::LogMessage("A script printed more than " + std::to_string(kPrintsPerFrame) +
                            " times in a frame; the rest of its printing in this frame is dropped");
     return false;
 }
@@ -194,7 +266,10 @@ void CScriptLimits::StartCall()
     m_MemoryRefused = false;
     m_StringRefused = false;
     m_SharedRefused = false;
+    m_TableRefused = 0;
+    m_RefusedBeforeStop = false;
     m_CallStart = CClock::now();
+    m_CallGrowth = CClock::duration::zero();
     m_CallProcessorMark = std::chrono::nanoseconds::zero();
     if (m_Stopping) {
         m_Stopping = false;
@@ -245,13 +320,16 @@ CScriptLimits::EStop CScriptLimits::CheckTime()
     const CClock::duration running = CClock::now() - m_CallStart;
     // A busy machine may hold the thread off the processor for longer than the
     // limit: past a quarter of it on the wall clock, only the processor time
-    // the call then spends counts beside that quarter.
-    const CClock::duration quarter = std::chrono::duration_cast<CClock::duration>(CScriptMgr::kCallTimeLimit) / 4;
-    if (running > quarter) {
+    // the call then spends counts beside that quarter. The time spent mapping
+    // new memory is not the script's.
+    const CClock::duration quarter = std::chrono::duration_cast<CClock::duration>(kCallTimeLimit) / 4;
+    if (running - m_CallGrowth > quarter) {
         const std::chrono::nanoseconds now = CScriptBudget::ThreadTime();
-        if (m_CallProcessorMark == std::chrono::nanoseconds::zero())
+        if (m_CallProcessorMark == std::chrono::nanoseconds::zero()) {
             m_CallProcessorMark = now;
-        if (quarter + (now - m_CallProcessorMark) > CScriptMgr::kCallTimeLimit)
+            m_CallGrowthAtMark = m_CallGrowth;
+        }
+        if (quarter + (now - m_CallProcessorMark) - (m_CallGrowth - m_CallGrowthAtMark) > kCallTimeLimit)
             return STOP_TIME;
     }
     if (m_Budget && m_Budget->IsSpent(running))
@@ -279,14 +357,18 @@ const char* CScriptLimits::StopText(EStop reason) const
 std::string CScriptLimits::FailureText(int status) const
 {
     const bool outOfMemory = status == LUA_ERRMEM || status == LUA_ERRERR;
-    if (m_StopReason != STOP_NONE)
+    // A call that failed for memory may meet its limits as Lua handles the
+    // failure (an emergency collection, its error handler): the memory is why.
+    if (m_StopReason != STOP_NONE && !(outOfMemory && m_RefusedBeforeStop))
         return StopText(m_StopReason);
     if (outOfMemory && m_SharedRefused && !m_MemoryRefused)
         return "script stopped: the scene's scripts need more than " + std::to_string(m_Shared->m_Limit >> 20) +
                " MB of memory together";
+    if (outOfMemory && m_TableRefused != 0 && !m_MemoryRefused)
+        return "script stopped: one of its tables would hold more than " + std::to_string(m_TableRefused) +
+               " keys besides its list 1, 2, 3...";
     if (outOfMemory && m_StringRefused && !m_MemoryRefused)
-        return "script stopped: it made a text longer than " + std::to_string(CScriptMgr::kUserStringLimit >> 20) +
-               " MB";
+        return "script stopped: it made a text longer than " + std::to_string(kUserStringLimit >> 20) + " MB";
     if (status == LUA_ERRMEM || (status == LUA_ERRERR && m_MemoryRefused))
         return "script stopped: it needs more than " + std::to_string(m_MemoryLimit >> 20) + " MB of memory";
     return std::string();

@@ -34,9 +34,46 @@ public:
 
     typedef std::chrono::steady_clock CClock;
 
+    // A call of the program runs at most kInstructionLimit Lua instructions
+    // and kCallTimeLimit without returning.
+    static constexpr std::uint64_t kInstructionLimit = 10000000;
+    static constexpr std::chrono::seconds kCallTimeLimit{1};
     // Instructions between two checks of the limit, and what one function call counts.
     static constexpr int kHookInterval = 1000;
     static constexpr std::uint64_t kCallCost = 100;
+    // A state's memory, and its longest text: every operation on a text
+    // takes time with its length, and some run as one instruction.
+    static constexpr std::size_t kUserMemoryLimit = 16u << 20;
+    static constexpr std::size_t kUserStringLimit = 1u << 20;
+    // The longest error text of a script: a message box and a log line show it whole.
+    static constexpr std::size_t kErrorTextLimit = 400;
+    // The longest text that Print, PrintLine or print passes on, and how often
+    // a script may print in a frame (its budget's, else one call of the program).
+    static constexpr std::size_t kPrintLimit = 200;
+    static constexpr unsigned kPrintsPerFrame = 20;
+
+    // What a text may be to be compiled. Lua's compiler runs no instruction
+    // that the hook could count, and it keys a function's constants in a
+    // table, where constants whose hashes collide (see kMostTableKeys) make
+    // compiling take the square of their number: 45,000 of them took seconds.
+    // The longest shipped script has 130 lines, 6 KB and 40 numbers and texts
+    // written in it; a force function, a wind region, a scoring rule or a
+    // camera script needs no more than ten times that. The time is a last
+    // guard, for a text within both limits that still compiles slowly.
+    static constexpr std::size_t kMostSourceBytes = 64u << 10;
+    static constexpr std::size_t kMostSourceLiterals = 2048;
+    static constexpr std::chrono::milliseconds kMostCompileTime{100};
+
+    // Lua 5.2 moves all the keys of a table's hash part (those besides its
+    // list 1, 2, 3...) in one step when the part grows, and finds each key's
+    // place through the chain of keys whose hashes collide: numbers whose
+    // bytes add up alike do, and long texts alike in the characters their
+    // hash samples. That one step takes the square of the number of keys,
+    // times their length for texts: a part holds at most kMostTableKeys keys,
+    // and fewer once the state holds long texts, so that no step compares
+    // more than about kMostKeyBytesCompared bytes of them (a tenth of a second).
+    static constexpr std::size_t kMostTableKeys = 8192;
+    static constexpr std::uint64_t kMostKeyBytesCompared = 4ull << 30;
 
     // Counts what the state holds against `shared` as well once LimitShared is called.
     explicit CScriptLimits(std::shared_ptr<CScriptMemory> shared = nullptr);
@@ -56,6 +93,8 @@ public:
     // No more refusals: the state closes and its finalizers need memory.
     void Unlimit();
     std::size_t GetMemoryInUse() const { return m_MemoryInUse; }
+    // The most keys a table's hash part may have now (see kMostTableKeys).
+    std::size_t GetMostTableKeys() const;
 
     // A call of the program into the state begins: its count, clock and
     // refusals start again, and a stopped state runs again.
@@ -101,10 +140,24 @@ private:
 
     lua_State* m_State = nullptr;
 
+    // Grows the block (see Reallocate); when it takes the state beyond the
+    // most it has held, it has the pages of what it adds mapped at once, which
+    // may cost the processor more than the script that asked for them: that
+    // time is the program's, not the script's.
+    char* Grow(char* allocated, std::size_t held, std::size_t newSize);
+
     std::size_t m_MemoryLimit;
     std::size_t m_MemoryInUse = 0;
+    // The most the state has held once it grew by a mapped block (Grow).
+    std::size_t m_MostInUse = 0;
+    // What the long texts take, whose keys may collide in a table.
+    std::size_t m_LongTextBytes = 0;
     bool m_MemoryRefused = false;
     bool m_StringRefused = false;
+    // Memory was refused while the call was not stopped.
+    bool m_RefusedBeforeStop = false;
+    // Refused a table's hash part grown past this many keys (0: none refused).
+    std::size_t m_TableRefused = 0;
     std::shared_ptr<CScriptMemory> m_Shared;
     bool m_SharedLimited = false;
     bool m_SharedRefused = false;
@@ -123,6 +176,10 @@ private:
     // Once a call has run a quarter of its time limit on the wall clock, the
     // thread's processor time from then on (0 before).
     std::chrono::nanoseconds m_CallProcessorMark{};
+    // Time the running call spent having new memory mapped (Grow), in all
+    // and when the processor mark was taken.
+    CClock::duration m_CallGrowth{};
+    CClock::duration m_CallGrowthAtMark{};
     std::shared_ptr<CScriptBudget> m_Budget;
 };
 

@@ -17,8 +17,8 @@ extern "C" {
 #include "core/Quaternion.h"
 #include "core/Timing.h"
 #include "core/script/Sandbox.h"
-#include "core/script/SourceCheck.h"
 #include "core/script/ScriptText.h"
+#include "core/script/SourceLoad.h"
 
 namespace sds {
 
@@ -157,14 +157,6 @@ bool ToVector(lua_State* state, int index, CVector& vector)
 
 } // namespace
 
-constexpr std::uint64_t CScriptMgr::kInstructionLimit;
-constexpr std::chrono::seconds CScriptMgr::kCallTimeLimit;
-constexpr std::size_t CScriptMgr::kUserMemoryLimit;
-constexpr std::size_t CScriptMgr::kUserStringLimit;
-constexpr std::size_t CScriptMgr::kErrorTextLimit;
-constexpr std::size_t CScriptMgr::kPrintLimit;
-constexpr unsigned CScriptMgr::kPrintsPerFrame;
-
 CScriptMgr::CScriptMgr(const std::string& loadingMethod, std::shared_ptr<CScriptMemory> shared)
     : m_LoadingMethod(ParseLoadingMethod(loadingMethod)), m_Limits(std::move(shared)), m_State(nullptr)
 {
@@ -266,11 +258,8 @@ void CScriptMgr::RunChunk(const std::string& text, const std::string& chunkName,
 {
     // The whole text, and only as source that the check has passed: a
     // precompiled chunk is not checked by Lua and could corrupt the program.
-    const std::string fault = sandbox::CheckSource(text.data(), text.size(), chunkName.c_str());
     const bool ran = Protect([] { return std::string("Script error"); }, [&](lua_State* state) {
-        if (!fault.empty())
-            luaL_error(state, "%s", fault.c_str());
-        if (luaL_loadbufferx(state, text.data(), text.size(), chunkName.c_str(), "t") != LUA_OK)
+        if (sandbox::LoadSource(state, text.data(), text.size(), chunkName.c_str()) != LUA_OK)
             lua_error(state);
         lua_call(state, 0, 0);
     });

@@ -45,6 +45,7 @@ private:
 // - Every call of the program into the state is a protected call that reaches
 //   globals without their table's metamethods: no script, whatever it does,
 //   makes the program abort.
+// - The figures below (kInstructionLimit and the others) are CScriptLimits'.
 // - A call that runs more than kInstructionLimit Lua instructions (a function
 //   call counts as 100) or longer than kCallTimeLimit without returning (on
 //   the processor, once a quarter of it has passed on the wall clock), or
@@ -52,8 +53,10 @@ private:
 //   stays stopped: every instruction and every call but the program's error
 //   handler fails until the program's call has returned.
 // - Only source text is compiled, never a precompiled chunk, and only once
-//   it has passed CheckSource (SourceCheck.h): files are read by the program,
-//   "load" takes text alone, "string.dump" is gone.
+//   it has passed CheckSource (SourceCheck.h), which keeps it within
+//   kMostSourceBytes and kMostSourceLiterals, and within kMostCompileTime
+//   (LoadSource, SourceLoad.h): files are read by the program, "load" takes
+//   text alone, "string.dump" is gone.
 // - The base library without "dofile", "loadfile", "loadstring" and
 //   "require"; "collectgarbage" only to "collect" and "count"; "xpcall"
 //   whose message handler runs as an ordinary call once the call failed (Lua
@@ -66,29 +69,21 @@ private:
 //   access.
 // - No finalizers, which Lua runs with the hook off, even while the state
 //   closes, and no weak tables, whose dead long-text keys Lua 5.2 reads after
-//   freeing them: "setmetatable" refuses "__gc" and "__mode" and gives the
-//   table a sealed copy of the metatable's events, which the script cannot
-//   reach to add them later ("getmetatable" gives back the script's own
-//   table, and nothing of a bound value's); no classes of Lua ("class"); no
-//   "__"-names set on the bound types and their values (their finalizer calls
-//   "__finalize"). The table of globals keeps no metatable.
+//   freeing them: Lua holds the sandbox's metatable for a script's table,
+//   which asks the script's for each event as it is then (Metatables.h), and
+//   "setmetatable" refuses "__gc" and "__mode" ("getmetatable" gives back
+//   the script's own table, and nothing of a bound value's); no classes of
+//   Lua ("class"); no "__"-names set on the bound types and their values
+//   (their finalizer calls "__finalize"). The table of globals keeps no
+//   metatable.
 // - No more than kUserMemoryLimit of memory, and no more than a shared limit
-//   given to several states together.
+//   given to several states together; no table of more than kMostTableKeys
+//   keys besides its list. The time spent mapping new memory is the
+//   program's: no budget or time limit counts it.
 class CScriptMgr : private boost::noncopyable
 {
 public:
     enum ELoadingMethod { LM_REQUIRE = 0, LM_DOFILE = 1, LM_LOAD = 2 };
-
-    static constexpr std::uint64_t kInstructionLimit = 10000000;
-    static constexpr std::chrono::seconds kCallTimeLimit{1};
-    static constexpr std::size_t kUserMemoryLimit = 16u << 20;
-    static constexpr std::size_t kUserStringLimit = 1u << 20;
-    // The longest error text of a script: a message box and a log line show it whole.
-    static constexpr std::size_t kErrorTextLimit = 400;
-    // The longest text that Print, PrintLine or print passes on, and how often
-    // a script may print in a frame (its budget's, else one call of the program).
-    static constexpr std::size_t kPrintLimit = 200;
-    static constexpr unsigned kPrintsPerFrame = 20;
 
     // A global to set before a call: a number, a CVector or a CTiming.
     struct CGlobal

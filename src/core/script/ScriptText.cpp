@@ -9,7 +9,7 @@ extern "C" {
 }
 
 #include "core/ILogMgr.h"
-#include "core/script/ScriptMgr.h"
+#include "core/script/ScriptLimits.h"
 
 namespace sds {
 namespace scripttext {
@@ -38,12 +38,12 @@ const char* const kTraceback = "\nstack traceback:";
 
 std::string CutErrorText(const std::string& text)
 {
-    return CutText(text, CScriptMgr::kErrorTextLimit);
+    return CutText(text, CScriptLimits::kErrorTextLimit);
 }
 
 std::string CutPrintedText(const std::string& text)
 {
-    return CutText(text, CScriptMgr::kPrintLimit);
+    return CutText(text, CScriptLimits::kPrintLimit);
 }
 
 void LogError(const std::string& text)
@@ -102,7 +102,7 @@ int AddTraceback(lua_State* state)
     }
     std::size_t length = 0;
     const char* message = lua_tolstring(state, 1, &length);
-    if (length > CScriptMgr::kErrorTextLimit) {
+    if (length > CScriptLimits::kErrorTextLimit) {
         const std::string cut = CutErrorText(std::string(message, length));
         lua_pushlstring(state, cut.data(), cut.size());
         lua_replace(state, 1);

@@ -10,7 +10,7 @@ namespace scripttext {
 // What a protected call's message holds before its stack traceback.
 extern const char* const kTraceback;
 
-// The text cut at CScriptMgr::kErrorTextLimit (or kPrintLimit) bytes, not
+// The text cut at CScriptLimits::kErrorTextLimit (or kPrintLimit) bytes, not
 // within a character of UTF-8, with "..." where it was cut.
 std::string CutErrorText(const std::string& text);
 std::string CutPrintedText(const std::string& text);

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/script/ScriptLimits.h"
+
 namespace sds {
 namespace sandbox {
 
@@ -231,8 +233,17 @@ private:
     int m_Line = 1;
 };
 
-// The chunk's name as Lua's messages give it (luaO_chunkid): "=name" as
-// itself, "@file" as the file, any other as [string "its first line"].
+// A generic "for" whose expressions are being read: the depth its list stands
+// at, the commas met at that depth, and the line of its "for".
+struct CForList
+{
+    int m_Depth;
+    int m_Commas;
+    int m_Line;
+};
+
+} // namespace
+
 std::string ChunkId(const char* name)
 {
     const std::size_t kMost = 60 - 1;
@@ -253,21 +264,13 @@ std::string ChunkId(const char* name)
     return "[string \"" + source.substr(0, length) + "...\"]";
 }
 
-// A generic "for" whose expressions are being read: the depth its list stands
-// at, the commas met at that depth, and the line of its "for".
-struct CForList
-{
-    int m_Depth;
-    int m_Commas;
-    int m_Line;
-};
-
-} // namespace
-
 std::string CheckSource(const char* text, std::size_t size, const char* chunkName)
 {
     if (size > 0 && text[0] == kBinaryMark)
         return ChunkId(chunkName) + ": a precompiled (binary) chunk is not accepted, only source text";
+    if (size > CScriptLimits::kMostSourceBytes)
+        return ChunkId(chunkName) + ": the text is " + std::to_string(size) + " bytes long, more than the " +
+               std::to_string(CScriptLimits::kMostSourceBytes) + " a script may have";
 
     CLexer lexer(text, size);
     CToken token;
@@ -280,8 +283,13 @@ std::string CheckSource(const char* text, std::size_t size, const char* chunkNam
     // "," between names.
     enum { NONE, AFTER_FOR, AFTER_NAME, AFTER_COMMA } header = NONE;
     int forLine = 0;
+    std::size_t literals = 0;
     while (lexer.Next(token)) {
         const bool name = token.m_Kind == CToken::NAME;
+        if (token.m_Kind == CToken::VALUE && ++literals > CScriptLimits::kMostSourceLiterals)
+            return ChunkId(chunkName) + ":" + std::to_string(token.m_Line) + ": more than " +
+                   std::to_string(CScriptLimits::kMostSourceLiterals) +
+                   " numbers and texts are written in the text, the most a script may have";
         if (header != NONE) {
             if ((header == AFTER_FOR || header == AFTER_COMMA) && name) {
                 header = AFTER_NAME;
