@@ -127,7 +127,8 @@ flare_line() {
 # the picture is written; nothing if the jumper touches down first. The jump
 # stands still while its picture is written (0.1-0.3 s, more on a busy
 # machine): the reaction is counted on the jump's clock, from when it runs
-# again. The keys reach the program's frame some 0.05-0.1 s after the sleep
+# again; without a picture by the read-out's next mark, at once.
+# The keys reach the program's frame some 0.05-0.1 s after the sleep
 # (the log's line is written before its picture is drawn, and the keys wait
 # for the next frame), so a sleep of 0.15 s is a trainee's 0.2-0.25 s. One
 # awk reads the log as it comes, not a shell loop nor a process started per
@@ -137,8 +138,9 @@ flare_line() {
 flare_keys() { # <line> [<reaction>]
     awk -W interactive -v cue="$1" -v reaction="${2:-$flare_reaction}" '
         /Collision with HSpeed=/ { exit }
-        !shown && substr($0, length($0) - length(cue) + 1) == cue { shown = 1; print "key F12"; next }
-        shown && / ScreenShot is taken: / { print "sleep " reaction " keydown a keydown d"; exit }' \
+        !shown && substr($0, length($0) - length(cue) + 1) == cue { shown = 1; print "key F12"; fflush(); next }
+        shown && / ScreenShot is taken: / { print "sleep " reaction " keydown a keydown d"; fflush(); exit }
+        shown && / Altimeter reads / { print "keydown a keydown d"; fflush(); exit }' \
         < <(timeout $((120 * slowness)) tail -n +1 -F ../logs/dravonkel.log 2>/dev/null)
 }
 
