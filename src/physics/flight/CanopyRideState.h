@@ -96,10 +96,10 @@ private:
     // From now on the body and its cells move as one with the owner's current body.
     void FollowCurrentBodyWithCells();
     void EnableCellCollision(bool enable);
-    // Takes from the set's acceleration across the canopy's chord what the air
-    // the canopy moves with it would.
     // Rolls the canopy towards the side whose risers turn its chord more.
     void RollCanopy();
+    // Takes from the set's acceleration across the canopy's chord what the air
+    // the canopy moves with it would.
     void ResistHeave();
     // Damps the set's pitching while the canopy is new open: fully for the
     // damping's hold, then less and less over its fade.
