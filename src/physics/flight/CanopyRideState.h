@@ -77,15 +77,13 @@ public:
     const std::vector<std::shared_ptr<CPhyCell>>& GetRightCells() const { return m_RightCells; }
 
 private:
-    enum EControl
-    {
+    enum EControl {
         TOGGLE,
         REAR_RISER,
         FRONT_RISER,
         CONTROL_COUNT
     };
-    enum ESide
-    {
+    enum ESide {
         LEFT,
         RIGHT
     };
