@@ -93,7 +93,7 @@ menu_to_jump() { # <first picture's number>
     wait_for_log "Entering Menu mode" 15 || { fail "no main menu"; return 1; }
     sleep 1
     [ -n "$1" ] && picture "$1-main-menu"
-    click_program_at 511 295 # Start
+    click_program_at $main_start
     wait_for_log "Displaying wndDropZone" 10 || { fail "no drop-zone menu"; return 1; }
     sleep 1
     [ -n "$1" ] && picture "$(printf %02d $((10#$1 + 1)))-drop-zone-menu" moving
@@ -116,7 +116,7 @@ lesson() {
     wait_for_count "Displaying wndStatistics" 2 10 || { fail "no jump log"; return; }
     sleep 1.5
     picture 06-jump-log moving
-    click_program_at 287 643 # Show trajectories
+    click_program_at $statistics_trajectories
     picture_showing 07-trajectory "" shows_trajectory
 }
 

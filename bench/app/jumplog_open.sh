@@ -32,9 +32,8 @@ preload="$build/bench/app/libsds_swap_times.so"
 log=../logs/dravonkel.log
 swaps="$work/swaps.txt"
 
-# Where the program's buttons and the jump list are on the 1024 x 768 screen.
-main_jump_log="511 341"
-statistics_list="320 350"
+# Where the program's buttons and the jump list are.
+. "$top/tests/e2e/places.sh"
 
 # The real time (ns) of the first picture shown once the log was <bytes> long.
 swap_after() { # <bytes>

@@ -53,10 +53,9 @@ log=../logs/dravonkel.log
 swaps="$work/swaps.txt"
 pictures="$work/pictures"
 
-# Where the program's buttons are on the 1024 x 768 screen, and the middle
-# row of the loading bar (its overlay's top 0.6, height 0.03).
-main_start="511 295"
-dz_jump="846 654"
+# Where the program's buttons are, and the middle row of the loading bar (its
+# overlay's top 0.6, height 0.03) on the 1024 x 768 screen.
+. "$top/tests/e2e/places.sh"
 bar_row=472
 
 # Drops the files from the page cache.

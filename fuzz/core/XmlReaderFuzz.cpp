@@ -8,6 +8,7 @@
 #include "core/XmlException.h"
 #include "core/XmlFile.h"
 #include "fuzz/FuzzTarget.h"
+#include "fuzz/core/XmlFuzz.h"
 
 namespace sds {
 namespace fuzz {
@@ -55,12 +56,7 @@ const xml::CNode& DocumentElement(const xml::CNodePtr& file)
 
 int FuzzXmlReader(const std::uint8_t* data, std::size_t size)
 {
-    static const bool quiet = [] {
-        xml::MessageHandler = [](const std::string&) {};
-        xml::ErrorMessageHandler = [](const std::string&) {};
-        return true;
-    }();
-    (void)quiet;
+    QuietXmlMessages();
 
     const std::string text(reinterpret_cast<const char*>(data), size);
     xml::CNodePtr first;

@@ -10,8 +10,7 @@ namespace sds {
 
 // Key-record types: a key bound to either transition, to its press, its
 // release, or a GUI click; 0 marks a token that names no key.
-enum EKeyAction : std::int32_t
-{
+enum EKeyAction : std::int32_t {
     KEY_NONE = 0,
     KEY_ANY = 1,
     KEY_PRESSED = EVENT_KEY_PRESSED,
@@ -21,8 +20,7 @@ enum EKeyAction : std::int32_t
 
 // Axis codes of analog bindings: the positive and negative halves while moving,
 // the direction of movement, and the whole axis.
-enum EAxisCode : std::int32_t
-{
+enum EAxisCode : std::int32_t {
     AXIS_NONE = 0,
     AXIS_XP = 200, AXIS_YP, AXIS_ZP,
     AXIS_XN = 203, AXIS_YN, AXIS_ZN,

@@ -33,11 +33,9 @@ bool IsFinitePosition(const std::string& text)
     const std::vector<std::string> parts = SplitString(text, ",");
     if (parts.size() != 3)
         return false;
+    double value = 0.0;
     for (const std::string& part : parts) {
-        char* end = nullptr;
-        const double value = std::strtod(part.c_str(), &end);
-        if (end == part.c_str() || part.find_first_not_of(" \t\r\n", end - part.c_str()) != std::string::npos ||
-            !std::isfinite(value) || std::fabs(value) > MAX_SCENE_COORDINATE)
+        if (!ReadNumber(part, value, {kBlanks, -MAX_SCENE_COORDINATE, MAX_SCENE_COORDINATE}))
             return false;
     }
     return true;

@@ -22,7 +22,7 @@ bool ReadRow(const xml::CNode& jumpInfo, const char* name, float& value)
 {
     if (!jumpInfo.HasChildById("Info", name, "Name,Id"))
         return false;
-    return ReadFiniteFloat(jumpInfo.GetChildById("Info", name, "Name,Id")->GetValue(), value);
+    return ReadNumber(jumpInfo.GetChildById("Info", name, "Name,Id")->GetValue(), value);
 }
 
 } // namespace

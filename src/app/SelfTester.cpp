@@ -54,12 +54,8 @@ const double MAX_EVENT_TIME = 24.0 * 3600.0;
 double Number(const xml::CNode& node, const std::string& where, const char* name, const char* what)
 {
     const std::string text = node.HasAttribute(name) ? node.GetAttribute(name)->GetValue() : std::string();
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(begin, &end);
-    const bool whole = end != begin && std::string(end).find_first_not_of(" \t\r\n") == std::string::npos;
-    if (!whole || errno == ERANGE || !std::isfinite(value))
+    double value = 0.0;
+    if (!ReadNumber(text, value))
         throw std::runtime_error(where + " \"" + name + "\" is '" + text + "'; it must be " + what);
     return value;
 }

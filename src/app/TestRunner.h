@@ -64,8 +64,7 @@ public:
     unsigned LogResults() const;
 
 private:
-    enum EState
-    {
+    enum EState {
         STATE_START,
         STATE_SINGLE_TESTS,
         STATE_CREATE,
@@ -85,8 +84,7 @@ private:
 };
 
 // What the rendering engine's memory report says after a run.
-enum class ELeakReport
-{
+enum class ELeakReport {
     // There is no report: this build of the rendering engine writes none.
     Missing,
     Clean,

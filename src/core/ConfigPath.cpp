@@ -100,13 +100,7 @@ namespace xml {
 
 void TrimNodeValues(CNode& node)
 {
-    static const char* const kBlank = " \t\n";
-    const std::string value = node.GetValue();
-    const std::string::size_type first = value.find_first_not_of(kBlank);
-    if (first == std::string::npos)
-        node.SetValue(std::string());
-    else
-        node.SetValue(value.substr(first, value.find_last_not_of(kBlank) - first + 1));
+    node.SetValue(std::string(sds::Trimmed(node.GetValue(), kLayoutBlanks)));
     for (const auto& child : node.GetChildren())
         TrimNodeValues(*child.second);
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Node.h"
@@ -28,8 +29,12 @@ bool WalkConfigPath(xml::CNode& node, const std::vector<std::string>& steps, boo
 
 namespace xml {
 
-// Trims space, tab and line feed from both ends of the value of the node and of
-// all its descendant elements (attribute values are kept).
+// The blanks the writer's layout puts around values: a carriage return is the
+// value's own (the writer writes it as a reference).
+inline constexpr std::string_view kLayoutBlanks = " \t\n";
+
+// Trims kLayoutBlanks from both ends of the value of the node and of all its
+// descendant elements (attribute values are kept).
 void TrimNodeValues(CNode& node);
 
 } // namespace xml

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <sstream>
+#include <type_traits>
 
 namespace sds {
 
@@ -143,27 +144,48 @@ std::string ToLower(std::string text)
     return text;
 }
 
-std::string Trim(const std::string& text)
+std::string_view Trimmed(std::string_view text, std::string_view blanks)
 {
-    const char* const blanks = " \t\r\n";
-    const std::string::size_type first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return std::string();
+    const std::string_view::size_type first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return std::string_view();
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-bool ReadFiniteFloat(const std::string& text, float& value)
+std::string Trim(const std::string& text)
 {
-    char* end = nullptr;
-    const float read = std::strtof(text.c_str(), &end);
-    if (end == text.c_str() || !std::isfinite(read))
+    return std::string(Trimmed(text));
+}
+
+namespace {
+
+template <class T>
+bool ReadNumberAs(std::string_view text, T& value, const CNumberRules& rules)
+{
+    const std::string number(Trimmed(text, rules.Blanks));
+    // strtod would pass over blanks of its own before the number.
+    if (number.empty() || std::isspace(static_cast<unsigned char>(number[0])))
         return false;
-    while (std::isspace(static_cast<unsigned char>(*end)))
-        ++end;
-    if (*end != '\0')
+    char* end = nullptr;
+    // A float read straight, never rounded twice through a double.
+    const T read =
+        std::is_same<T, float>::value ? std::strtof(number.c_str(), &end) : std::strtod(number.c_str(), &end);
+    if (end != number.c_str() + number.size() || !std::isfinite(read) || !(read >= rules.Min && read <= rules.Max))
         return false;
     value = read;
     return true;
+}
+
+} // namespace
+
+bool ReadNumber(std::string_view text, double& value, const CNumberRules& rules)
+{
+    return ReadNumberAs(text, value, rules);
+}
+
+bool ReadNumber(std::string_view text, float& value, const CNumberRules& rules)
+{
+    return ReadNumberAs(text, value, rules);
 }
 
 } // namespace sds

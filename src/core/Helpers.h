@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sds {
@@ -41,11 +43,30 @@ std::string DescribeFileError(int error);
 // Lower-case copy of an ASCII text.
 std::string ToLower(std::string text);
 
-// Space, tab, carriage return and line feed removed from both ends.
+// The blanks a text read from a file may have around what it holds.
+inline constexpr std::string_view kBlanks = " \t\r\n";
+
+// `text` without `blanks` at either end.
+std::string_view Trimmed(std::string_view text, std::string_view blanks = kBlanks);
+// The same as a string of its own.
 std::string Trim(const std::string& text);
 
-// The text as one finite number, blanks around it allowed; false (and
-// `value` untouched) for anything else.
-bool ReadFiniteFloat(const std::string& text, float& value);
+// How ReadNumber reads a number from a text.
+struct CNumberRules
+{
+    // Taken off both ends; anything else before or after the number makes the
+    // text no number.
+    std::string_view Blanks = kBlanks;
+    // The range, both ends in it; NaN and the infinities never are.
+    double Min = -std::numeric_limits<double>::max();
+    double Max = std::numeric_limits<double>::max();
+};
+
+// The text as one number by the rules, written as strtod reads it in the C
+// locale; false, and `value` untouched, for anything else. Every reader of a
+// number from a file reads it here, each with the rules of its file.
+bool ReadNumber(std::string_view text, double& value, const CNumberRules& rules = {});
+// The same read as a float (strtof), whose range ends at the largest float.
+bool ReadNumber(std::string_view text, float& value, const CNumberRules& rules = {});
 
 } // namespace sds

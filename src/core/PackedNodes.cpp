@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "core/ConfigPath.h"
+#include "core/Helpers.h"
+
 namespace xml {
 
 namespace {
@@ -132,14 +135,7 @@ void CPackedNodesBuilder::Put(std::string& bytes, std::size_t index)
 {
     CElement& element = m_Elements[index];
     PutText(bytes, element.m_Name);
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
-    const char* first = element.m_Value.data();
-    const char* last = first + element.m_Value.size();
-    while (first != last && blank(*first))
-        ++first;
-    while (last != first && blank(last[-1]))
-        --last;
-    PutText(bytes, std::string_view(first, static_cast<std::size_t>(last - first)));
+    PutText(bytes, sds::Trimmed(element.m_Value, kLayoutBlanks));
     // Ordered as a node's map orders them: by name (no two are equal).
     auto& attributes = element.m_Attributes;
     for (std::size_t i = 1; i < attributes.size(); ++i)

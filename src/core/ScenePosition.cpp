@@ -77,12 +77,8 @@ std::string BoundText(float bound)
 float ReadNumberInRange(const xml::CNode& element, const std::string& name, float min, float max)
 {
     const std::string text = element.GetAttribute(name)->GetValue();
-    const char* const start = text.c_str();
-    char* end = nullptr;
-    const double value = std::strtod(start, &end);
-    while (end && *end && std::isspace(static_cast<unsigned char>(*end)))
-        ++end;
-    if (end == start || *end || !(value >= min && value <= max))
+    double value = 0.0;
+    if (!ReadNumber(text, value, {kBlanks, min, max}))
         throw xml::CBadValueException(PathInFile(element) + " \"" + name + "\" is '" + text +
                                       "'; it must be a number from " + BoundText(min) + " to " + BoundText(max));
     return static_cast<float>(value);

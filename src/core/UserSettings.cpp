@@ -56,11 +56,8 @@ bool ReadSettingText(const CUserSetting& setting, const std::string& text, float
             return false;
         return true;
     }
-    const std::string number = Trim(text);
-    char* end = nullptr;
-    const double read = std::strtod(number.c_str(), &end);
-    if (number.empty() || end != number.c_str() + number.size() || !std::isfinite(read) || read < setting.Min ||
-        read > setting.Max)
+    double read = 0.0;
+    if (!ReadNumber(text, read, {kBlanks, setting.Min, setting.Max}))
         return false;
     value = static_cast<float>(read);
     return true;

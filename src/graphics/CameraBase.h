@@ -11,8 +11,7 @@ class CCameraBase : public ICamera, public CCameraSettings
 {
 public:
     // The offset of each mode that has one, from the configuration or a script.
-    enum EOffset
-    {
+    enum EOffset {
         OFFSET_PERSPECTIVE,
         OFFSET_BEHIND,
         OFFSET_SIDEWAYS,

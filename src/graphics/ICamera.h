@@ -17,8 +17,7 @@ class ICameraMotionController;
 // The camera's event codes under the names the event vocabulary gives them;
 // the camera modes are the codes from 57 to 67.
 namespace CameraEvents {
-enum ECode : int
-{
+enum ECode : int {
     camera_yaw = EventCodes::CameraYaw,
     camera_pitch = EventCodes::CameraPitch,
     camera_forward = EventCodes::CameraForward,
@@ -53,8 +52,7 @@ class ICamera : public IUpdate
 {
 public:
     // The movement flags of IsMovingIn and SetMovingIn.
-    enum EDirection : unsigned
-    {
+    enum EDirection : unsigned {
         MOVING_UP = 0,
         MOVING_DOWN = 1,
         MOVING_LEFT = 2,
@@ -67,8 +65,7 @@ public:
     };
 
     // The view frustum's corners for GetWorldSpaceCorner.
-    enum ECorner : unsigned
-    {
+    enum ECorner : unsigned {
         TOP_RIGHT_NEAR = 0,
         TOP_LEFT_NEAR = 1,
         BOTTOM_LEFT_NEAR = 2,
@@ -81,8 +78,7 @@ public:
     };
 
     // What FindObjUnderCursor records.
-    enum EPickKind : int
-    {
+    enum EPickKind : int {
         PICK_TERRAIN = 0,
         PICK_OBJECTS = 1,
         PICK_ALL = 2,

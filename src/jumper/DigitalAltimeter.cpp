@@ -74,7 +74,7 @@ CDigitalAltimeter::CDigitalAltimeter(const xml::CNodePtr& model, const xml::CNod
         bool numbers = true;
         for (const std::string& mark : SplitString(nearGround->GetAttribute("Marks")->GetValue(), ",")) {
             float value = 0.0f;
-            numbers = numbers && ReadFiniteFloat(mark, value);
+            numbers = numbers && ReadNumber(mark, value);
             marks.push_back(value);
         }
         // Out of order or not above 0, a mark would hide those before it.
@@ -96,7 +96,7 @@ void CDigitalAltimeter::Update(const CTiming&)
     const std::vector<float>& marks = Marks();
     if (readout != m_LastLogged && !marks.empty()) {
         float value = 0.0f;
-        if (ReadFiniteFloat(readout, value) && value > 0.0f && value <= marks.back())
+        if (ReadNumber(readout, value) && value > 0.0f && value <= marks.back())
             ILogMgr::GetSingleton()->LogMessage("Altimeter reads " + readout.substr(readout.find_first_not_of(' ')));
         m_LastLogged = readout;
     }

@@ -15,8 +15,7 @@ class IJudgedJumper
 {
 public:
     // The landing states a judge's table row can name.
-    enum ELanding
-    {
+    enum ELanding {
         LANDING_NORMAL,
         LANDING_CRASH,
         // Not a landing: the jump ends where the jumper touched (the force-field edition's judge).

@@ -31,15 +31,12 @@ void CDragForce::Apply(sdk::IActor& actor, float scale)
         direction = direction / speed;
     float magnitude = speed * speed * m_Rho * 0.5f * m_Cd * m_Area;
 
-    if (!std::isfinite(magnitude) || !std::isfinite(speed))
-    {
+    if (!std::isfinite(magnitude) || !std::isfinite(speed)) {
         if (world)
             world->LogError("Drag force magnitude is too large");
         m_Magnitude = 0.0f;
         m_Force = sds::CVector::ZERO;
-    }
-    else
-    {
+    } else {
         // The size may change by "MaxChange" a step, so a drag that starts
         // large (a canopy opening at free-fall speed) builds up over a few steps.
         const float change = m_MaxChange >= 0.0f ? m_MaxChange : FLT_MAX;

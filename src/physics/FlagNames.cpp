@@ -44,8 +44,7 @@ void AddFlagByName(std::uint32_t& flags, const std::string& name)
 {
     const auto& table = GetFlagTable();
     auto found = table.find(name);
-    if (found == table.end())
-    {
+    if (found == table.end()) {
         LogWarning("Unsupported physics flag: " + name);
         return;
     }

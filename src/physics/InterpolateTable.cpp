@@ -14,8 +14,7 @@ bool KeyAbove(float x, const std::pair<float, float>& entry) { return x < entry.
 void SetTableEntry(CTable& table, float x, float y)
 {
     // Tables are mostly built in the order of x.
-    if (table.empty() || table.back().first < x)
-    {
+    if (table.empty() || table.back().first < x) {
         table.push_back({x, y});
         return;
     }

@@ -23,14 +23,12 @@ sdk::IStream& MemoryWriteBuffer::StoreBuffer(const void* buffer, std::uint32_t s
 {
     if (std::uint64_t(m_CurrentSize) + size + GROWTH > UINT32_MAX)
         throw CPhyException("MemoryWriteBuffer: more than 4 GB written");
-    if (m_CurrentSize + size > m_MaxSize)
-    {
+    if (m_CurrentSize + size > m_MaxSize) {
         const std::uint32_t newSize = m_CurrentSize + size + GROWTH;
         auto* block = static_cast<std::uint8_t*>(std::malloc(newSize));
         if (!block)
             throw std::bad_alloc();
-        if (m_Data)
-        {
+        if (m_Data) {
             std::memcpy(block, m_Data, m_CurrentSize);
             std::free(m_Data);
         }

@@ -13,8 +13,7 @@ namespace physics {
 class CPhyForce : public IPhyForce
 {
 public:
-    enum EMode
-    {
+    enum EMode {
         FORCE = 0,
         IMPULSE = 1,
         VELOCITY_CHANGE = 2,

@@ -74,12 +74,9 @@ sdk::CMaterialDesc ReadMaterial(const xml::CNodePtr& node)
 template <class Read>
 auto ReadFromFile(const xml::CNodePtr& root, const Read& read) -> decltype(read())
 {
-    try
-    {
+    try {
         return read();
-    }
-    catch (const xml::CException& e)
-    {
+    } catch (const xml::CException& e) {
         const std::string file = root->GetSourceName();
         throw CPhyMgrException("The file " + (file.empty() ? "\"" + root->GetName() + "\"" : file) +
                                " cannot be used (" + e.what() + ")");
@@ -155,13 +152,11 @@ void CPhyMgr::ReadMaterials(const xml::CNodePtr& materials)
 {
     m_Scene->SetMaterial(0, ReadMaterial(materials->GetChild("DefaultMaterial")));
     if (materials->HasChild("Material"))
-        for (auto it = materials->GetChildrenBegin("Material"); it != materials->GetChildrenEnd("Material"); ++it)
-        {
+        for (auto it = materials->GetChildrenBegin("Material"); it != materials->GetChildrenEnd("Material"); ++it) {
             const std::uint16_t index = m_Scene->CreateMaterial(ReadMaterial(it->second));
             m_Materials[it->second->GetAttribute("Name")->GetValue()] = index;
         }
-    for (auto it = materials->GetChildrenBegin("Surface"); it != materials->GetChildrenEnd("Surface"); ++it)
-    {
+    for (auto it = materials->GetChildrenBegin("Surface"); it != materials->GetChildrenEnd("Surface"); ++it) {
         const std::uint16_t index = GetMaterialIndex(it->second->GetAttribute("Type")->GetValue());
         for (const std::string& name : sds::SplitString(it->second->GetAttribute("Materials")->GetValue(), ","))
             m_GfxMaterials[sds::Trim(name)] = index;
@@ -208,8 +203,7 @@ void CPhyMgr::LogError(const std::string& text) const
 
 void CPhyMgr::Update(const sds::CTiming& timing)
 {
-    if (!std::isfinite(timing.m_Elapsed) || timing.m_Elapsed < 0.0f)
-    {
+    if (!std::isfinite(timing.m_Elapsed) || timing.m_Elapsed < 0.0f) {
         LogError("Physics frame time " + sds::ToString(timing.m_Elapsed) + " ignored");
         return;
     }
@@ -220,10 +214,8 @@ void CPhyMgr::Update(const sds::CTiming& timing)
     sds::CTiming step;
     step.m_Elapsed = m_MaxTimeStep;
     step.m_Global = timing.m_Global;
-    for (int steps = 0; m_Accumulator > m_MaxTimeStep; ++steps)
-    {
-        if (steps == kMaxStepsPerFrame)
-        {
+    for (int steps = 0; m_Accumulator > m_MaxTimeStep; ++steps) {
+        if (steps == kMaxStepsPerFrame) {
             m_Accumulator = std::fmod(m_Accumulator, m_MaxTimeStep);
             break;
         }
@@ -255,8 +247,7 @@ void CPhyMgr::Step(const sds::CTiming& step)
     ForgetExpired();
     m_InWind.clear();
     m_Scene->Simulate(m_MaxTimeStep);
-    while (!m_Scene->FetchResults(false))
-    {
+    while (!m_Scene->FetchResults(false)) {
     }
 
     // The step's contacts and triggers, then the jumpers, the moving bodies and the windsocks.
@@ -272,16 +263,14 @@ void CPhyMgr::Step(const sds::CTiming& step)
     for (std::size_t i = 0, n = m_MovingBodies.size(); i < n; ++i)
         if (std::shared_ptr<CPhyMovingBody> body = m_MovingBodies[i].lock())
             body->Update(step);
-    if (!m_WindSocks.empty())
-    {
+    if (!m_WindSocks.empty()) {
         // Where the jumpers are, for the windsocks they may wake.
         m_JumperPositions.clear();
         for (const std::weak_ptr<IPhyJumper>& kept : m_Jumpers)
             if (const std::shared_ptr<IPhyJumper> jumper = kept.lock())
                 m_JumperPositions.push_back(jumper->GetPos());
     }
-    for (std::size_t i = 0, n = m_WindSocks.size(); i < n; ++i)
-    {
+    for (std::size_t i = 0, n = m_WindSocks.size(); i < n; ++i) {
         m_WindSocks[i]->Watch(m_JumperPositions, m_WindMgr);
         m_WindSocks[i]->Update(step);
     }
@@ -345,8 +334,7 @@ std::shared_ptr<IPhyObj> CPhyMgr::CreateBox(const sds::CVector& position, const 
     desc.m_Shapes.push_back(sdk::CShapeDesc::Box(dimensions * 0.5f));
     desc.m_Shapes.back().m_Material = GetMaterialIndex(material);
     desc.m_GlobalPosition = position;
-    if (density > 0.0f)
-    {
+    if (density > 0.0f) {
         desc.m_Body = sdk::CBodyDesc();
         desc.m_Density = density;
     }
@@ -401,17 +389,14 @@ void CPhyMgr::AddMovingBody(const std::shared_ptr<CPhyMovingBody>& body) { m_Mov
 void CPhyMgr::DrawDebug(bool drawForces)
 {
     if (ms_ShapeDrawCallback)
-        for (sdk::IActor* actor : m_Scene->GetActors())
-        {
+        for (sdk::IActor* actor : m_Scene->GetActors()) {
             const bool responds = !actor->ReadActorFlag(sdk::AF_DISABLE_RESPONSE);
             const std::vector<sdk::IShape*>& shapes = actor->GetShapes();
-            for (auto it = shapes.rbegin(); it != shapes.rend(); ++it)
-            {
+            for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
                 const sdk::IShape& shape = **it;
                 sds::CVector size;
                 sds::CFourFloats colour;
-                switch (shape.GetType())
-                {
+                switch (shape.GetType()) {
                 case sdk::SHAPE_SPHERE:
                     size = sds::CVector(2, 2, 2) * shape.GetRadius();
                     colour = {{0.3f, 0.5f, 0.5f, 1.0f}};
@@ -473,8 +458,7 @@ void CPhyMgr::OnContactNotify(const sdk::CContactPair& pair, std::uint32_t event
 {
     if (events == sdk::NOTIFY_ON_END_TOUCH)
         return;
-    for (const sdk::CContactPoint& point : pair.m_Points)
-    {
+    for (const sdk::CContactPoint& point : pair.m_Points) {
         const std::uint16_t a = point.m_Shapes[0]->GetMaterial();
         const std::uint16_t b = point.m_Shapes[1]->GetMaterial();
         // Touches of the default material on both sides are not worth telling.
@@ -485,8 +469,7 @@ void CPhyMgr::OnContactNotify(const sdk::CContactPair& pair, std::uint32_t event
         event.m_FirstMaterial = std::min(a, b);
         event.m_SecondMaterial = std::max(a, b);
         for (sdk::IActor* actor : pair.m_Actors)
-            if (auto* owner = dynamic_cast<CPhyObj*>(actor->GetUserData()))
-            {
+            if (auto* owner = dynamic_cast<CPhyObj*>(actor->GetUserData())) {
                 const std::uint64_t id = owner->GetId();
                 m_Deferred.push_back([this, id, event](const sds::CTiming&) {
                     if (CPhyObj* object = FindObject(id))
@@ -507,8 +490,7 @@ void CPhyMgr::OnTrigger(sdk::IShape& triggerShape, sdk::IShape& otherShape, std:
     if (!owner)
         return;
     sdk::IUserData* triggerData = triggerShape.GetActor().GetUserData();
-    if (OwnerAs<IWindRegion>(triggerData))
-    {
+    if (OwnerAs<IWindRegion>(triggerData)) {
         QueueWind(*owner);
         return;
     }

@@ -73,8 +73,7 @@ void CPhyObj::ReleaseActor()
 {
     sdk::IActor* actor = GetActor();
     CPhyMgr* world = CPhyMgr::GetLiveWorld(m_World);
-    if (actor && world)
-    {
+    if (actor && world) {
         if (m_OwnsActor)
             world->GetScene().ReleaseActor(*actor);
         else if (actor->GetUserData() == this)
@@ -119,13 +118,10 @@ void CPhyObj::EnableCollision(bool enable)
     sdk::IActor* actor = GetActor();
     if (!actor)
         return;
-    if (enable)
-    {
+    if (enable) {
         actor->ClearActorFlag(sdk::AF_DISABLE_RESPONSE);
         actor->ClearActorFlag(sdk::AF_DISABLE_COLLISION);
-    }
-    else
-    {
+    } else {
         actor->RaiseActorFlag(sdk::AF_DISABLE_RESPONSE);
         actor->RaiseActorFlag(sdk::AF_DISABLE_COLLISION);
     }

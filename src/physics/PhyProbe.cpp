@@ -16,8 +16,7 @@ void CPhyProbe::Update(const sds::CTiming&)
     if (!GetActor())
         return;
     const std::uint64_t frame = CPhyMgr::GetFrameCount();
-    if (frame != m_WindFrame)
-    {
+    if (frame != m_WindFrame) {
         m_WindFrame = frame;
         m_Wind = m_WindMgr.GetWind(GetActor()->GetGlobalPosition());
     }

@@ -57,8 +57,7 @@ void CPhyRagDoll::SetBonePose(const std::string& name, const sds::CVector& posit
 
 void CPhyRagDoll::SetBoneVelocity(const std::string& name, const sds::CVector& velocity)
 {
-    if (sdk::IActor* actor = m_Bones->GetBone(name).GetActor(); actor && actor->IsDynamic())
-    {
+    if (sdk::IActor* actor = m_Bones->GetBone(name).GetActor(); actor && actor->IsDynamic()) {
         actor->SetLinearVelocity(velocity);
         actor->SetAngularVelocity(sds::CVector::ZERO);
     }
@@ -139,8 +138,7 @@ void CPhyRagDoll::InitRootName()
     m_Actors.clear();
     m_ActorNames.clear();
     const Zavuvi::PhysicsEntity& file = *m_FileData;
-    for (const auto& actor : m_Model->m_Actors)
-    {
+    for (const auto& actor : m_Model->m_Actors) {
         if (!actor)
             continue;
         const Zavuvi::PhysicsActor& record = file.m_Actors[std::size_t(actor->m_Index)];
@@ -226,8 +224,7 @@ void CPhyRagDoll::AttachTo(sdk::IActor& actor)
     sds::CQuaternion orientation;
     PlaceAtRest(position, orientation);
     sdk::IScene& scene = CPhyMgr::GetSingleton()->GetScene();
-    for (const CActor& own : m_Actors)
-    {
+    for (const CActor& own : m_Actors) {
         sdk::IActor* physical = own.m_Actor->GetActor();
         if (!physical || physical == &actor)
             continue;
@@ -244,8 +241,7 @@ void CPhyRagDoll::AttachTo(sdk::IActor& actor)
 void CPhyRagDoll::EnableGravity(bool enable)
 {
     for (const CActor& own : m_Actors)
-        if (sdk::IActor* actor = own.m_Actor->GetActor(); actor && actor->IsDynamic())
-        {
+        if (sdk::IActor* actor = own.m_Actor->GetActor(); actor && actor->IsDynamic()) {
             if (enable)
                 actor->ClearBodyFlag(sdk::BF_DISABLE_GRAVITY);
             else
@@ -262,8 +258,7 @@ void CPhyRagDoll::EnableCollision(bool enable)
 void CPhyRagDoll::EnableContinuousCollision(bool enable)
 {
     for (const CActor& own : m_Actors)
-        if (sdk::IActor* actor = own.m_Actor->GetActor(); actor && actor->IsDynamic())
-        {
+        if (sdk::IActor* actor = own.m_Actor->GetActor(); actor && actor->IsDynamic()) {
             if (enable)
                 actor->RaiseBodyFlag(sdk::BF_CONTINUOUS_COLLISION);
             else

@@ -50,8 +50,7 @@ CPhyTriMesh::CPhyTriMesh(const sds::CTriangleMesh& mesh)
 
     details::MemoryWriteBuffer cooked;
     sdk::ITriangleMesh* triangles = nullptr;
-    if (sdk::CookTriangleMesh(desc, cooked))
-    {
+    if (sdk::CookTriangleMesh(desc, cooked)) {
         details::MemoryReadBuffer reader(cooked.GetData(), cooked.GetCurrentSize());
         triangles = world.GetSdk().CreateTriangleMesh(reader);
     }
@@ -61,12 +60,9 @@ CPhyTriMesh::CPhyTriMesh(const sds::CTriangleMesh& mesh)
     sdk::CActorDesc actor;
     actor.m_Shapes.push_back(sdk::CShapeDesc::TriangleMesh(triangles));
     actor.m_Shapes.back().m_Material = material;
-    try
-    {
+    try {
         CreateActor(actor);
-    }
-    catch (...)
-    {
+    } catch (...) {
         world.GetSdk().ReleaseTriangleMesh(*triangles);
         throw;
     }

@@ -51,8 +51,7 @@ CPhyWindSock::CPhyWindSock(const xml::CNodePtr& config, const std::shared_ptr<IP
         mast->RaiseBodyFlag(kMastFlags);
     for (std::uint16_t i = 0, n = ragDoll->GetBoneCount(); i < n; ++i)
         m_Bones.push_back(ragDoll->GetBone(ragDoll->GetBoneName(i)));
-    for (std::uint16_t i = 0, n = ragDoll->GetJointCount(); i < n; ++i)
-    {
+    for (std::uint16_t i = 0, n = ragDoll->GetJointCount(); i < n; ++i) {
         const sdk::IJoint* joint = ragDoll->GetJoint(i);
         float maxForce = FLT_MAX;
         float maxTorque = FLT_MAX;
@@ -97,8 +96,7 @@ void CPhyWindSock::Watch(const std::vector<sds::CVector>& jumpers, IWindMgr& win
         return;
     const sds::CVector at = ring->GetGlobalPosition();
     m_JumperNear = false;
-    for (const sds::CVector& jumper : jumpers)
-    {
+    for (const sds::CVector& jumper : jumpers) {
         const sds::CVector d = jumper - at;
         if (d.Dot(d) < kReach * kReach)
             m_JumperNear = true;
@@ -107,13 +105,10 @@ void CPhyWindSock::Watch(const std::vector<sds::CVector>& jumpers, IWindMgr& win
 
 bool CPhyWindSock::Settled(const sds::CVector& wind, float elapsed)
 {
-    if (Differ(wind, m_SettleWind))
-    {
+    if (Differ(wind, m_SettleWind)) {
         m_SettleWind = wind;
         m_SettledFor = 0.0f;
-    }
-    else
-    {
+    } else {
         m_SettledFor += elapsed;
     }
     return m_SettledFor >= kSettleSeconds && m_Wind && !m_JumperNear;
@@ -123,8 +118,7 @@ bool CPhyWindSock::MayRest() const
 {
     if (!m_Wind || m_JumperNear)
         return false;
-    for (const std::weak_ptr<CPhyObj>& kept : m_Bones)
-    {
+    for (const std::weak_ptr<CPhyObj>& kept : m_Bones) {
         const std::shared_ptr<CPhyObj> bone = kept.lock();
         const sdk::IActor* actor = bone ? bone->GetActor() : nullptr;
         if (actor && actor->IsDynamic() && !actor->IsSleeping())
@@ -136,8 +130,7 @@ bool CPhyWindSock::MayRest() const
 void CPhyWindSock::SetResting(bool resting)
 {
     m_Resting = resting;
-    for (const std::weak_ptr<CPhyObj>& kept : m_Bones)
-    {
+    for (const std::weak_ptr<CPhyObj>& kept : m_Bones) {
         const std::shared_ptr<CPhyObj> bone = kept.lock();
         sdk::IActor* actor = bone ? bone->GetActor() : nullptr;
         if (!actor || !actor->IsDynamic())
@@ -160,27 +153,22 @@ void CPhyWindSock::Update(const sds::CTiming& timing)
     const std::shared_ptr<IPhyRagDoll> ragDoll = LockRagDoll();
     if (!ragDoll || m_Torn)
         return;
-    if (HasBrokenJoint())
-    {
+    if (HasBrokenJoint()) {
         Tear();
         return;
     }
 
     sds::CVector wind = m_Drag.GetWind();
-    if (m_Resting)
-    {
+    if (m_Resting) {
         // A sleeping sock hears from no wind region: the wind is asked for where it is.
         wind = WindAtSock();
-        if (MayRest() && !Differ(wind, m_SettleWind))
-        {
+        if (MayRest() && !Differ(wind, m_SettleWind)) {
             m_Drag.ResetWind();
             return;
         }
         SetResting(false);
         m_SettledFor = 0.0f;
-    }
-    else if (Settled(wind, timing.m_Elapsed))
-    {
+    } else if (Settled(wind, timing.m_Elapsed)) {
         SetResting(true);
         m_Drag.ResetWind();
         return;
@@ -188,8 +176,7 @@ void CPhyWindSock::Update(const sds::CTiming& timing)
 
     const sds::CVector random(sds::GetRandomUnit() - 0.5f, sds::GetRandomUnit() - 0.5f, sds::GetRandomUnit() - 0.5f);
     const sds::CVector noise = m_NoiseMaximum * random * wind.Length();
-    for (const std::weak_ptr<CPhyObj>& kept : m_Bones)
-    {
+    for (const std::weak_ptr<CPhyObj>& kept : m_Bones) {
         const std::shared_ptr<CPhyObj> bone = kept.lock();
         sdk::IActor* actor = bone ? bone->GetActor() : nullptr;
         if (!actor || !actor->IsDynamic())

@@ -72,8 +72,7 @@ void CScriptWindRegion::ReadScript(const xml::CNodePtr& node)
     const sds::CVector centre = node->GetChild("Shape")->GetAttribute("Position")->GetValue<sds::CVector>();
     sds::CVector positions[3];
     const char* const ids[] = {"1", "2", "3"};
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         const xml::CNodePtr radius = node->GetChildById("Radius", ids[i], "Name,Id");
         positions[i] = radius->GetAttribute("Position")->GetValue<sds::CVector>();
     }
@@ -83,8 +82,7 @@ void CScriptWindRegion::ReadScript(const xml::CNodePtr& node)
     m_ReportedNonFinite = false;
     // Loading has a budget of its own.
     m_Scripts->GetBudget()->Start();
-    try
-    {
+    try {
         m_Script.SetGlobals({{"FieldCenter", centre},
                              {"Radius1Pos", positions[0]},
                              {"Radius1", (positions[0] - centre).Length()},
@@ -93,9 +91,7 @@ void CScriptWindRegion::ReadScript(const xml::CNodePtr& node)
                              {"Radius3Pos", positions[2]},
                              {"Radius3", (positions[2] - centre).Length()}});
         m_Script.RunScript(text);
-    }
-    catch (const std::exception& e)
-    {
+    } catch (const std::exception& e) {
         // A script too slow to load is its own fault, not the scene's.
         Fail(Reason(e), false);
         return;
@@ -142,15 +138,12 @@ void CScriptWindRegion::Update(const sds::CTiming& timing)
     if (HasFailed())
         return;
     m_Scripts->BeginCall();
-    try
-    {
+    try {
         m_Script.SetGlobals({{"Time", timing.m_Global}, {"DeltaTime", timing.m_Elapsed}});
         // Wind scripts need not have an "Update" of their own.
         if (m_Script.HasFunction(kUpdate))
             m_Script.CallFunction(kUpdate);
-    }
-    catch (const std::exception& e)
-    {
+    } catch (const std::exception& e) {
         Fail(Reason(e));
         return;
     }
@@ -164,20 +157,16 @@ sds::CVector CScriptWindRegion::CalculateForce(const sds::CVector& position)
         return sds::CVector::ZERO;
     m_Scripts->BeginCall();
     sds::CVector force;
-    try
-    {
+    try {
         force = m_Script.CallVectorFunction(kCalculateForce, {{"Pos", position},
                                                               {"Velocity", sds::CVector::ZERO},
                                                               {"Acceleration", sds::CVector::ZERO}});
-    }
-    catch (const std::exception& e)
-    {
+    } catch (const std::exception& e) {
         // A result that is not a CVector, among others.
         Fail(Reason(e));
         return sds::CVector::ZERO;
     }
-    if (!IsFinite(force))
-    {
+    if (!IsFinite(force)) {
         // Often one point where the formula divides by zero: no wind there.
         if (!m_ReportedNonFinite)
             LogError("Wind region script gave the wind " + sds::VectorToString(force) + " at " +
@@ -185,8 +174,7 @@ sds::CVector CScriptWindRegion::CalculateForce(const sds::CVector& position)
         m_ReportedNonFinite = true;
         return sds::CVector::ZERO;
     }
-    if (force.Length() > m_MaxWindStrength)
-    {
+    if (force.Length() > m_MaxWindStrength) {
         force.Normalize();
         force *= m_MaxWindStrength;
     }

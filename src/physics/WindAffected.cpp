@@ -7,8 +7,7 @@ namespace physics {
 void CWindAffected::AddWind(const sds::CVector& wind)
 {
     const std::uint64_t step = CPhyMgr::GetStepCount();
-    if (step != m_Step)
-    {
+    if (step != m_Step) {
         m_Wind = sds::CVector::ZERO;
         m_Step = step;
     }

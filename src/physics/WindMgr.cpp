@@ -17,8 +17,7 @@ sds::CVector CWindMgr::GetWind(const sds::CVector& position)
     sds::CVector sum = sds::CVector::ZERO;
     for (const auto& region : m_Regions)
         sum += region->GetWind(position);
-    if (sum.Length() > m_MaxWindStrength)
-    {
+    if (sum.Length() > m_MaxWindStrength) {
         sum.Normalize();
         sum *= m_MaxWindStrength;
     }

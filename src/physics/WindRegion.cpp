@@ -44,8 +44,7 @@ void CWindRegion::PlaceTrigger()
         return;
     const sds::CVector centre = m_Box.GetCenter();
     const sds::CVector half = (m_Box.m_Max - m_Box.m_Min) * 0.5f;
-    if (m_Actor && world->GetSerial() == m_World)
-    {
+    if (m_Actor && world->GetSerial() == m_World) {
         sdk::IShape& box = *m_Actor->GetShapes().front();
         box.SetDimensions(half);
         m_Actor->SetGlobalPosition(centre);

@@ -113,8 +113,7 @@ public:
 
     void Skeletons()
     {
-        for (std::size_t i = 0; i < m_Entity.m_SkeletonModels.size(); ++i)
-        {
+        for (std::size_t i = 0; i < m_Entity.m_SkeletonModels.size(); ++i) {
             const PhysicsModel& model = m_Entity.m_SkeletonModels[i];
             auto skeleton = std::make_shared<SkeletonData>();
             skeleton->m_Index = int(i);
@@ -127,8 +126,7 @@ public:
     void Actors()
     {
         m_Object->m_Actors.resize(m_Entity.m_Actors.size());
-        for (std::size_t i = 0; i < m_Entity.m_Actors.size(); ++i)
-        {
+        for (std::size_t i = 0; i < m_Entity.m_Actors.size(); ++i) {
             const PhysicsActor& record = m_Entity.m_Actors[i];
             if (record.m_Shapes.empty() && record.m_SkeletonIndex < 0)
                 continue;
@@ -146,25 +144,21 @@ private:
     {
         const std::string which = "shape '" + shape.m_Name + "' of actor '" + actor.m_Name + "'";
         sdk::CShapeDesc desc;
-        switch (shape.m_Kind)
-        {
+        switch (shape.m_Kind) {
         case SHAPE_KIND_SPHERE:
             desc = sdk::CShapeDesc::Sphere(shape.m_Size.x * 0.5f);
             break;
         case SHAPE_KIND_CAPSULE:
             desc = sdk::CShapeDesc::Capsule(shape.m_Size.x * 0.5f, shape.m_Size.y);
             break;
-        case SHAPE_KIND_MESH:
-        {
+        case SHAPE_KIND_MESH: {
             // The editor's own cooked mesh file cannot be read here; the mesh
             // data the file carries is cooked instead.
-            if (!shape.m_HasMeshData)
-            {
+            if (!shape.m_HasMeshData) {
                 Warn(which + " has no mesh data; left out");
                 return std::nullopt;
             }
-            if (!shape.m_Mesh.m_Convex && !actor.m_Static)
-            {
+            if (!shape.m_Mesh.m_Convex && !actor.m_Static) {
                 Warn(which + " is a triangle mesh on a moving actor; left out");
                 return std::nullopt;
             }
@@ -172,8 +166,7 @@ private:
                 desc = sdk::CShapeDesc::Convex(meshes.Convex(shape.m_Mesh));
             else
                 desc = sdk::CShapeDesc::TriangleMesh(meshes.Triangles(shape.m_Mesh));
-            if (!desc.m_ConvexMesh && !desc.m_TriangleMesh)
-            {
+            if (!desc.m_ConvexMesh && !desc.m_TriangleMesh) {
                 Warn(which + ": its mesh could not be made; left out");
                 return std::nullopt;
             }
@@ -190,8 +183,7 @@ private:
                                      ? std::isfinite(desc.m_Radius) && desc.m_Radius > 0.0f &&
                                            std::isfinite(desc.m_Height) && desc.m_Height >= 0.0f
                                      : true;
-        if (!sized)
-        {
+        if (!sized) {
             Warn(which + " has no positive size; left out");
             return std::nullopt;
         }
@@ -216,8 +208,7 @@ private:
             built = Create(index, record);
 
         ModelsAndLights(record, built);
-        if (built && skeleton)
-        {
+        if (built && skeleton) {
             built->m_BoneName = record.m_BoneName;
             built->m_ReferencePositionOffset = built->GetActor()->GetGlobalPosition() - record.m_ReferencePosition;
             built->m_ReferenceRotationOffset =
@@ -238,8 +229,7 @@ private:
         desc.m_GlobalOrientation = m_Orientation;
         if (record.m_FlagE)
             desc.m_Flags |= sdk::AF_FLUID_DISABLE_COLLISION;
-        if (!record.m_Static)
-        {
+        if (!record.m_Static) {
             desc.m_Density = record.m_Density;
             sdk::CBodyDesc body;
             body.m_AngularDamping = record.m_AngularDamping;
@@ -256,8 +246,7 @@ private:
         for (const PhysicsShape& shape : record.m_Shapes)
             if (std::optional<sdk::CShapeDesc> shapeDesc = Shape(record, shape, meshes))
                 desc.m_Shapes.push_back(*shapeDesc);
-        if (desc.m_Shapes.empty())
-        {
+        if (desc.m_Shapes.empty()) {
             Warn("actor '" + record.m_Name + "' has no shape left; not built");
             return nullptr;
         }
@@ -280,8 +269,7 @@ private:
     void ModelsAndLights(const PhysicsActor& record, const std::shared_ptr<ZavuviActor>& owner)
     {
         if (m_Hooks.m_Model)
-            for (const PhysicsModel& model : record.m_Models)
-            {
+            for (const PhysicsModel& model : record.m_Models) {
                 ModelInstance instance;
                 instance.m_Index = int(m_Object->m_Models.size());
                 instance.m_Actor = owner;
@@ -293,8 +281,7 @@ private:
                 m_Hooks.m_Model(m_Object, model.m_Name, &model, instance.m_Index, record.m_BoneName);
             }
         if (m_Hooks.m_Light)
-            for (const PhysicsLight& light : record.m_Lights)
-            {
+            for (const PhysicsLight& light : record.m_Lights) {
                 ModelInstance instance;
                 instance.m_Index = int(m_Object->m_Models.size());
                 instance.m_Actor = owner;
@@ -349,14 +336,10 @@ sdk::CJointDesc JointDesc(const PhysicsJoint& record, sdk::EJointType type, sdk:
     Vector3 normal = rotation * record.m_Normal;
     normal -= axis * normal.Dot(axis);
     normal.Normalize();
-    if (!IsFinite(normal) || normal.Length() < 0.5f)
-    {
+    if (!IsFinite(normal) || normal.Length() < 0.5f) {
         desc.SetGlobalAxis(axis);
-    }
-    else
-    {
-        for (int i = 0; i < 2; ++i)
-        {
+    } else {
+        for (int i = 0; i < 2; ++i) {
             desc.m_LocalAxis[i] = InActorFrame(desc.m_Actors[i], axis);
             desc.m_LocalNormal[i] = InActorFrame(desc.m_Actors[i], normal);
         }
@@ -376,30 +359,25 @@ sdk::CJointDesc JointDesc(const PhysicsJoint& record, sdk::EJointType type, sdk:
         d.m_TargetValue = s.m_Target * targetScale;
         return d;
     };
-    switch (record.m_Kind)
-    {
+    switch (record.m_Kind) {
     case JOINT_KIND_REVOLUTE:
-        if (record.m_LimitsEnabled)
-        {
+        if (record.m_LimitsEnabled) {
             desc.m_Limit.m_Low.m_Value = record.m_LimitA * kDegreesToRadians;
             desc.m_Limit.m_High.m_Value = record.m_LimitB * kDegreesToRadians;
             desc.m_Flags |= sdk::REVOLUTE_LIMIT_ENABLED;
         }
-        if (record.m_MotorEnabled)
-        {
+        if (record.m_MotorEnabled) {
             desc.m_Motor.m_VelTarget = record.m_Motor[0];
             desc.m_Motor.m_MaxForce = record.m_Motor[1];
             desc.m_Flags |= sdk::REVOLUTE_MOTOR_ENABLED;
         }
-        if (springs[0].m_Enabled)
-        {
+        if (springs[0].m_Enabled) {
             desc.m_Spring = spring(springs[0], kDegreesToRadians);
             desc.m_Flags |= sdk::REVOLUTE_SPRING_ENABLED;
         }
         break;
     case JOINT_KIND_SPHERICAL:
-        if (record.m_LimitsEnabled)
-        {
+        if (record.m_LimitsEnabled) {
             desc.m_Limit.m_Low.m_Value = record.m_LimitA * kDegreesToRadians;
             desc.m_Limit.m_High.m_Value = record.m_LimitB * kDegreesToRadians;
             desc.m_SwingLimit.m_Value = record.m_LimitC * kDegreesToRadians;
@@ -407,31 +385,26 @@ sdk::CJointDesc JointDesc(const PhysicsJoint& record, sdk::EJointType type, sdk:
         }
         // Angles in the file are degrees, the twist and swing targets too; the
         // joint spring's target is a distance.
-        if (springs[0].m_Enabled)
-        {
+        if (springs[0].m_Enabled) {
             desc.m_Spring = spring(springs[0], kDegreesToRadians);
             desc.m_Flags |= sdk::SPHERICAL_TWIST_SPRING_ENABLED;
         }
-        if (springs[1].m_Enabled)
-        {
+        if (springs[1].m_Enabled) {
             desc.m_SwingSpring = spring(springs[1], kDegreesToRadians);
             desc.m_Flags |= sdk::SPHERICAL_SWING_SPRING_ENABLED;
         }
-        if (springs[2].m_Enabled)
-        {
+        if (springs[2].m_Enabled) {
             desc.m_JointSpring = spring(springs[2], 1.0f);
             desc.m_Flags |= sdk::SPHERICAL_JOINT_SPRING_ENABLED;
         }
         break;
     case JOINT_KIND_DISTANCE:
-        if (record.m_LimitsEnabled)
-        {
+        if (record.m_LimitsEnabled) {
             desc.m_MinDistance = record.m_LimitA;
             desc.m_MaxDistance = record.m_LimitB;
             desc.m_Flags |= sdk::DISTANCE_MIN_ENABLED | sdk::DISTANCE_MAX_ENABLED;
         }
-        if (springs[2].m_Enabled)
-        {
+        if (springs[2].m_Enabled) {
             desc.m_Spring = spring(springs[2], 1.0f);
             desc.m_Flags |= sdk::DISTANCE_SPRING_ENABLED;
         }
@@ -443,8 +416,7 @@ sdk::CJointDesc JointDesc(const PhysicsJoint& record, sdk::EJointType type, sdk:
 
 std::optional<sdk::EJointType> JointType(std::int32_t kind)
 {
-    switch (kind)
-    {
+    switch (kind) {
     case JOINT_KIND_REVOLUTE: return sdk::JOINT_REVOLUTE;
     case JOINT_KIND_SPHERICAL: return sdk::JOINT_SPHERICAL;
     case JOINT_KIND_CYLINDRICAL: return sdk::JOINT_CYLINDRICAL;
@@ -493,8 +465,7 @@ void CreateJoints(PhysicalObject& object, const Vector3& position, const Matrix&
     physics::CPhyMgr* world = physics::CPhyMgr::GetSingleton();
     if (!world)
         return;
-    for (const PhysicsJoint& record : object.GetEntity().m_Joints)
-    {
+    for (const PhysicsJoint& record : object.GetEntity().m_Joints) {
         if (wanted && !wanted(record))
             continue;
         sdk::IActor* first = JointActor(object, record.m_Actors[0]);

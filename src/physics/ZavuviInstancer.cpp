@@ -51,20 +51,16 @@ void CZavuviInstancer::Load(const std::string& path, const sds::CVector& positio
 {
     m_FirstPending = m_Pending.size();
     m_CurrentModelCallback = models;
-    try
-    {
+    try {
         Insert(path, position, orientation, material);
         m_CurrentModelCallback = nullptr;
         m_CurrentFile.reset();
-        for (std::size_t i = m_FirstPending; i < m_Pending.size(); ++i)
-        {
+        for (std::size_t i = m_FirstPending; i < m_Pending.size(); ++i) {
             static_cast<CPhyRagDoll&>(*m_Pending[i].m_Object).InitRootName();
             if (ragDolls)
                 ragDolls(m_Pending[i].m_Name, m_Pending[i].m_Object);
         }
-    }
-    catch (...)
-    {
+    } catch (...) {
         // Nothing of a failed load is kept.
         m_Pending.resize(m_FirstPending);
         m_CurrentModelCallback = nullptr;

@@ -18,8 +18,7 @@ namespace details {
 class CWaves
 {
 public:
-    enum
-    {
+    enum {
         WR_OK = 0,
         WR_INVALIDFILENAME = -1,
         WR_BADWAVEFILE = -2,
@@ -49,8 +48,7 @@ public:
     const std::string& GetLastError() const { return m_LastError; }
 
 private:
-    enum EKind
-    {
+    enum EKind {
         KindNone = 0,
         KindPlain = 1,
         KindExtensible = 2

@@ -249,6 +249,25 @@ TEST_F(Profiles, AJumpKeepsACompactCopyOfItsRows)
     EXPECT_EQ(30u, jump.GetInfo()->GetChildren().size());
 }
 
+// A place that is not three finite numbers near the scene would be drawn as
+// nowhere; it is kept as it stood, and the jump with it.
+TEST_F(Profiles, AJumpsPlaceIsThreeNumbersNearTheSceneOrKeptAsUnreadable)
+{
+    const struct
+    {
+        const char* text;
+        bool read;
+    } cases[] = {{"1, -2.5 ,3e2", true}, {"\t0,0,0\r\n", true}, {"1000000,-1000000,0", true},
+                 {"1000001,0,0", false}, {"nan,0,0", false},    {"inf,0,0", false},
+                 {"1,2", false},         {"1,2,3,4", false},    {"1,2,3m", false},
+                 {"1 2,3,4", false},     {"", false},           {",,", false}};
+    for (const auto& c : cases) {
+        const CJumpRecord jump = CJumpRecord::FromTexts({"1", "L", "J", c.text, "0,0,0"}, xml::CPackedNodes());
+        EXPECT_EQ(c.read, jump.Unreadable.count("StartPos") == 0) << c.text;
+        EXPECT_EQ(c.read ? xml::ParseVector(c.text) : CVector::ZERO, jump.StartPos) << c.text;
+    }
+}
+
 TEST_F(Profiles, AJumpMissingAValueCostsOnlyThatValue)
 {
     const std::vector<CJumpRecord> jumps = CProfile::ReadJumps(

@@ -205,6 +205,8 @@ TEST_F(SelfTesterTest, AnEventOfUnusableValuesIsRefusedNamingTheFileTheEventAndT
         {"", keyWith("0.5", "1e39"), "Discrete->Event 1 \"Time\" is '1e39'; it must be a number from 0 to 86400"},
         {"", keyWith("0.5", "abc"), "Discrete->Event 1 \"Time\" is 'abc'; it must be a number from 0 to 86400"},
         {"", keyWith("0.5", "1e6"), "Discrete->Event 1 \"Time\" is '1e6'; it must be a number from 0 to 86400"},
+        {"", keyWith("0.5", "0.5s"), "Discrete->Event 1 \"Time\" is '0.5s'; it must be a number from 0 to 86400"},
+        {"", keyWith("0.5", "0.5 1"), "Discrete->Event 1 \"Time\" is '0.5 1'; it must be a number from 0 to 86400"},
         {"", key + keyWith("0.5", "0.25"),
          "Discrete->Event 2 \"Time\" is '0.25'; it must not be earlier than the event before it (0.5)"},
         {"", keyWith("Key=\"1\"", "Key=\"x\""), "Discrete->Event 1 \"Key\" is 'x'; it must be a whole number"},

@@ -31,7 +31,7 @@ xml::CNodePtr ShippedConfig()
 
 TEST(UserSettingsTest, EveryBadNumberGivesTheDefaultAndIsNamedOnce)
 {
-    const char* const bad[] = {"", "  ", "abc", "nan", "inf", "-1", "1e30", "0.5x", "0.5, 0.5"};
+    const char* const bad[] = {"", "  ", "abc", "nan", "inf", "-1", "1e30", "0.5x", "0.5, 0.5", "1e999", "0.5 1"};
     for (const CUserSetting* setting : UserSettings::All) {
         if (setting->Switch)
             continue;
@@ -52,6 +52,10 @@ TEST(UserSettingsTest, EveryBadNumberGivesTheDefaultAndIsNamedOnce)
             EXPECT_FLOAT_EQ(good, ReadUserSetting(settings, *setting, -5.0f)) << setting->Name;
             EXPECT_TRUE(FindUnusableUserSettings(settings, ShippedConfig()).empty()) << setting->Name;
         }
+        // Blanks around a number are no fault.
+        EXPECT_FLOAT_EQ(setting->Max,
+                        ReadUserSetting(Settings(*setting, " \t" + ToString(setting->Max) + " "), *setting, -5.0f))
+            << setting->Name;
     }
 }
 

@@ -108,23 +108,57 @@ TEST(Helpers, SplitAndNames)
 }
 
 // A stored figure is one finite number or nothing: a jump record's or a
-// read-out's text with more in it must not pass as its first number.
-TEST(Helpers, OneFiniteNumber)
+// read-out's text with more in it must not pass as its first number. Each file
+// reader gives its own blanks and range.
+TEST(Helpers, ReadNumberTakesOneNumberByTheRulesGiven)
 {
+    const sds::CNumberRules any;
+    const sds::CNumberRules percent{sds::kBlanks, 0.0, 100.0};
+    const sds::CNumberRules spacesOnly{" ", -10.0, 10.0};
     const struct
     {
         const char* text;
+        const sds::CNumberRules& rules;
         bool read;
-        float value;
-    } cases[] = {{"4.5", true, 4.5f}, {" -2 \n", true, -2.0f}, {"1e3", true, 1000.0f}, {"", false, 0.0f},
-                 {"3 ft", false, 0.0f}, {"2,5", false, 0.0f}, {"nan", false, 0.0f}, {"inf", false, 0.0f},
-                 {"1e99", false, 0.0f}, {"x1", false, 0.0f}};
+        double value;
+    } cases[] = {
+        {"4.5", any, true, 4.5},
+        {" -2 \n", any, true, -2.0},
+        {"\r\t1e3\r\n", any, true, 1000.0},
+        {"", any, false, 0.0},
+        {" \t", any, false, 0.0},
+        {"3 ft", any, false, 0.0},
+        {"2,5", any, false, 0.0},
+        {"1 2", any, false, 0.0},
+        {"nan", any, false, 0.0},
+        {"inf", any, false, 0.0},
+        {"-inf", any, false, 0.0},
+        {"1e999", any, false, 0.0},
+        {"x1", any, false, 0.0},
+        {"\v1", any, false, 0.0},
+        {"1\f", any, false, 0.0},
+        // The range's ends are in it.
+        {"0", percent, true, 0.0},
+        {"100", percent, true, 100.0},
+        {"100.001", percent, false, 0.0},
+        {"-0.5", percent, false, 0.0},
+        // Only the blanks given are taken off.
+        {" 7 ", spacesOnly, true, 7.0},
+        {"\t7", spacesOnly, false, 0.0},
+        {"7\n", spacesOnly, false, 0.0},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        float value = -7.0f;
-        EXPECT_EQ(c.read, sds::ReadFiniteFloat(c.text, value));
-        EXPECT_EQ(c.read ? c.value : -7.0f, value);
+        double value = -7.0;
+        EXPECT_EQ(c.read, sds::ReadNumber(c.text, value, c.rules));
+        EXPECT_EQ(c.read ? c.value : -7.0, value);
     }
+    // A float ends at the largest float, and is read without a double between.
+    float single = -7.0f;
+    EXPECT_FALSE(sds::ReadNumber("1e39", single));
+    EXPECT_EQ(-7.0f, single);
+    EXPECT_TRUE(sds::ReadNumber(" 0.1\n", single));
+    EXPECT_EQ(0.1f, single);
 }
 
 // A place in a scene read from a file: what is not three finite numbers near

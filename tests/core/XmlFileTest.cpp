@@ -12,6 +12,7 @@
 #include "core/Helpers.h"
 #include "core/SAXTestHandler.h"
 #include "core/XmlFile.h"
+#include "fuzz/core/XmlReadersFuzz.h"
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
 
@@ -261,30 +262,14 @@ TEST(XmlRead, ChildByChildHandsOutEachChildWhole)
 
 namespace {
 
-// The tree the plain reader hands out, built as the full reader builds its own.
-class CPlainTree : public xml::IPlainXmlHandler
+using sds::fuzz::CPlainTree;
+
+// The plain reader's document element as written, empty when there is none.
+std::string PlainDocument(const CPlainTree& plain)
 {
-public:
-    void StartElement(std::string_view name, const xml::CPlainAttribute* attributes, std::size_t count) override
-    {
-        const CNodePtr element = m_Current->AddChild(std::string(name));
-        for (std::size_t i = 0; i < count; ++i)
-            element->AddAttribute(std::string(attributes[i].Name), std::string(attributes[i].Value));
-        m_Current = element.get();
-    }
-    void Characters(std::string_view text) override { m_Current->AppendValue(std::string(text)); }
-    void EndElement() override { m_Current = m_Current->GetParent(); }
-
-    // The document element as written, empty when there is none.
-    std::string Document() const
-    {
-        return m_Root->GetChildren().empty() ? std::string() : WrittenText(*m_Root->GetChildren().begin()->second);
-    }
-
-private:
-    CNodePtr m_Root{new CNode("XmlFile", false)};
-    CNode* m_Current = m_Root.get();
-};
+    const CNode& root = plain.GetRoot();
+    return root.GetChildren().empty() ? std::string() : WrittenText(*root.GetChildren().begin()->second);
+}
 
 // The full reader's document element as written; empty when it refuses the text.
 std::string FullRead(const std::string& text)
@@ -316,7 +301,7 @@ TEST(PlainRead, GivesWhatTheFullReaderGives)
     for (const char* text : documents) {
         CPlainTree plain;
         EXPECT_TRUE(xml::ReadPlainXml(text, "m", plain)) << text;
-        EXPECT_EQ(FullRead(text), plain.Document()) << text;
+        EXPECT_EQ(FullRead(text), PlainDocument(plain)) << text;
     }
 }
 
@@ -376,7 +361,7 @@ TEST(PlainRead, NeverReadsADamagedDocumentOtherwiseThanTheFullReader)
     for (const std::string& text : variants) {
         CPlainTree plain;
         if (xml::ReadPlainXml(text, "m", plain)) {
-            ASSERT_EQ(FullRead(text), plain.Document()) << text;
+            ASSERT_EQ(FullRead(text), PlainDocument(plain)) << text;
         }
     }
 }
@@ -400,7 +385,7 @@ TEST(PlainRead, AFileIsReadAPieceAtATime)
         ASSERT_EQ(1u, capture.m_Messages.size());
         EXPECT_EQ(0u, capture.m_Messages[0].find(dir.File("list.xml") + ": ")) << capture.m_Messages[0];
     }
-    EXPECT_EQ(FullRead(text), plain.Document());
+    EXPECT_EQ(FullRead(text), PlainDocument(plain));
 
     // Cut off, or beyond the plain reader far into the file: the full reader's.
     const std::size_t middle = text.find("\n\t<Item", text.size() / 2);

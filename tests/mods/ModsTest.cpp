@@ -141,7 +141,11 @@ TEST_F(ModsTest, CentreMessageLinesAreBrokenToFitTheScreen)
     for (const auto& c : cases)
         EXPECT_EQ(c.m_Shown, CHUDMessageMod::WrapLines(c.m_Text, c.m_Width)) << c.m_Text;
     // A character of several bytes is not cut in two.
-    EXPECT_EQ("aaaaaaaaa\n\xC3\xA9b", CHUDMessageMod::WrapLines("aaaaaaaaa\xC3\xA9b", 10));
+    EXPECT_EQ("aaaaaaaaa\n\xC3\xA9"
+              "b",
+              CHUDMessageMod::WrapLines("aaaaaaaaa\xC3\xA9"
+                                        "b",
+                                        10));
 
     // The jump player's message for an old path it cannot show, on the screen.
     CHUDMessageMod hud;

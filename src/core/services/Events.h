@@ -6,8 +6,7 @@
 namespace sds {
 
 // Event kinds carried in the records' Type field.
-enum EEventType : std::int32_t
-{
+enum EEventType : std::int32_t {
     EVENT_FRAME = 2,
     EVENT_KEY_PRESSED = 100,
     EVENT_KEY_RELEASED = 101,

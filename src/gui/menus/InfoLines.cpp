@@ -12,7 +12,7 @@ namespace GuiStates {
 
 bool TryReadInfoValue(const xml::CNode& info, float& value)
 {
-    return ReadFiniteFloat(info.GetValue(), value);
+    return ReadNumber(info.GetValue(), value);
 }
 
 float ReadInfoValue(const xml::CNode& info)

@@ -57,12 +57,9 @@ xml::CNodePtr FindSvgPath(const xml::CNodePtr& svg, const std::string& label, co
 
 CBezierFunc::CBezierFunc(const xml::CNodePtr& config, const xml::CNodePtr& svg, CFilter filter)
 {
-    try
-    {
+    try {
         LoadCurve(config, svg, filter);
-    }
-    catch (const CException& e)
-    {
+    } catch (const CException& e) {
         // The curves' file is named first: the canopy that needs it says so after it.
         const std::string file = svg->GetSourceName();
         if (file.empty())
@@ -78,8 +75,7 @@ void CBezierFunc::ParsePoints(const std::string& data, std::vector<CVector>& poi
     char move = 0;
     in >> move;
     ReadPoint(in, points);
-    while (in && ReadSegment(in, points))
-    {
+    while (in && ReadSegment(in, points)) {
     }
     if (in.fail())
         throw CException(kBadPoints);
@@ -101,8 +97,7 @@ void CBezierFunc::ReadAxes(const xml::CNodePtr& axes)
     ParsePoints(axes->GetAttribute("d")->GetValue(), m_Points);
     m_BoxMax = CVector(-FLT_MAX, -FLT_MAX, -FLT_MAX);
     m_BoxMin = CVector(FLT_MAX, FLT_MAX, FLT_MAX);
-    for (const CVector& p : m_Points)
-    {
+    for (const CVector& p : m_Points) {
         m_BoxMax = {std::max(m_BoxMax.x, p.x), std::max(m_BoxMax.y, p.y), std::max(m_BoxMax.z, p.z)};
         m_BoxMin = {std::min(m_BoxMin.x, p.x), std::min(m_BoxMin.y, p.y), std::min(m_BoxMin.z, p.z)};
     }
@@ -117,14 +112,12 @@ void CBezierFunc::SampleCurve(const CFilter& filter)
     // (x, y) in the order drawn; thousands of them, which a tree would allocate one by one.
     std::vector<std::pair<float, float>> samples;
     samples.reserve(m_Points.size() / 3 * 1000);
-    for (std::size_t i = 0; i + 3 < m_Points.size(); i += 3)
-    {
+    for (std::size_t i = 0; i + 3 < m_Points.size(); i += 3) {
         const CVector& p0 = m_Points[i];
         const CVector& p1 = m_Points[i + 1];
         const CVector& p2 = m_Points[i + 2];
         const CVector& p3 = m_Points[i + 3];
-        for (int k = 0; k < 1000; ++k)
-        {
+        for (int k = 0; k < 1000; ++k) {
             const float t = float(k) / 999.0f;
             const float s = 1.0f - t;
             const float w0 = t * t * t;
@@ -144,8 +137,7 @@ void CBezierFunc::SampleCurve(const CFilter& filter)
 
     const float sx = (m_Max.x - m_Min.x) / (m_BoxMax.x - m_BoxMin.x);
     const float sy = (m_Max.z - m_Min.z) / (m_BoxMax.z - m_BoxMin.z);
-    for (std::size_t first = 0, last = 0; first < samples.size(); first = ++last)
-    {
+    for (std::size_t first = 0, last = 0; first < samples.size(); first = ++last) {
         while (last + 1 < samples.size() && !(samples[first].first < samples[last + 1].first))
             ++last;
         const float x = samples[first].first;

@@ -105,8 +105,7 @@ void CCanopyRideState::BuildCells(const xml::CNodePtr& phyJumper)
     });
     SDS_ASSERT(!m_Cells.empty() && "There should be at least one cell");
 
-    for (const std::shared_ptr<CPhyCell>& cell : m_Cells)
-    {
+    for (const std::shared_ptr<CPhyCell>& cell : m_Cells) {
         const std::string& input = cell->GetInputType();
         if (input == "Both" || input == "Right")
             m_RightCells.push_back(cell);
@@ -123,11 +122,9 @@ void CCanopyRideState::SetPull(EControl control, ESide side, float pull)
 {
     m_Pulls[control][side] = pull;
     const float both = 0.5f * (m_Pulls[control][LEFT] + m_Pulls[control][RIGHT]);
-    for (const std::shared_ptr<CPhyCell>& cell : side == LEFT ? m_LeftCells : m_RightCells)
-    {
+    for (const std::shared_ptr<CPhyCell>& cell : side == LEFT ? m_LeftCells : m_RightCells) {
         const float value = cell->GetInputType() == "Both" ? both : pull;
-        switch (control)
-        {
+        switch (control) {
         case TOGGLE: cell->SetToggle(value); break;
         case REAR_RISER: cell->SetRearRiser(value); break;
         case FRONT_RISER: cell->SetFrontRiser(value); break;
@@ -189,8 +186,7 @@ void CCanopyRideState::ResistHeave()
     const sds::CVector gravity = body.GetScene().GetGravity();
     float mass = body.GetMass();
     sds::CVector force = m_Gravity.GetForce() + m_Drag.GetForce();
-    for (const std::shared_ptr<CPhyCell>& cell : m_Cells)
-    {
+    for (const std::shared_ptr<CPhyCell>& cell : m_Cells) {
         const sdk::IActor* actor = cell->GetActor();
         if (!actor)
             continue;

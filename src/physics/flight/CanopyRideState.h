@@ -77,15 +77,13 @@ public:
     const std::vector<std::shared_ptr<CPhyCell>>& GetRightCells() const { return m_RightCells; }
 
 private:
-    enum EControl
-    {
+    enum EControl {
         TOGGLE,
         REAR_RISER,
         FRONT_RISER,
         CONTROL_COUNT
     };
-    enum ESide
-    {
+    enum ESide {
         LEFT,
         RIGHT
     };
@@ -96,10 +94,10 @@ private:
     // From now on the body and its cells move as one with the owner's current body.
     void FollowCurrentBodyWithCells();
     void EnableCellCollision(bool enable);
-    // Takes from the set's acceleration across the canopy's chord what the air
-    // the canopy moves with it would.
     // Rolls the canopy towards the side whose risers turn its chord more.
     void RollCanopy();
+    // Takes from the set's acceleration across the canopy's chord what the air
+    // the canopy moves with it would.
     void ResistHeave();
     // Damps the set's pitching while the canopy is new open: fully for the
     // damping's hold, then less and less over its fade.

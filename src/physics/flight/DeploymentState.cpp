@@ -29,8 +29,7 @@ CDeploymentState::~CDeploymentState()
 
 void CDeploymentState::NextStage()
 {
-    switch (m_StageCounter)
-    {
+    switch (m_StageCounter) {
     case 0: m_StageCounter = 1; break;
     case 1:
         m_ActiveStageForce = &m_CanopyOutDrag;
@@ -42,8 +41,7 @@ void CDeploymentState::NextStage()
 
 void CDeploymentState::ApplyWind(IWindMgr& source)
 {
-    if (const sdk::IActor* actor = GetActor())
-    {
+    if (const sdk::IActor* actor = GetActor()) {
         const sds::CVector wind = source.GetWind(actor->GetGlobalPosition());
         m_Drag.AddWind(wind);
         m_ActiveStageForce->AddWind(wind);

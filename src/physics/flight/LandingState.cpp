@@ -98,16 +98,14 @@ void CLandingState::Enter()
     // through it. The doll keeps the body's speed, but the ground took a free
     // fall's: at 40 m/s and more, most of a metre a step, the doll's joints
     // would drag its limbs and trunk through the ground.
-    if (!m_Entered && m_BodySeen)
-    {
+    if (!m_Entered && m_BodySeen) {
         sds::CVector velocity = RootActor(*m_JumperRagDoll).GetLinearVelocity();
         velocity.y = std::max(velocity.y, -MAX_DOLL_FALL_SPEED);
         RootActor(*m_JumperRagDoll).SetGlobalPose(m_BodyPosition, m_BodyOrientation);
         m_JumperRagDoll->ResetPose();
         m_JumperRagDoll->SetLinearVelocity(velocity);
     }
-    if (m_Entered)
-    {
+    if (m_Entered) {
         const sds::CVector velocity = RootActor(*m_JumperRagDoll).GetLinearVelocity();
         m_JumperRagDoll->ResetPose();
         m_JumperRagDoll->SetLinearVelocity(velocity);
@@ -118,8 +116,7 @@ void CLandingState::Enter()
         m_JumperRagDoll->ReleaseJoints();
 
     sdk::IActor& jumperRoot = RootActor(*m_JumperRagDoll);
-    if (m_SliderRagDoll)
-    {
+    if (m_SliderRagDoll) {
         m_SliderSync.reset();
         m_JumperSliderJoint = MakeDistanceJoint(jumperRoot, RootActor(*m_SliderRagDoll), 0.0f);
     }
@@ -129,8 +126,7 @@ void CLandingState::Enter()
     m_CanopyForces.BindActor(m_CanopyRagDoll->GetRootBone());
     if (m_SliderRagDoll)
         m_SliderCanopyJoint = MakeDistanceJoint(RootActor(*m_SliderRagDoll), canopyRoot, m_AdditionalDistance);
-    if (m_PilotChute)
-    {
+    if (m_PilotChute) {
         m_PilotChute->Activate();
         m_PilotChute->GetRagDoll()->EnableGravity(true);
     }
@@ -148,8 +144,7 @@ void CLandingState::Exit()
     ReleaseJoint(m_JumperCanopyJoint);
     ReleaseJoint(m_SliderCanopyJoint);
 
-    if (m_SliderRagDoll)
-    {
+    if (m_SliderRagDoll) {
         m_SliderSync = std::make_shared<CSyncRagDollByMoving>(*m_SliderRagDoll, GetCurrentActor(), m_SliderOffset);
         m_SliderRagDoll->EnableCollision(false);
         ReleaseJoint(m_JumperSliderJoint);
@@ -169,8 +164,7 @@ void CLandingState::OnUpdate(const sds::CTiming& timing)
     const CPhyForce& drag = m_CanopyForces.GetDrag();
     const CPhyForce& gravity = m_CanopyForces.GetGravity();
     const std::string& root = m_CanopyRagDoll->GetRootName();
-    for (std::uint16_t i = 0; i < m_CanopyRagDoll->GetActorCount(); ++i)
-    {
+    for (std::uint16_t i = 0; i < m_CanopyRagDoll->GetActorCount(); ++i) {
         const std::string& name = m_CanopyRagDoll->GetActorName(i);
         sdk::IActor* actor = name == root ? nullptr : m_CanopyRagDoll->GetBone(name)->GetActor();
         if (!actor)
@@ -183,8 +177,7 @@ void CLandingState::OnUpdate(const sds::CTiming& timing)
 void CLandingState::Sync()
 {
     if (!m_Entered)
-        if (const sdk::IActor* body = GetCurrentActor())
-        {
+        if (const sdk::IActor* body = GetCurrentActor()) {
             m_BodySeen = true;
             m_BodyPosition = body->GetGlobalPosition();
             m_BodyOrientation = body->GetGlobalOrientation();

@@ -43,8 +43,7 @@ void AttachedFlowLine(const sds::CBezierFunc& curve, float& zeroLiftAngle, float
     slope = 0.0f;
     auto previous = table.end();
     for (auto it = table.begin(); it != table.end(); previous = it++)
-        if (it->second >= 0.0f)
-        {
+        if (it->second >= 0.0f) {
             zeroLiftAngle = previous == table.end() || it->second == previous->second
                                 ? it->first
                                 : previous->first + (it->first - previous->first) * -previous->second /
@@ -113,8 +112,7 @@ void CLiftForce::Apply(sdk::IActor& actor, float scale)
     ResetWind();
     m_WorldPosition = orientation * m_Position + position;
 
-    if (!IsFinite(m_AirVelocity) || !std::isfinite(m_Rho))
-    {
+    if (!IsFinite(m_AirVelocity) || !std::isfinite(m_Rho)) {
         // A broken wind source or air table: no lift rather than a poisoned body.
         if (world && !m_ReportedBadAir)
             world->LogError("Lift force: the air velocity or density is not a number; no lift");
@@ -159,8 +157,7 @@ void CLiftForce::Apply(sdk::IActor& actor, float scale)
     // the lift's direction. Air from below between the up and the chord's
     // normal still meets the chord's underside: the side is the chord's.
     sds::CVector across = m_ChordNormal;
-    if (const float along = projected.Length(); along > 1e-6f)
-    {
+    if (const float along = projected.Length(); along > 1e-6f) {
         const sds::CVector flowInPlane = projected / along;
         across = Normalised(m_ChordNormal - flowInPlane * m_ChordNormal.Dot(flowInPlane));
     }
@@ -171,8 +168,7 @@ void CLiftForce::Apply(sdk::IActor& actor, float scale)
     // the dynamic pressure over its area, against the air it meets.
     m_InducedDrag = sds::CVector::ZERO;
     const float pressureArea = 0.5f * m_Rho * speed * speed * m_BaseSw;
-    if (m_SpanEfficiency > 0.0f && m_AspectRatio > 0.0f && pressureArea > 0.0f)
-    {
+    if (m_SpanEfficiency > 0.0f && m_AspectRatio > 0.0f && pressureArea > 0.0f) {
         const float lifting = lift / pressureArea;
         const float induced = pressureArea * lifting * lifting / (PI * m_SpanEfficiency * m_AspectRatio);
         m_InducedDrag = flow * (-induced * scale);

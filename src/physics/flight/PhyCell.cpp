@@ -64,8 +64,7 @@ std::shared_ptr<CPhyCell> CreateCell(sdk::IActor& body, const xml::CNodePtr& cel
     desc.m_DragScale = cell->GetAttribute("DragScale")->GetValue<float>();
     desc.m_CenterCell = cell->HasChild("CenterCell");
     // The drag's areas are given for a canopy of "Area"; one of another size scales them.
-    if (state->HasChild("CanopyInfo") && state->GetChild("CanopyInfo")->HasAttribute("Area"))
-    {
+    if (state->HasChild("CanopyInfo") && state->GetChild("CanopyInfo")->HasAttribute("Area")) {
         const xml::CNodePtr area = state->GetChild("CanopyInfo")->GetAttribute("Area");
         const float given = area->GetValue<float>();
         if (!std::isfinite(given) || given <= 0.0f)
@@ -77,8 +76,7 @@ std::shared_ptr<CPhyCell> CreateCell(sdk::IActor& body, const xml::CNodePtr& cel
     const bool sided = inputType == "Left" || inputType == "Right";
     const bool takesInputs = inputType == "Both" || (sided && cell->HasChild("InputConversion"));
     CPhyCell::CInputs inputs;
-    if (takesInputs)
-    {
+    if (takesInputs) {
         const xml::CNodePtr toggle = inputConversion->GetChildById("Input", "Toggle", "Name");
         const xml::CNodePtr frontRiser = inputConversion->GetChildById("Input", "FrontRiser", "Name");
         const xml::CNodePtr rearRiser = inputConversion->GetChildById("Input", "RearRiser", "Name");

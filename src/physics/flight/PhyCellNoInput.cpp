@@ -99,8 +99,7 @@ void CPhyCellNoInput::CreateCellActor(sdk::IActor& body, const xml::CNodePtr& sh
 
 void CPhyCellNoInput::ApplyWind(IWindMgr& source)
 {
-    if (const sdk::IActor* actor = GetActor())
-    {
+    if (const sdk::IActor* actor = GetActor()) {
         const sds::CVector wind = source.GetWind(actor->GetGlobalPosition());
         m_Lift.AddWind(wind);
         m_Drag.AddWind(wind);

@@ -80,8 +80,7 @@ CPhyJumper::CPhyJumper(const xml::CNodePtr& phyJumper, const CPhyJumperDesc& des
     const xml::CNodePtr landing = GetJumperState(m_Config, "Landing");
     std::shared_ptr<CPhyRagDoll> ragDolls[3];
     const char* names[3] = {"Jumper", "Canopy", "Slider"};
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         const xml::CNodePtr element = GetNamedChild(landing, "RagDoll", names[i]);
         // The landing cannot do without the jumper or the canopy.
         if (i < 2 && element->HasAttribute("Disabled"))

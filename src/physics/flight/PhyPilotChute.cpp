@@ -21,8 +21,7 @@ CPhyPilotChute::CPhyPilotChute(const std::shared_ptr<CPhyRagDoll>& ragDoll, sdk:
       m_PCBone(ragDoll->GetBone(element->GetAttribute("PCBone")->GetValue())),
       m_LimitPlane(element->GetChildById("LimitPlane", "Canopy", "Name,Id"))
 {
-    if (proxy)
-    {
+    if (proxy) {
         BuildProxy(hangFrom);
         m_Leader = m_Proxy.GetActor();
         sdk::IScene& scene = hangFrom.GetScene();

@@ -23,8 +23,7 @@ CSyncRagDollExternally::CSyncRagDollExternally(CPhyRagDoll& ragDoll) : m_RagDoll
     m_RagDoll.AttachTo(*m_RagDoll.GetRootBone()->GetActor());
     m_RagDoll.EnableCollision(false);
     // Left to the scene's gravity, a parked doll would fall all jump long.
-    for (std::uint16_t i = 0; i < m_RagDoll.GetActorCount(); ++i)
-    {
+    for (std::uint16_t i = 0; i < m_RagDoll.GetActorCount(); ++i) {
         sdk::IActor* actor = DynamicActor(m_RagDoll, i);
         m_HadGravity.push_back(actor && !actor->ReadBodyFlag(sdk::BF_DISABLE_GRAVITY));
         if (!actor)

@@ -34,15 +34,13 @@ float CUnsteadyLift::Step(float steady, float attached, float speed, float dt)
     else
         m_Attachment += (share - m_Attachment) * (1.0f - std::exp(-dt * speed / (m_Desc.m_SeparationLag * m_Desc.m_Chord)));
     float coefficient = steady;
-    if (separates)
-    {
+    if (separates) {
         const float half = 0.5f * (1.0f + std::sqrt(m_Attachment));
         coefficient = attached * half * half;
     }
 
     const float circulation = coefficient * speed;
-    if (!m_Started)
-    {
+    if (!m_Started) {
         m_Circulation = circulation;
         m_WakeLag[0] = m_WakeLag[1] = 0.0f;
         m_Started = true;
@@ -51,8 +49,7 @@ float CUnsteadyLift::Step(float steady, float attached, float speed, float dt)
     m_Circulation = circulation;
     const float semichords = 2.0f * speed * dt / m_Desc.m_Chord;
     float lagged = circulation;
-    for (int i = 0; i < 2; ++i)
-    {
+    for (int i = 0; i < 2; ++i) {
         m_WakeLag[i] = (m_WakeLag[i] + kWakeShare[i] * change) * std::exp(-kWakeRate[i] * semichords);
         lagged -= m_WakeLag[i];
     }

@@ -32,8 +32,7 @@ bool PointsAreValid(std::uint32_t count, const void* points, std::uint32_t strid
 {
     if (count == 0 || !points || stride < 3 * sizeof(float))
         return false;
-    for (std::uint32_t i = 0; i < count; ++i)
-    {
+    for (std::uint32_t i = 0; i < count; ++i) {
         const float* p = PointAt(points, stride, i);
         if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
             return false;
@@ -43,8 +42,7 @@ bool PointsAreValid(std::uint32_t count, const void* points, std::uint32_t strid
 
 void StorePoints(IStream& out, std::uint32_t count, const void* points, std::uint32_t stride)
 {
-    for (std::uint32_t i = 0; i < count; ++i)
-    {
+    for (std::uint32_t i = 0; i < count; ++i) {
         const float* p = PointAt(points, stride, i);
         out.StoreFloat(p[0]).StoreFloat(p[1]).StoreFloat(p[2]);
     }
@@ -68,8 +66,7 @@ void ReadPoints(const IStream& in, std::uint32_t count, std::vector<sds::CVector
     if (count == 0)
         throw std::runtime_error("cooked mesh without points");
     points.reserve(std::min<std::uint32_t>(count, 1u << 16));
-    for (std::uint32_t i = 0; i < count; ++i)
-    {
+    for (std::uint32_t i = 0; i < count; ++i) {
         sds::CVector p;
         p.x = in.ReadFloat();
         p.y = in.ReadFloat();
@@ -87,8 +84,7 @@ bool CookTriangleMesh(const CTriangleMeshDesc& desc, IStream& out)
     if (!PointsAreValid(desc.m_NumVertices, desc.m_Points, desc.m_PointStrideBytes) || desc.m_NumTriangles == 0 ||
         !desc.m_Triangles || desc.m_TriangleStrideBytes < 3 * sizeof(std::uint32_t))
         return false;
-    for (std::uint32_t i = 0; i < desc.m_NumTriangles; ++i)
-    {
+    for (std::uint32_t i = 0; i < desc.m_NumTriangles; ++i) {
         const std::uint32_t* t = TriangleAt(desc.m_Triangles, desc.m_TriangleStrideBytes, i);
         if (t[0] >= desc.m_NumVertices || t[1] >= desc.m_NumVertices || t[2] >= desc.m_NumVertices)
             return false;
@@ -97,8 +93,7 @@ bool CookTriangleMesh(const CTriangleMeshDesc& desc, IStream& out)
     out.StoreBuffer(TRIANGLE_MESH_TAG, sizeof TRIANGLE_MESH_TAG);
     out.StoreDword(FORMAT_VERSION).StoreDword(desc.m_NumVertices).StoreDword(desc.m_NumTriangles);
     StorePoints(out, desc.m_NumVertices, desc.m_Points, desc.m_PointStrideBytes);
-    for (std::uint32_t i = 0; i < desc.m_NumTriangles; ++i)
-    {
+    for (std::uint32_t i = 0; i < desc.m_NumTriangles; ++i) {
         const std::uint32_t* t = TriangleAt(desc.m_Triangles, desc.m_TriangleStrideBytes, i);
         out.StoreDword(t[0]).StoreDword(t[1]).StoreDword(t[2]);
     }
@@ -125,8 +120,7 @@ CCookedMesh ReadCookedTriangleMesh(const IStream& in)
     if (triangleCount == 0)
         throw std::runtime_error("cooked triangle mesh without triangles");
     mesh.m_Indices.reserve(std::min<std::uint32_t>(triangleCount, 1u << 16) * 3);
-    for (std::uint64_t i = 0; i < triangleCount * 3ull; ++i)
-    {
+    for (std::uint64_t i = 0; i < triangleCount * 3ull; ++i) {
         const std::uint32_t index = in.ReadDword();
         if (index >= vertexCount)
             throw std::runtime_error("cooked triangle mesh with index " + std::to_string(index) + " past its " +

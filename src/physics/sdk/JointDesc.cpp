@@ -39,8 +39,7 @@ void CJointDesc::SetGlobalAxis(const sds::CVector& worldAxis)
     sds::CVector axis = worldAxis;
     axis.Normalize();
     const sds::CVector normal = AnyNormal(axis);
-    for (int i = 0; i < 2; ++i)
-    {
+    for (int i = 0; i < 2; ++i) {
         m_LocalAxis[i] = ToActorFrame(m_Actors[i], axis, false);
         m_LocalNormal[i] = ToActorFrame(m_Actors[i], normal, false);
     }

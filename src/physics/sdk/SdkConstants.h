@@ -6,8 +6,7 @@
 // match the names the configuration files use ("NX_BF_DISABLE_GRAVITY", ...).
 namespace physics::sdk {
 
-enum EBodyFlag : std::uint32_t
-{
+enum EBodyFlag : std::uint32_t {
     BF_DISABLE_GRAVITY = 1u << 0,
     BF_FROZEN_POS_X = 1u << 1,
     BF_FROZEN_POS_Y = 1u << 2,
@@ -30,8 +29,7 @@ enum EBodyFlag : std::uint32_t
     BF_CONTINUOUS_COLLISION = 1u << 12,
 };
 
-enum EActorFlag : std::uint32_t
-{
+enum EActorFlag : std::uint32_t {
     AF_DISABLE_COLLISION = 1u << 0, // no contacts at all
     AF_DISABLE_RESPONSE = 1u << 1,  // contacts are found and reported, nothing is pushed
     // Accepted and kept without effect.
@@ -42,8 +40,7 @@ enum EActorFlag : std::uint32_t
     AF_USER_ACTOR_PAIR_FILTERING = 1u << 6,
 };
 
-enum EShapeFlag : std::uint32_t
-{
+enum EShapeFlag : std::uint32_t {
     SF_TRIGGER_ON_ENTER = 1u << 0,
     SF_TRIGGER_ON_LEAVE = 1u << 1,
     SF_TRIGGER_ON_STAY = 1u << 2,
@@ -52,8 +49,7 @@ enum EShapeFlag : std::uint32_t
 };
 
 // The status handed to a trigger report.
-enum ETriggerStatus : std::uint32_t
-{
+enum ETriggerStatus : std::uint32_t {
     TRIGGER_ON_ENTER = 1u << 0,
     TRIGGER_ON_LEAVE = 1u << 1,
     TRIGGER_ON_STAY = 1u << 2,
@@ -61,16 +57,14 @@ enum ETriggerStatus : std::uint32_t
 
 // Pair flags of two actors or two actor groups; the notify bits are also the
 // event bits of a contact report.
-enum EPairFlag : std::uint32_t
-{
+enum EPairFlag : std::uint32_t {
     PAIR_IGNORE = 1u << 0,
     NOTIFY_ON_START_TOUCH = 1u << 1,
     NOTIFY_ON_END_TOUCH = 1u << 2,
     NOTIFY_ON_TOUCH = 1u << 3,
 };
 
-enum EShapeType
-{
+enum EShapeType {
     SHAPE_PLANE,
     SHAPE_SPHERE,
     SHAPE_BOX,
@@ -79,8 +73,7 @@ enum EShapeType
     SHAPE_TRIANGLE_MESH,
 };
 
-enum EJointType
-{
+enum EJointType {
     JOINT_PRISMATIC,
     JOINT_REVOLUTE,
     JOINT_CYLINDRICAL,
@@ -90,22 +83,19 @@ enum EJointType
     JOINT_FIXED,
 };
 
-enum EJointState
-{
+enum EJointState {
     JS_UNBOUND,    // one of its actors was released
     JS_SIMULATING,
     JS_BROKEN,     // a break limit was passed
 };
 
-enum EJointFlag : std::uint32_t
-{
+enum EJointFlag : std::uint32_t {
     JF_COLLISION_ENABLED = 1u << 0, // the two actors still collide with each other
     JF_VISUALIZATION = 1u << 1,
 };
 
 // Flags of the joint kinds that have options.
-enum EJointOptionFlag : std::uint32_t
-{
+enum EJointOptionFlag : std::uint32_t {
     REVOLUTE_LIMIT_ENABLED = 1u << 0,
     REVOLUTE_MOTOR_ENABLED = 1u << 1,
     REVOLUTE_SPRING_ENABLED = 1u << 2,
@@ -122,8 +112,7 @@ enum EJointOptionFlag : std::uint32_t
 };
 
 // Codes of the reports sent to the output stream: below DB_INFO are errors.
-enum EErrorCode
-{
+enum EErrorCode {
     ERR_INVALID_PARAMETER = 1,
     ERR_INVALID_OPERATION = 2,
     ERR_OUT_OF_MEMORY = 3,
@@ -132,8 +121,7 @@ enum EErrorCode
     DB_WARNING = 206,
 };
 
-enum ESdkParameter
-{
+enum ESdkParameter {
     // How deep shapes may sink into each other at rest, in metres.
     PARAM_SKIN_WIDTH,
 };

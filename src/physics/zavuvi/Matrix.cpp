@@ -38,23 +38,16 @@ sds::CQuaternion Matrix::ToQuaternion() const
     const float m00 = At(0, 0), m11 = At(1, 1), m22 = At(2, 2);
     const float trace = m00 + m11 + m22;
     sds::CQuaternion q;
-    if (trace > 0.0f)
-    {
+    if (trace > 0.0f) {
         const float s = std::sqrt(trace + 1.0f) * 2.0f;
         q = {0.25f * s, (At(2, 1) - At(1, 2)) / s, (At(0, 2) - At(2, 0)) / s, (At(1, 0) - At(0, 1)) / s};
-    }
-    else if (m00 > m11 && m00 > m22)
-    {
+    } else if (m00 > m11 && m00 > m22) {
         const float s = std::sqrt(1.0f + m00 - m11 - m22) * 2.0f;
         q = {(At(2, 1) - At(1, 2)) / s, 0.25f * s, (At(0, 1) + At(1, 0)) / s, (At(0, 2) + At(2, 0)) / s};
-    }
-    else if (m11 > m22)
-    {
+    } else if (m11 > m22) {
         const float s = std::sqrt(1.0f + m11 - m00 - m22) * 2.0f;
         q = {(At(0, 2) - At(2, 0)) / s, (At(0, 1) + At(1, 0)) / s, 0.25f * s, (At(1, 2) + At(2, 1)) / s};
-    }
-    else
-    {
+    } else {
         const float s = std::sqrt(1.0f + m22 - m00 - m11) * 2.0f;
         q = {(At(1, 0) - At(0, 1)) / s, (At(0, 2) + At(2, 0)) / s, (At(1, 2) + At(2, 1)) / s, 0.25f * s};
     }

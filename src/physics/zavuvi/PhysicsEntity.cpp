@@ -194,8 +194,7 @@ void ReadMeshData(CReader& in, float version, PhysicsMeshData& mesh)
     mesh.m_Triangles.resize(std::size_t(triangles) * 3);
     for (std::uint16_t& index : mesh.m_Triangles)
         index = in.Short("a mesh triangle");
-    if (version >= kVersion12)
-    {
+    if (version >= kVersion12) {
         mesh.m_MeshFlag2 = in.Bool("a mesh's flags");
         mesh.m_MeshFlag1 = in.Bool("a mesh's flags");
     }
@@ -222,8 +221,7 @@ PhysicsShape ReadShape(CReader& in, float version)
     shape.m_HasMeshData = version >= kVersion12 ? shape.m_Kind == SHAPE_KIND_MESH : shape.m_HasMesh;
     if (shape.m_HasMeshData)
         ReadMeshData(in, version, shape.m_Mesh);
-    if (version >= kVersion12)
-    {
+    if (version >= kVersion12) {
         shape.m_FlagD = in.Bool("a shape record");
         in.Bytes(shape.m_FlagsC, "a shape record");
     }
@@ -271,16 +269,14 @@ PhysicsActor ReadActor(CReader& in, float version, CActorOffsets& offsets)
     actor.m_RotationD = in.Rotation("an actor record");
     if (version >= kVersion11)
         actor.m_ApplyVectorF = in.Bool("an actor record");
-    if (version >= kVersion12)
-    {
+    if (version >= kVersion12) {
         actor.m_Name = in.Name(kActorNameSize, "an actor's name");
         actor.m_FlagE = in.Bool("an actor record");
         actor.m_NoGravity = in.Bool("an actor record");
     }
     if (version >= kVersion13)
         actor.m_SolverIterations = in.Int("an actor's solver iterations");
-    if (version >= kVersion14)
-    {
+    if (version >= kVersion14) {
         offsets.m_SkeletonIndex = in.GetOffset();
         actor.m_SkeletonIndex = in.Int("an actor's skeleton index");
         actor.m_BoneName = in.Name(kBoneNameSize, "an actor's bone name");
@@ -349,8 +345,7 @@ void PhysicsEntity::LoadFromMemory(const std::uint8_t* data, std::size_t size, c
     entity.m_FreeLights = ReadLights(in, "the free light count");
 
     // Indices between records are checked once every record is known.
-    for (std::size_t i = 0; i < actorCount; ++i)
-    {
+    for (std::size_t i = 0; i < actorCount; ++i) {
         const std::int32_t skeleton = entity.m_Actors[i].m_SkeletonIndex;
         if (skeleton < -1 || skeleton >= std::int32_t(entity.m_SkeletonModels.size()))
             in.Fail("actor " + std::to_string(i) + " names skeleton " + std::to_string(skeleton) + " of " +
@@ -358,8 +353,7 @@ void PhysicsEntity::LoadFromMemory(const std::uint8_t* data, std::size_t size, c
                     actorOffsets[i].m_SkeletonIndex);
     }
     for (std::size_t j = 0; j < entity.m_Joints.size(); ++j)
-        for (int side = 0; side < 2; ++side)
-        {
+        for (int side = 0; side < 2; ++side) {
             const std::int32_t actor = entity.m_Joints[j].m_Actors[side];
             if (actor < -1 || actor >= std::int32_t(actorCount))
                 in.Fail("joint " + std::to_string(j) + " names actor " + std::to_string(actor) + " of " +

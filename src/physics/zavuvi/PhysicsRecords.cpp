@@ -11,8 +11,7 @@ namespace {
 namespace LE = LittleEndian;
 
 // Byte offsets of the fields in a joint record.
-enum EJointOffset : std::size_t
-{
+enum EJointOffset : std::size_t {
     OFFSET_ANCHOR = 0,
     OFFSET_NORMAL = 12,
     OFFSET_AXIS = 24,
@@ -74,22 +73,18 @@ PhysicsJoint PhysicsJoint::Decode(const std::uint8_t* bytes, std::size_t size)
     joint.m_MotorEnabled = p[OFFSET_MOTOR_ENABLED] != 0;
     joint.m_Motor[0] = LE::ReadF32(p + OFFSET_MOTOR);
     joint.m_Motor[1] = LE::ReadF32(p + OFFSET_MOTOR + 4);
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         const std::uint8_t* s = p + OFFSET_SPRING_1 + i * OFFSET_SPRING_STRIDE;
         joint.m_Springs[i].m_Enabled = s[0] != 0;
         joint.m_Springs[i].m_Target = LE::ReadF32(s + 4);
         joint.m_Springs[i].m_Spring = LE::ReadF32(s + 8);
         joint.m_Springs[i].m_Damper = LE::ReadF32(s + 12);
     }
-    if (size >= kSize)
-    {
+    if (size >= kSize) {
         // Zero-terminated within its 300 bytes; a name that fills them all has no terminator.
         const char* name = reinterpret_cast<const char*>(p + OFFSET_NAME);
         joint.m_Name.assign(name, std::find(name, name + kJointNameSize, '\0'));
-    }
-    else
-    {
+    } else {
         joint.m_Name = "Joint";
     }
     return joint;
@@ -118,8 +113,7 @@ std::array<std::uint8_t, PhysicsJoint::kSize> PhysicsJoint::Encode() const
     p[OFFSET_MOTOR_ENABLED] = m_MotorEnabled;
     LE::WriteF32(p + OFFSET_MOTOR, m_Motor[0]);
     LE::WriteF32(p + OFFSET_MOTOR + 4, m_Motor[1]);
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         std::uint8_t* s = p + OFFSET_SPRING_1 + i * OFFSET_SPRING_STRIDE;
         s[0] = m_Springs[i].m_Enabled;
         LE::WriteF32(s + 4, m_Springs[i].m_Target);

@@ -27,16 +27,14 @@ constexpr std::size_t kMeshFileSize = 400;
 constexpr std::size_t kModelNameSize = 200;
 
 // Shape kinds; any other value is a box.
-enum EShapeKind : std::int32_t
-{
+enum EShapeKind : std::int32_t {
     SHAPE_KIND_BOX = 0,
     SHAPE_KIND_SPHERE = 4,
     SHAPE_KIND_CAPSULE = 5,
     SHAPE_KIND_MESH = 9,
 };
 
-enum EJointKind : std::int32_t
-{
+enum EJointKind : std::int32_t {
     JOINT_KIND_REVOLUTE = 1,
     JOINT_KIND_SPHERICAL = 2,
     JOINT_KIND_CYLINDRICAL = 3,

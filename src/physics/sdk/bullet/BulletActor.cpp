@@ -45,8 +45,7 @@ CBulletActor::CBulletActor(CBulletScene& scene, std::uint64_t serial, const CAct
       m_ActorGroup(desc.m_ActorGroup),
       m_UserData(desc.m_UserData)
 {
-    for (unsigned i = 0; i < desc.m_Shapes.size(); ++i)
-    {
+    for (unsigned i = 0; i < desc.m_Shapes.size(); ++i) {
         m_Shapes.push_back(std::make_unique<CBulletShape>(*this, i, desc.m_Shapes[i], meshes[i].m_TriangleMesh,
                                                           meshes[i].m_ConvexMesh));
         m_ShapeList.push_back(m_Shapes.back().get());
@@ -68,10 +67,8 @@ bool CBulletActor::Init(const CActorDesc& desc)
     btDiscreteDynamicsWorld& world = m_Scene.GetWorld();
     const int responseFlag =
         (m_Trigger || (m_ActorFlags & AF_DISABLE_RESPONSE)) ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
-    if (!desc.m_Body)
-    {
-        for (const auto& shape : m_Shapes)
-        {
+    if (!desc.m_Body) {
+        for (const auto& shape : m_Shapes) {
             auto object = std::make_unique<btCollisionObject>();
             object->setCollisionShape(&shape->GetCollisionShape());
             object->setWorldTransform(m_StaticPose * shape->GetCollisionTransform());
@@ -120,8 +117,7 @@ btTransform CBulletActor::GetActorTransform() const
 const btTransform& CBulletActor::KeptActorPose() const
 {
     const btTransform& centre = m_Body->getWorldTransform();
-    if (!m_ActorPoseKnown || std::memcmp(&centre, &m_ActorPoseOf, sizeof(btTransform)) != 0)
-    {
+    if (!m_ActorPoseKnown || std::memcmp(&centre, &m_ActorPoseOf, sizeof(btTransform)) != 0) {
         m_ActorPoseOf = centre;
         m_ActorPose = centre * m_MassLocalPoseInverse;
         m_ActorPoseKnown = true;
@@ -141,8 +137,7 @@ sds::CQuaternion CBulletActor::GetGlobalOrientation() const
     if (!m_Body)
         return FromBt(m_StaticPose.getRotation());
     const btTransform& pose = KeptActorPose();
-    if (!m_OrientationKnown)
-    {
+    if (!m_OrientationKnown) {
         m_Orientation = FromBt(pose.getRotation());
         m_OrientationKnown = true;
     }
@@ -151,8 +146,7 @@ sds::CQuaternion CBulletActor::GetGlobalOrientation() const
 
 void CBulletActor::SetGlobalPosition(const sds::CVector& position)
 {
-    if (!IsFinite(position))
-    {
+    if (!IsFinite(position)) {
         SDK_REPORT(m_Scene.GetOutput(), ERR_INVALID_PARAMETER, "SetGlobalPosition: position " + ToText(position) + " dropped");
         return;
     }
@@ -163,8 +157,7 @@ void CBulletActor::SetGlobalPosition(const sds::CVector& position)
 
 void CBulletActor::SetGlobalOrientation(const sds::CQuaternion& orientation)
 {
-    if (!IsUsableRotation(orientation))
-    {
+    if (!IsUsableRotation(orientation)) {
         SDK_REPORT(m_Scene.GetOutput(), ERR_INVALID_PARAMETER,
                    "SetGlobalOrientation: orientation " + ToText(orientation) + " dropped");
         return;
@@ -176,8 +169,7 @@ void CBulletActor::SetGlobalOrientation(const sds::CQuaternion& orientation)
 
 void CBulletActor::SetGlobalPose(const sds::CVector& position, const sds::CQuaternion& orientation)
 {
-    if (!IsFinite(position) || !IsUsableRotation(orientation))
-    {
+    if (!IsFinite(position) || !IsUsableRotation(orientation)) {
         SDK_REPORT(m_Scene.GetOutput(), ERR_INVALID_PARAMETER,
                    "SetGlobalPose: pose " + ToText(position) + " " + ToText(orientation) + " dropped");
         return;
@@ -188,8 +180,7 @@ void CBulletActor::SetGlobalPose(const sds::CVector& position, const sds::CQuate
 void CBulletActor::SetActorTransform(const btTransform& actorPose)
 {
     btDiscreteDynamicsWorld& world = m_Scene.GetWorld();
-    if (m_Body)
-    {
+    if (m_Body) {
         const btTransform centre = actorPose * m_MassLocalPose;
         m_Body->setWorldTransform(centre);
         m_Body->setInterpolationWorldTransform(centre);
@@ -199,8 +190,7 @@ void CBulletActor::SetActorTransform(const btTransform& actorPose)
         return;
     }
     m_StaticPose = actorPose;
-    for (std::size_t i = 0; i < m_StaticObjects.size(); ++i)
-    {
+    for (std::size_t i = 0; i < m_StaticObjects.size(); ++i) {
         m_StaticObjects[i]->setWorldTransform(actorPose * m_Shapes[i]->GetCollisionTransform());
         world.updateSingleAabb(m_StaticObjects[i].get());
     }
@@ -217,13 +207,11 @@ void CBulletActor::Follow(const btTransform& actorPose, const btVector3& linear,
 
 void CBulletActor::MoveGlobalPosition(const sds::CVector& position)
 {
-    if (!IsKinematic())
-    {
+    if (!IsKinematic()) {
         SDK_REPORT(m_Scene.GetOutput(), ERR_INVALID_OPERATION, "MoveGlobalPosition: the actor is not kinematic");
         return;
     }
-    if (!IsFinite(position))
-    {
+    if (!IsFinite(position)) {
         SDK_REPORT(m_Scene.GetOutput(), ERR_INVALID_PARAMETER, "MoveGlobalPosition: position " + ToText(position) + " dropped");
         return;
     }
@@ -235,13 +223,11 @@ void CBulletActor::MoveGlobalPosition(const sds::CVector& position)
 
 void CBulletActor::MoveGlobalOrientation(const sds::CQuaternion& orientation)
 {
-    if (!IsKinematic())
-    {
+    if (!IsKinematic()) {
         SDK_REPORT(m_Scene.GetOutput(), ERR_INVALID_OPERATION, "MoveGlobalOrientation: the actor is not kinematic");
         return;
     }
-    if (!IsUsableRotation(orientation))
-    {
+    if (!IsUsableRotation(orientation)) {
         SDK_REPORT(m_Scene.GetOutput(), ERR_INVALID_PARAMETER,
                    "MoveGlobalOrientation: orientation " + ToText(orientation) + " dropped");
         return;
@@ -255,12 +241,10 @@ std::vector<CBulletActor*> CBulletActor::GetGroup()
 {
     std::vector<CBulletActor*> group = {this};
     for (std::size_t i = 0; i < group.size(); ++i)
-        for (const CBulletJoint* joint : group[i]->m_Joints)
-        {
+        for (const CBulletJoint* joint : group[i]->m_Joints) {
             if (joint->GetState() != JS_SIMULATING)
                 continue;
-            for (int side = 0; side < 2; ++side)
-            {
+            for (int side = 0; side < 2; ++side) {
                 CBulletActor* other = joint->GetBulletActor(side);
                 if (other && other->IsDynamic() && std::find(group.begin(), group.end(), other) == group.end())
                     group.push_back(other);
@@ -273,8 +257,7 @@ void CBulletActor::SetGroupPose(const sds::CVector& position, const sds::CQuater
 {
     if (!CheckDynamic("SetGroupPose"))
         return;
-    if (!IsFinite(position) || !IsUsableRotation(orientation))
-    {
+    if (!IsFinite(position) || !IsUsableRotation(orientation)) {
         SDK_REPORT(m_Scene.GetOutput(), ERR_INVALID_PARAMETER,
                    "SetGroupPose: pose " + ToText(position) + " " + ToText(orientation) + " dropped");
         return;
@@ -288,15 +271,13 @@ void CBulletActor::SetGroupVelocity(const sds::CVector& linear, const sds::CVect
 {
     if (!CheckDynamic("SetGroupVelocity"))
         return;
-    if (!IsFinite(linear) || !IsFinite(angular))
-    {
+    if (!IsFinite(linear) || !IsFinite(angular)) {
         SDK_REPORT(m_Scene.GetOutput(), ERR_INVALID_PARAMETER,
                    "SetGroupVelocity: velocity " + ToText(linear) + " " + ToText(angular) + " dropped");
         return;
     }
     const btVector3 centre = m_Body->getCenterOfMassPosition();
-    for (CBulletActor* member : GetGroup())
-    {
+    for (CBulletActor* member : GetGroup()) {
         if (member->IsKinematic())
             continue;
         btRigidBody& body = *member->m_Body;
@@ -334,8 +315,7 @@ void CBulletActor::SetVelocity(const sds::CVector& velocity, bool angular)
     const char* operation = angular ? "SetAngularVelocity" : "SetLinearVelocity";
     if (!CheckDynamic(operation))
         return;
-    if (!IsFinite(velocity))
-    {
+    if (!IsFinite(velocity)) {
         SDK_REPORT(m_Scene.GetOutput(), ERR_INVALID_PARAMETER,
                    std::string(operation) + ": velocity " + ToText(velocity) + " dropped");
         return;
@@ -352,8 +332,7 @@ sds::CVector CBulletActor::GetLocalPointVelocity(const sds::CVector& localPoint)
 {
     if (!m_Body)
         return sds::CVector::ZERO;
-    if (!IsFinite(localPoint))
-    {
+    if (!IsFinite(localPoint)) {
         SDK_REPORT(m_Scene.GetOutput(), ERR_INVALID_PARAMETER, "GetLocalPointVelocity: point " + ToText(localPoint) + " ignored");
         return sds::CVector::ZERO;
     }
@@ -376,8 +355,7 @@ void CBulletActor::AddForce(const sds::CVector& force, const sds::CVector& local
     const char* operation = localForce ? "AddLocalForceAtLocalPos" : "AddForceAtLocalPos";
     if (!CheckDynamic(operation) || IsKinematic())
         return;
-    if (!IsFinite(force) || !IsFinite(localPoint))
-    {
+    if (!IsFinite(force) || !IsFinite(localPoint)) {
         SDK_REPORT(m_Scene.GetOutput(), ERR_INVALID_PARAMETER,
                    std::string(operation) + ": force " + ToText(force) + " at " + ToText(localPoint) + " dropped");
         return;
@@ -397,8 +375,7 @@ bool CBulletActor::UpdateMassFromShapes(float density, float totalMass)
 
 bool CBulletActor::SetMassFromShapes(float density, float totalMass)
 {
-    if (!IsFinite(density) || !IsFinite(totalMass) || density < 0.0f || totalMass < 0.0f)
-    {
+    if (!IsFinite(density) || !IsFinite(totalMass) || density < 0.0f || totalMass < 0.0f) {
         SDK_REPORT(m_Scene.GetOutput(), ERR_INVALID_PARAMETER,
                    "UpdateMassFromShapes: density " + ToText(density) + " and mass " + ToText(totalMass) + " refused");
         return false;
@@ -408,8 +385,7 @@ bool CBulletActor::SetMassFromShapes(float density, float totalMass)
     for (const auto& shape : m_Shapes)
         shapes.push_back({&shape->GetCollisionShape(), shape->GetCollisionTransform(), shape->GetMassWeight(density)});
     const std::optional<CShapeMass> mass = ComputeShapeMass(shapes, totalMass);
-    if (!mass)
-    {
+    if (!mass) {
         SDK_REPORT(m_Scene.GetOutput(), ERR_INVALID_PARAMETER, "UpdateMassFromShapes: the shapes give no mass");
         return false;
     }
@@ -419,8 +395,7 @@ bool CBulletActor::SetMassFromShapes(float density, float totalMass)
     // A new body starts at the descriptor's pose; an existing one keeps the actor's pose and motion.
     const bool creating = !m_Body;
     const btTransform actorPose = creating ? m_StaticPose : GetActorTransform();
-    if (creating)
-    {
+    if (creating) {
         btCollisionShape* shape = m_Compound ? static_cast<btCollisionShape*>(m_Compound.get())
                                              : &m_Shapes.front()->GetCollisionShape();
         m_Body = std::make_unique<btRigidBody>(
@@ -462,13 +437,10 @@ void CBulletActor::ApplyGravity()
 {
     if (!m_Body)
         return;
-    if (m_BodyFlags & BF_DISABLE_GRAVITY)
-    {
+    if (m_BodyFlags & BF_DISABLE_GRAVITY) {
         m_Body->setFlags(m_Body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         m_Body->setGravity(btVector3(0, 0, 0));
-    }
-    else
-    {
+    } else {
         m_Body->setFlags(m_Body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
         m_Body->setGravity(ToBt(m_Scene.GetGravity()));
     }
@@ -484,8 +456,7 @@ void CBulletActor::SetDamping(const char* operation, float perSecond, float& rat
 {
     if (!CheckDynamic(operation))
         return;
-    if (!IsFinite(perSecond) || perSecond < 0.0f)
-    {
+    if (!IsFinite(perSecond) || perSecond < 0.0f) {
         SDK_REPORT(m_Scene.GetOutput(), ERR_INVALID_PARAMETER,
                    std::string(operation) + ": " + ToText(perSecond) + " dropped");
         return;
@@ -515,19 +486,15 @@ void CBulletActor::SetBodyFlags(const char* operation, std::uint32_t flags)
 void CBulletActor::ApplyBodyFlags(std::uint32_t oldFlags)
 {
     const std::uint32_t changed = oldFlags ^ m_BodyFlags;
-    if (changed & BF_KINEMATIC)
-    {
+    if (changed & BF_KINEMATIC) {
         m_Scene.CollisionRulesChanged();
         m_Body->setLinearVelocity(btVector3(0, 0, 0));
         m_Body->setAngularVelocity(btVector3(0, 0, 0));
-        if (m_BodyFlags & BF_KINEMATIC)
-        {
+        if (m_BodyFlags & BF_KINEMATIC) {
             m_Body->setCollisionFlags(m_Body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
             m_Body->forceActivationState(DISABLE_DEACTIVATION);
             m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
-        }
-        else
-        {
+        } else {
             m_Body->setCollisionFlags(m_Body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
             m_Body->forceActivationState(ACTIVE_TAG);
             m_Body->setDeactivationTime(0);
@@ -552,8 +519,7 @@ void CBulletActor::ApplyContinuousCollision()
 {
     // A body that collides with nothing has nothing to sweep for: its sweeps
     // would cost two searches of the world each fast step and find nothing.
-    if (!(m_BodyFlags & BF_CONTINUOUS_COLLISION) || (m_ActorFlags & AF_DISABLE_COLLISION))
-    {
+    if (!(m_BodyFlags & BF_CONTINUOUS_COLLISION) || (m_ActorFlags & AF_DISABLE_COLLISION)) {
         m_Body->setCcdMotionThreshold(0);
         return;
     }
@@ -592,8 +558,7 @@ void CBulletActor::OnCollisionSwitched()
 void CBulletActor::ApplyResponseFlags()
 {
     const bool respond = !m_Trigger && !(m_ActorFlags & AF_DISABLE_RESPONSE);
-    for (btCollisionObject* object : GetCollisionObjects())
-    {
+    for (btCollisionObject* object : GetCollisionObjects()) {
         const int flags = object->getCollisionFlags();
         object->setCollisionFlags(respond ? flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE
                                           : flags | btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -632,19 +597,14 @@ CBulletShape* CBulletActor::ShapeForContact(const btCollisionObject* object, int
 void CBulletActor::OnShapeReplaced(CBulletShape& shape)
 {
     btDiscreteDynamicsWorld& world = m_Scene.GetWorld();
-    if (!m_Body)
-    {
+    if (!m_Body) {
         btCollisionObject& object = *m_StaticObjects[shape.GetIndex()];
         object.setCollisionShape(&shape.GetCollisionShape());
         world.updateSingleAabb(&object);
-    }
-    else if (!m_Compound)
-    {
+    } else if (!m_Compound) {
         m_Body->setCollisionShape(&shape.GetCollisionShape());
         world.updateSingleAabb(m_Body.get());
-    }
-    else
-    {
+    } else {
         auto compound = std::make_unique<btCompoundShape>(true, int(m_Shapes.size()));
         for (std::size_t i = 0; i < m_Shapes.size(); ++i)
             compound->addChildShape(m_Compound->getChildTransform(int(i)), &m_Shapes[i]->GetCollisionShape());

@@ -36,13 +36,11 @@ CMassFrame MassOf(const btConvexHullComputer& hull)
         inside += hull.vertices[i];
     inside /= btScalar(hull.vertices.size());
     btVector3 moment(0, 0, 0);
-    for (int f = 0; f < hull.faces.size(); ++f)
-    {
+    for (int f = 0; f < hull.faces.size(); ++f) {
         const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[f]];
         const btVector3& a = hull.vertices[first->getSourceVertex()];
         for (const btConvexHullComputer::Edge* edge = first->getNextEdgeOfFace();
-             edge->getTargetVertex() != first->getSourceVertex(); edge = edge->getNextEdgeOfFace())
-        {
+             edge->getTargetVertex() != first->getSourceVertex(); edge = edge->getNextEdgeOfFace()) {
             const btVector3& b = hull.vertices[edge->getSourceVertex()];
             const btVector3& c = hull.vertices[edge->getTargetVertex()];
             const btScalar volume = std::fabs((a - inside).dot((b - inside).cross(c - inside))) / 6;
@@ -65,13 +63,10 @@ CBulletConvexMesh::CBulletConvexMesh(const CCookedMesh& mesh) : m_VertexCount(st
     btConvexHullComputer hull;
     hull.compute(coords, stride, count, 0, 0);
     const CMassFrame frame = MassOf(hull);
-    if (frame.m_Volume > 0)
-    {
+    if (frame.m_Volume > 0) {
         m_Centre = FromBt(frame.m_Centroid);
         m_Volume = float(frame.m_Volume);
-    }
-    else
-    {
+    } else {
         // A flat hull weighs nothing of its own; it sits on the middle of its points.
         sds::CBoundingBox bounds;
         for (const sds::CVector& p : mesh.m_Points)
@@ -82,14 +77,11 @@ CBulletConvexMesh::CBulletConvexMesh(const CCookedMesh& mesh) : m_VertexCount(st
     m_Shape = std::make_unique<btConvexHullShape>();
     btConvexHullComputer shrunk;
     const btScalar shrink = frame.m_Volume > 0 ? shrunk.compute(coords, stride, count, MARGIN, MARGIN_CLAMP) : -1;
-    if (shrink >= 0 && shrunk.vertices.size() >= 4)
-    {
+    if (shrink >= 0 && shrunk.vertices.size() >= 4) {
         for (int i = 0; i < shrunk.vertices.size(); ++i)
             m_Shape->addPoint(shrunk.vertices[i] - frame.m_Centroid, false);
         m_Shape->setMargin(shrink);
-    }
-    else
-    {
+    } else {
         for (const sds::CVector& p : mesh.m_Points)
             m_Shape->addPoint(ToBt(p - m_Centre), false);
     }

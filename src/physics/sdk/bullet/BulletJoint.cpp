@@ -33,8 +33,7 @@ btTransform MakeFrame(const sds::CVector& anchor, const sds::CVector& axis, cons
     return btTransform(basis, ToBt(anchor));
 }
 
-enum EAxisState
-{
+enum EAxisState {
     LOCKED,
     FREE,
     LIMITED,
@@ -47,25 +46,21 @@ CBulletJoint::CBulletJoint(CBulletScene& scene, const CJointDesc& desc, CBulletA
 {
     m_Feedback.m_appliedForceBodyA = m_Feedback.m_appliedForceBodyB = btVector3(0, 0, 0);
     m_Feedback.m_appliedTorqueBodyA = m_Feedback.m_appliedTorqueBodyB = btVector3(0, 0, 0);
-    if (m_Desc.m_Type == JOINT_FIXED)
-    {
+    if (m_Desc.m_Type == JOINT_FIXED) {
         // A fixed joint keeps the actors as they are now; joint space sits on the
         // second actor (the lighter cell of a canopy), which the engine holds best.
         const btTransform pose0 = SidePose(m_Actors[0]);
         const btTransform pose1 = SidePose(m_Actors[1]);
         m_Frames[0] = pose0.inverse() * pose1;
         m_Frames[1] = btTransform::getIdentity();
-    }
-    else
-    {
+    } else {
         for (int i = 0; i < 2; ++i)
             m_Frames[i] = MakeFrame(m_Desc.m_LocalAnchor[i], m_Desc.m_LocalAxis[i], m_Desc.m_LocalNormal[i]);
     }
 
     btDiscreteDynamicsWorld& world = m_Scene.GetWorld();
     btTypedConstraint* constraint = nullptr;
-    if (m_Desc.m_Type == JOINT_DISTANCE)
-    {
+    if (m_Desc.m_Type == JOINT_DISTANCE) {
         m_Distance = std::make_unique<CDistanceConstraint>(BodyOf(0), BodyOf(1), BodyFrame(0).getOrigin(),
                                                            BodyFrame(1).getOrigin());
         const std::uint32_t f = m_Desc.m_Flags;
@@ -73,9 +68,7 @@ CBulletJoint::CBulletJoint(CBulletScene& scene, const CJointDesc& desc, CBulletA
                               m_Desc.m_MaxDistance);
         m_Distance->SetSpring(f & DISTANCE_SPRING_ENABLED, m_Desc.m_Spring.m_Spring, m_Desc.m_Spring.m_Damper);
         constraint = m_Distance.get();
-    }
-    else
-    {
+    } else {
         // A ball joint's twist (x) goes in the middle of the angle order, away from
         // the singular middle angle, so that its swing can reach the horizontal.
         const RotateOrder order = m_Desc.m_Type == JOINT_SPHERICAL ? RO_YXZ : RO_XYZ;
@@ -92,8 +85,7 @@ CBulletJoint::CBulletJoint(CBulletScene& scene, const CJointDesc& desc, CBulletA
     for (CBulletActor* actor : m_Actors)
         if (actor)
             actor->AddJoint(this);
-    if (!(m_Desc.m_JointFlags & JF_COLLISION_ENABLED) && m_Actors[0] && m_Actors[1])
-    {
+    if (!(m_Desc.m_JointFlags & JF_COLLISION_ENABLED) && m_Actors[0] && m_Actors[1]) {
         m_Scene.BlockCollision(*m_Actors[0], *m_Actors[1], true);
         m_CollisionBlocked = true;
     }
@@ -109,8 +101,7 @@ void CBulletJoint::ConfigureSixAxis()
     const std::uint32_t f = m_Desc.m_Flags;
     EAxisState linear[3] = {LOCKED, LOCKED, LOCKED};
     EAxisState angular[3] = {LOCKED, LOCKED, LOCKED};
-    switch (m_Desc.m_Type)
-    {
+    switch (m_Desc.m_Type) {
     case JOINT_SPHERICAL:
         if (f & SPHERICAL_JOINT_SPRING_ENABLED)
             linear[0] = linear[1] = linear[2] = FREE;
@@ -124,8 +115,7 @@ void CBulletJoint::ConfigureSixAxis()
     default: break;
     }
 
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         if (linear[i] == LOCKED)
             m_SixAxis->setLimit(i, 0, 0);
         else
@@ -133,8 +123,7 @@ void CBulletJoint::ConfigureSixAxis()
     }
     // The engine's angles turn the first body against the second, the joint's the
     // second against the first: angular limits, targets and speeds change sign.
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         const int axis = 3 + i;
         if (angular[i] == LOCKED)
             m_SixAxis->setLimit(axis, 0, 0);
@@ -154,8 +143,7 @@ void CBulletJoint::ConfigureSixAxis()
         m_SixAxis->setDamping(axis, desc.m_Damper);
         m_SixAxis->setEquilibriumPoint(axis, axis < 3 ? desc.m_TargetValue : -desc.m_TargetValue);
     };
-    if (m_Desc.m_Type == JOINT_SPHERICAL)
-    {
+    if (m_Desc.m_Type == JOINT_SPHERICAL) {
         if (f & SPHERICAL_TWIST_SPRING_ENABLED)
             spring(3, m_Desc.m_Spring);
         if (f & SPHERICAL_SWING_SPRING_ENABLED)
@@ -163,13 +151,10 @@ void CBulletJoint::ConfigureSixAxis()
         if (f & SPHERICAL_JOINT_SPRING_ENABLED)
             for (int axis = 0; axis < 3; ++axis)
                 spring(axis, CSpringDesc{m_Desc.m_JointSpring.m_Spring, m_Desc.m_JointSpring.m_Damper, 0.0f});
-    }
-    else if (m_Desc.m_Type == JOINT_REVOLUTE)
-    {
+    } else if (m_Desc.m_Type == JOINT_REVOLUTE) {
         if (f & REVOLUTE_SPRING_ENABLED)
             spring(3, m_Desc.m_Spring);
-        if (f & REVOLUTE_MOTOR_ENABLED)
-        {
+        if (f & REVOLUTE_MOTOR_ENABLED) {
             m_SixAxis->enableMotor(3, true);
             m_SixAxis->setTargetVelocity(3, -m_Desc.m_Motor.m_VelTarget);
             m_SixAxis->setMaxMotorForce(3, m_Desc.m_Motor.m_MaxForce);
@@ -185,8 +170,7 @@ void CBulletJoint::SetSolverIterations(btTypedConstraint& constraint) const
     const int sceneCount = m_Scene.GetWorld().getSolverInfo().m_numIterations;
     int count = 0;
     for (int side = 0; side < 2; ++side)
-        if (const CBulletActor* actor = DynamicActor(side))
-        {
+        if (const CBulletActor* actor = DynamicActor(side)) {
             const std::uint32_t own = actor->GetSolverIterationCount();
             count = std::max(count, own == 0 ? sceneCount : int(std::min<std::uint32_t>(own, sceneCount)));
         }
@@ -316,8 +300,7 @@ void CBulletJoint::SetLimitPoint(const sds::CVector& worldPoint, bool pointIsOnA
 {
     if (m_State == JS_UNBOUND)
         return;
-    if (!IsFinite(worldPoint))
-    {
+    if (!IsFinite(worldPoint)) {
         SDK_REPORT(m_Scene.GetOutput(), ERR_INVALID_PARAMETER, "SetLimitPoint: point " + ToText(worldPoint) + " dropped");
         return;
     }
@@ -330,14 +313,12 @@ bool CBulletJoint::AddLimitPlane(const sds::CVector& worldNormal, const sds::CVe
 {
     if (m_State == JS_UNBOUND)
         return false;
-    if (!IsFinite(worldNormal) || !IsFinite(worldPointInPlane) || worldNormal.Length() < 1e-6f)
-    {
+    if (!IsFinite(worldNormal) || !IsFinite(worldPointInPlane) || worldNormal.Length() < 1e-6f) {
         SDK_REPORT(m_Scene.GetOutput(), ERR_INVALID_PARAMETER,
                    "AddLimitPlane: plane " + ToText(worldNormal) + " through " + ToText(worldPointInPlane) + " dropped");
         return false;
     }
-    if (!m_LimitPlanes)
-    {
+    if (!m_LimitPlanes) {
         // The default limit point is the second actor's origin.
         EnsureLimitPlanes();
         m_LimitPlanes->SetPoint(1, SidePose(DynamicActor(1)).inverse() * SidePose(m_Actors[1]).getOrigin());
@@ -383,13 +364,11 @@ void CBulletJoint::Unbind()
     if (m_State == JS_UNBOUND)
         return;
     RemoveFromWorld();
-    if (m_CollisionBlocked)
-    {
+    if (m_CollisionBlocked) {
         m_Scene.BlockCollision(*m_Actors[0], *m_Actors[1], false);
         m_CollisionBlocked = false;
     }
-    for (CBulletActor*& actor : m_Actors)
-    {
+    for (CBulletActor*& actor : m_Actors) {
         if (actor)
             actor->RemoveJoint(this);
         actor = nullptr;

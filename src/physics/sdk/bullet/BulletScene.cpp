@@ -73,8 +73,7 @@ template <class TEntry, class TEach>
 void ForEachHeld(const std::vector<TEntry>& now, const std::vector<TEntry>& before, TEach each)
 {
     auto other = before.begin();
-    for (const TEntry& entry : now)
-    {
+    for (const TEntry& entry : now) {
         while (other != before.end() && other->first < entry.first)
             ++other;
         each(entry, other != before.end() && other->first == entry.first);
@@ -101,8 +100,7 @@ bool CheckShapeDesc(const CShapeDesc& shape, bool dynamic, std::string& reason)
         return reason = "a shape's local pose is not finite", false;
     if (!IsNonNegative(shape.m_Density) || !IsNonNegative(shape.m_Mass))
         return reason = "a shape's density or mass is not a finite value of 0 or more", false;
-    switch (shape.m_Type)
-    {
+    switch (shape.m_Type) {
     case SHAPE_BOX:
         if (!IsFinite(shape.m_Dimensions) || shape.m_Dimensions.x <= 0.0f || shape.m_Dimensions.y <= 0.0f ||
             shape.m_Dimensions.z <= 0.0f)
@@ -182,8 +180,7 @@ bool CBulletScene::CheckActorDesc(const CActorDesc& desc, std::string& reason) c
     if (!IsNonNegative(desc.m_Density))
         return reason = "density " + ToText(desc.m_Density) + " is not a finite value of 0 or more", false;
     const bool trigger = (desc.m_Shapes.front().m_Flags & SF_TRIGGER_ENABLE) != 0;
-    for (const CShapeDesc& shape : desc.m_Shapes)
-    {
+    for (const CShapeDesc& shape : desc.m_Shapes) {
         if (((shape.m_Flags & SF_TRIGGER_ENABLE) != 0) != trigger)
             return reason = "an actor's shapes are all triggers or none", false;
         if (!CheckShapeDesc(shape, desc.m_Body.has_value(), reason))
@@ -193,8 +190,7 @@ bool CBulletScene::CheckActorDesc(const CActorDesc& desc, std::string& reason) c
         if (shape.m_Type == SHAPE_CONVEX && !m_Sdk.FindConvexMesh(shape.m_ConvexMesh))
             return reason = "a convex shape names a mesh the SDK does not hold", false;
     }
-    if (desc.m_Body)
-    {
+    if (desc.m_Body) {
         const CBodyDesc& body = *desc.m_Body;
         if (!IsNonNegative(body.m_Mass) || !IsNonNegative(body.m_LinearDamping) ||
             !IsNonNegative(body.m_AngularDamping))
@@ -212,8 +208,7 @@ bool CBulletScene::CheckActorDesc(const CActorDesc& desc, std::string& reason) c
 IActor* CBulletScene::CreateActor(const CActorDesc& desc)
 {
     std::string reason;
-    if (!CheckActorDesc(desc, reason))
-    {
+    if (!CheckActorDesc(desc, reason)) {
         SDK_REPORT(GetOutput(), ERR_INVALID_PARAMETER, "CreateActor: " + reason);
         return nullptr;
     }
@@ -240,8 +235,7 @@ CBulletActor* CBulletScene::FindActor(IActor& actor) const
 void CBulletScene::ReleaseActor(IActor& actor)
 {
     CBulletActor* released = FindActor(actor);
-    if (!released)
-    {
+    if (!released) {
         SDK_REPORT(GetOutput(), ERR_INVALID_OPERATION, "ReleaseActor: the actor is not in this scene");
         return;
     }
@@ -281,8 +275,7 @@ bool CBulletScene::CheckJointDesc(const CJointDesc& desc, std::string& reason) c
     if (desc.m_Type < JOINT_PRISMATIC || desc.m_Type > JOINT_FIXED)
         return reason = "unknown joint kind", false;
     const CBulletActor* actors[2] = {nullptr, nullptr};
-    for (int i = 0; i < 2; ++i)
-    {
+    for (int i = 0; i < 2; ++i) {
         if (desc.m_Actors[i] && !(actors[i] = FindActor(*desc.m_Actors[i])))
             return reason = "an actor is not in this scene", false;
     }
@@ -290,8 +283,7 @@ bool CBulletScene::CheckJointDesc(const CJointDesc& desc, std::string& reason) c
         return reason = "a joint needs a dynamic actor", false;
     if (actors[0] == actors[1])
         return reason = "a joint needs two different actors", false;
-    for (int i = 0; i < 2; ++i)
-    {
+    for (int i = 0; i < 2; ++i) {
         if (!IsFinite(desc.m_LocalAnchor[i]) || !IsFinite(desc.m_LocalAxis[i]) || !IsFinite(desc.m_LocalNormal[i]))
             return reason = "anchor, axis or normal is not finite", false;
         if (desc.m_Type != JOINT_FIXED && desc.m_Type != JOINT_DISTANCE &&
@@ -318,8 +310,7 @@ bool CBulletScene::CheckJointDesc(const CJointDesc& desc, std::string& reason) c
 IJoint* CBulletScene::CreateJoint(const CJointDesc& desc)
 {
     std::string reason;
-    if (!CheckJointDesc(desc, reason))
-    {
+    if (!CheckJointDesc(desc, reason)) {
         SDK_REPORT(GetOutput(), ERR_INVALID_PARAMETER, "CreateJoint: " + reason);
         return nullptr;
     }
@@ -333,8 +324,7 @@ void CBulletScene::ReleaseJoint(IJoint& joint)
 {
     auto found = std::find_if(m_Joints.begin(), m_Joints.end(),
                               [&joint](const std::unique_ptr<CBulletJoint>& own) { return own.get() == &joint; });
-    if (found == m_Joints.end())
-    {
+    if (found == m_Joints.end()) {
         SDK_REPORT(GetOutput(), ERR_INVALID_OPERATION, "ReleaseJoint: the joint is not in this scene");
         return;
     }
@@ -343,13 +333,11 @@ void CBulletScene::ReleaseJoint(IJoint& joint)
 
 std::uint16_t CBulletScene::CreateMaterial(const CMaterialDesc& desc)
 {
-    if (!IsMaterialValid(desc))
-    {
+    if (!IsMaterialValid(desc)) {
         SDK_REPORT(GetOutput(), ERR_INVALID_PARAMETER, "CreateMaterial: values are not finite values of 0 or more");
         return 0;
     }
-    if (m_Materials.size() > 0xFFFF)
-    {
+    if (m_Materials.size() > 0xFFFF) {
         SDK_REPORT(GetOutput(), ERR_OUT_OF_MEMORY, "CreateMaterial: no material index is left");
         return 0;
     }
@@ -359,8 +347,7 @@ std::uint16_t CBulletScene::CreateMaterial(const CMaterialDesc& desc)
 
 void CBulletScene::SetMaterial(std::uint16_t index, const CMaterialDesc& desc)
 {
-    if (index >= m_Materials.size() || !IsMaterialValid(desc))
-    {
+    if (index >= m_Materials.size() || !IsMaterialValid(desc)) {
         SDK_REPORT(GetOutput(), ERR_INVALID_PARAMETER, "SetMaterial: no material " + std::to_string(index) +
                                                            " or values that are not finite values of 0 or more");
         return;
@@ -386,8 +373,7 @@ void CBulletScene::SetJointOrderShuffled(bool shuffled)
 
 void CBulletScene::SetGravity(const sds::CVector& gravity)
 {
-    if (!IsFinite(gravity))
-    {
+    if (!IsFinite(gravity)) {
         SDK_REPORT(GetOutput(), ERR_INVALID_PARAMETER, "SetGravity: gravity " + ToText(gravity) + " dropped");
         return;
     }
@@ -406,8 +392,7 @@ void CBulletScene::SetActorPairFlags(IActor& first, IActor& second, std::uint32_
 {
     CBulletActor* a = FindActor(first);
     CBulletActor* b = FindActor(second);
-    if (!a || !b)
-    {
+    if (!a || !b) {
         SDK_REPORT(GetOutput(), ERR_INVALID_OPERATION, "SetActorPairFlags: an actor is not in this scene");
         return;
     }
@@ -417,8 +402,7 @@ void CBulletScene::SetActorPairFlags(IActor& first, IActor& second, std::uint32_
         m_PairFlags[KeyOf(*a, *b)] = flags;
     else
         m_PairFlags.erase(KeyOf(*a, *b));
-    if ((old ^ flags) & PAIR_IGNORE)
-    {
+    if ((old ^ flags) & PAIR_IGNORE) {
         a->RefreshPairs();
         b->RefreshPairs();
     }
@@ -457,8 +441,7 @@ std::uint32_t CBulletScene::GetActorGroupPairFlags(std::uint16_t first, std::uin
 std::uint32_t CBulletScene::PairFlags(const CBulletActor& a, const CBulletActor& b) const
 {
     std::uint32_t flags = 0;
-    if (!m_PairFlags.empty())
-    {
+    if (!m_PairFlags.empty()) {
         auto found = m_PairFlags.find(KeyOf(a, b));
         if (found != m_PairFlags.end())
             flags = found->second;
@@ -473,15 +456,12 @@ void CBulletScene::BlockCollision(CBulletActor& a, CBulletActor& b, bool block)
 {
     CollisionRulesChanged();
     const CPairKey key = KeyOf(a, b);
-    if (block)
-    {
-        if (m_BlockedPairs[key]++ == 0)
-        {
+    if (block) {
+        if (m_BlockedPairs[key]++ == 0) {
             a.RefreshPairs();
             b.RefreshPairs();
         }
-    }
-    else if (--m_BlockedPairs[key] <= 0)
+    } else if (--m_BlockedPairs[key] <= 0)
         m_BlockedPairs.erase(key);
 }
 
@@ -509,8 +489,7 @@ bool CBulletScene::NeedsCollision(const CBulletActor& a, const CBulletActor& b) 
 
 void CBulletScene::Simulate(float elapsed)
 {
-    if (!IsFinite(elapsed) || elapsed <= 0.0f)
-    {
+    if (!IsFinite(elapsed) || elapsed <= 0.0f) {
         SDK_REPORT(GetOutput(), ERR_INVALID_PARAMETER, "Simulate: step " + ToText(elapsed) + " dropped");
         return;
     }
@@ -543,8 +522,7 @@ void CBulletScene::SortManifolds()
     std::vector<std::pair<CTriggerKey, COverlap>>& overlaps = m_NewOverlaps;
     overlaps.clear();
     m_TouchingManifolds.clear();
-    for (int i = 0, n = m_Dispatcher->getNumManifolds(); i < n; ++i)
-    {
+    for (int i = 0, n = m_Dispatcher->getNumManifolds(); i < n; ++i) {
         const btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(i);
         if (manifold->getNumContacts() == 0)
             continue;
@@ -554,14 +532,12 @@ void CBulletScene::SortManifolds()
         if (!actors[0] || !actors[1])
             continue;
 
-        if (actors[0]->IsTrigger() || actors[1]->IsTrigger())
-        {
+        if (actors[0]->IsTrigger() || actors[1]->IsTrigger()) {
             const int t = actors[0]->IsTrigger() ? 0 : 1;
             const int o = 1 - t;
             if (actors[o]->IsTrigger() || !actors[o]->IsMovingDynamic())
                 continue;
-            for (int p = 0; p < manifold->getNumContacts(); ++p)
-            {
+            for (int p = 0; p < manifold->getNumContacts(); ++p) {
                 const btManifoldPoint& point = manifold->getContactPoint(p);
                 const int indices[2] = {point.m_index0, point.m_index1};
                 CBulletShape* trigger = actors[t]->ShapeForContact(objects[t], indices[t]);
@@ -591,8 +567,7 @@ void CBulletScene::GatherTouches()
     std::vector<std::pair<CPairKey, CTouch>>& touching = m_NewTouching;
     touching.clear();
     m_Points.clear();
-    for (const CTouchingManifold& entry : m_TouchingManifolds)
-    {
+    for (const CTouchingManifold& entry : m_TouchingManifolds) {
         const btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(entry.m_Index);
         const btCollisionObject* objects[2] = {manifold->getBody0(), manifold->getBody1()};
         CBulletActor* actors[2] = {static_cast<CBulletActor*>(objects[0]->getUserPointer()),
@@ -601,8 +576,7 @@ void CBulletScene::GatherTouches()
         if (touching.empty() || touching.back().first != entry.m_Key)
             touching.push_back({entry.m_Key, CTouch{{actors[swap ? 1 : 0], actors[swap ? 0 : 1]}, m_Points.size(), 0}});
         CTouch& touch = touching.back().second;
-        for (int p = 0; p < manifold->getNumContacts(); ++p)
-        {
+        for (int p = 0; p < manifold->getNumContacts(); ++p) {
             const btManifoldPoint& point = manifold->getContactPoint(p);
             CContactPoint contact;
             contact.m_Position = FromBt((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
@@ -629,8 +603,7 @@ void CBulletScene::ReportContacts()
         if (!held)
             events |= NOTIFY_ON_START_TOUCH;
         events &= flags;
-        if (events)
-        {
+        if (events) {
             const auto first = m_Points.begin() + std::ptrdiff_t(touch.m_First);
             m_PendingContacts.push_back({CContactPair{{touch.m_Actors[0], touch.m_Actors[1]},
                                                       {first, first + std::ptrdiff_t(touch.m_Count)}},

@@ -34,8 +34,7 @@ void CBulletSdk::ReleaseScene(IScene& scene)
 {
     auto found = std::find_if(m_Scenes.begin(), m_Scenes.end(),
                               [&scene](const std::unique_ptr<CBulletScene>& own) { return own.get() == &scene; });
-    if (found == m_Scenes.end())
-    {
+    if (found == m_Scenes.end()) {
         SDK_REPORT(m_Output, ERR_INVALID_OPERATION, "ReleaseScene: the scene is not of this SDK");
         return;
     }
@@ -44,14 +43,11 @@ void CBulletSdk::ReleaseScene(IScene& scene)
 
 ITriangleMesh* CBulletSdk::CreateTriangleMesh(const IStream& cooked)
 {
-    try
-    {
+    try {
         auto mesh = std::make_shared<CBulletTriangleMesh>(ReadCookedTriangleMesh(cooked));
         m_TriangleMeshes[mesh.get()] = mesh;
         return mesh.get();
-    }
-    catch (const std::exception& e)
-    {
+    } catch (const std::exception& e) {
         SDK_REPORT(m_Output, ERR_INVALID_PARAMETER, std::string("CreateTriangleMesh: ") + e.what());
         return nullptr;
     }
@@ -65,14 +61,11 @@ void CBulletSdk::ReleaseTriangleMesh(ITriangleMesh& mesh)
 
 IConvexMesh* CBulletSdk::CreateConvexMesh(const IStream& cooked)
 {
-    try
-    {
+    try {
         auto mesh = std::make_shared<CBulletConvexMesh>(ReadCookedConvexMesh(cooked));
         m_ConvexMeshes[mesh.get()] = mesh;
         return mesh.get();
-    }
-    catch (const std::exception& e)
-    {
+    } catch (const std::exception& e) {
         SDK_REPORT(m_Output, ERR_INVALID_PARAMETER, std::string("CreateConvexMesh: ") + e.what());
         return nullptr;
     }
@@ -98,8 +91,7 @@ std::shared_ptr<CBulletConvexMesh> CBulletSdk::FindConvexMesh(const IConvexMesh*
 
 void CBulletSdk::SetParameter(ESdkParameter parameter, float value)
 {
-    if (parameter != PARAM_SKIN_WIDTH || !IsFinite(value) || value < 0.0f)
-    {
+    if (parameter != PARAM_SKIN_WIDTH || !IsFinite(value) || value < 0.0f) {
         SDK_REPORT(m_Output, ERR_INVALID_PARAMETER, "SetParameter: " + ToText(value) + " dropped");
         return;
     }

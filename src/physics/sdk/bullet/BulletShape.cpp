@@ -41,10 +41,8 @@ CBulletShape::CBulletShape(CBulletActor& actor, unsigned index, const CShapeDesc
       m_ConvexMesh(std::move(convexMesh))
 {
     m_LocalPose.getBasis().setRotation(ToBt(desc.m_LocalOrientation).normalized());
-    switch (m_Type)
-    {
-    case SHAPE_PLANE:
-    {
+    switch (m_Type) {
+    case SHAPE_PLANE: {
         sds::CVector normal = desc.m_Normal;
         normal.Normalize();
         m_OwnShape = std::make_unique<btStaticPlaneShape>(ToBt(normal), desc.m_Distance);
@@ -81,13 +79,11 @@ sds::CQuaternion CBulletShape::GetGlobalOrientation() const
 void CBulletShape::SetDimensions(const sds::CVector& halfExtents)
 {
     IUserOutputStream* output = m_Actor.GetBulletScene().GetOutput();
-    if (m_Type != SHAPE_BOX)
-    {
+    if (m_Type != SHAPE_BOX) {
         SDK_REPORT(output, ERR_INVALID_OPERATION, "SetDimensions: the shape is not a box");
         return;
     }
-    if (!IsFinite(halfExtents) || halfExtents.x <= 0.0f || halfExtents.y <= 0.0f || halfExtents.z <= 0.0f)
-    {
+    if (!IsFinite(halfExtents) || halfExtents.x <= 0.0f || halfExtents.y <= 0.0f || halfExtents.z <= 0.0f) {
         SDK_REPORT(output, ERR_INVALID_PARAMETER, "SetDimensions: half extents " + ToText(halfExtents) + " dropped");
         return;
     }
@@ -111,8 +107,7 @@ btTransform CBulletShape::GetCollisionTransform() const
 
 float CBulletShape::GetVolume() const
 {
-    switch (m_Type)
-    {
+    switch (m_Type) {
     case SHAPE_SPHERE: return 4.0f / 3.0f * PI * m_Radius * m_Radius * m_Radius;
     case SHAPE_BOX: return 8.0f * m_Dimensions.x * m_Dimensions.y * m_Dimensions.z;
     case SHAPE_CAPSULE: return PI * m_Radius * m_Radius * (m_Height + 4.0f / 3.0f * m_Radius);

@@ -8,8 +8,7 @@ namespace physics::sdk {
 CBulletTriangleMesh::CBulletTriangleMesh(const CCookedMesh& mesh)
 {
     m_Points.reserve(mesh.m_Points.size() * 3);
-    for (const sds::CVector& p : mesh.m_Points)
-    {
+    for (const sds::CVector& p : mesh.m_Points) {
         m_Points.push_back(p.x);
         m_Points.push_back(p.y);
         m_Points.push_back(p.z);

@@ -21,8 +21,7 @@ CCollisionDispatcher::CCollisionDispatcher(btCollisionConfiguration* configurati
     };
     // Convex shapes only: a compound's children are paired one by one.
     for (int type = 0; type < MAX_BROADPHASE_COLLISION_TYPES; ++type)
-        if (btBroadphaseProxy::isConvex(type))
-        {
+        if (btBroadphaseProxy::isConvex(type)) {
             wrap(BOX_SHAPE_PROXYTYPE, type);
             if (type != BOX_SHAPE_PROXYTYPE)
                 wrap(type, BOX_SHAPE_PROXYTYPE);

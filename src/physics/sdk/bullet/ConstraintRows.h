@@ -23,8 +23,7 @@ inline void WriteRow(btTypedConstraint::btConstraintInfo2* info, int row, const 
     const int i = row * info->rowskip;
     const btVector3 armA = (pointA - centreA).cross(direction);
     const btVector3 armB = (pointB - centreB).cross(direction);
-    for (int k = 0; k < 3; ++k)
-    {
+    for (int k = 0; k < 3; ++k) {
         info->m_J1linearAxis[i + k] = -direction[k];
         info->m_J1angularAxis[i + k] = -armA[k];
         info->m_J2linearAxis[i + k] = direction[k];

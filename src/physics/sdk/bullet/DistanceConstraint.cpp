@@ -88,13 +88,11 @@ void CDistanceConstraint::ApplySpringForces()
     if (push == 0)
         return;
     const btVector3 force = s.m_Direction * push;
-    if (m_rbB.getInvMass() > 0)
-    {
+    if (m_rbB.getInvMass() > 0) {
         m_rbB.applyForce(force, armB);
         m_rbB.activate();
     }
-    if (m_rbA.getInvMass() > 0)
-    {
+    if (m_rbA.getInvMass() > 0) {
         m_rbA.applyForce(-force, armA);
         m_rbA.activate();
     }

@@ -6,8 +6,7 @@ namespace physics::sdk {
 
 void CDynamicsWorld::predictUnconstraintMotion(btScalar timeStep)
 {
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
-    {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];
         if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING)
             continue;
@@ -20,8 +19,7 @@ void CDynamicsWorld::predictUnconstraintMotion(btScalar timeStep)
 
 btScalar CDynamicsWorld::DampingFactor(btScalar damping, btScalar timeStep)
 {
-    if (timeStep != m_FactorsStep)
-    {
+    if (timeStep != m_FactorsStep) {
         m_Factors.clear();
         m_FactorsStep = timeStep;
     }

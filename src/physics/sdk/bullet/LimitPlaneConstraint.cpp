@@ -37,8 +37,7 @@ void CLimitPlaneConstraint::getInfo2(btConstraintInfo2* info)
     const btTransform planePose = SidePose(m_Actors[planeSide]);
     const btVector3 centreA = m_rbA.getCenterOfMassPosition();
     const btVector3 centreB = m_rbB.getCenterOfMassPosition();
-    for (std::size_t i = 0; i < m_Planes.size(); ++i)
-    {
+    for (std::size_t i = 0; i < m_Planes.size(); ++i) {
         const btVector3 normal = planePose.getBasis() * m_Planes[i].m_Normal;
         const btScalar gap = normal.dot(point - planePose * m_Planes[i].m_Point);
         // The rows push body B along their direction: the point's side along the normal.

@@ -10,8 +10,7 @@ std::optional<CShapeMass> ComputeShapeMass(const std::vector<CMassShape>& shapes
 {
     std::vector<btScalar> masses;
     btScalar sum = 0;
-    for (const CMassShape& shape : shapes)
-    {
+    for (const CMassShape& shape : shapes) {
         masses.push_back(shape.m_Weight);
         sum += masses.back();
     }
@@ -22,8 +21,7 @@ std::optional<CShapeMass> ComputeShapeMass(const std::vector<CMassShape>& shapes
     for (btScalar& share : masses)
         share *= mass.m_Mass / sum;
 
-    if (shapes.size() == 1)
-    {
+    if (shapes.size() == 1) {
         mass.m_CentreFrame = shapes.front().m_Frame;
         shapes.front().m_Shape->calculateLocalInertia(mass.m_Mass, mass.m_Inertia);
         return mass;
@@ -38,8 +36,7 @@ std::optional<CShapeMass> ComputeShapeMass(const std::vector<CMassShape>& shapes
 void LayOutAboutCentre(std::unique_ptr<btCompoundShape>& compound, const std::vector<CMassShape>& shapes,
                        const btTransform& centreFrame)
 {
-    if (!compound)
-    {
+    if (!compound) {
         compound = std::make_unique<btCompoundShape>(true, int(shapes.size()));
         for (const CMassShape& shape : shapes)
             compound->addChildShape(centreFrame.inverse() * shape.m_Frame, shape.m_Shape);

@@ -74,8 +74,7 @@ btPersistentManifold* CTriggerBoxAlgorithm::ManifoldFor(const btCollisionObjectW
     // list of manifolds stays as the engine would keep it.
     btManifoldArray engine;
     m_Engine->getAllContactManifolds(engine);
-    if (engine.size() > 0)
-    {
+    if (engine.size() > 0) {
         if (m_Own)
             m_Own->clearManifold();
         for (int i = 1; i < engine.size(); ++i)
@@ -99,8 +98,7 @@ void CTriggerBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body
     const btCollisionObjectWrapper& box = boxFirst ? *body0 : *body1;
     const btCollisionObjectWrapper& other = boxFirst ? *body1 : *body0;
     const btScalar clearance = Clearance(box, other);
-    if (!(clearance > 0))
-    {
+    if (!(clearance > 0)) {
         m_Inside = nullptr;
         if (m_Own)
             m_Own->clearManifold();
