@@ -1,6 +1,5 @@
 #include "app/SelfTester.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>

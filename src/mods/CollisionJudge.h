@@ -13,11 +13,12 @@
 namespace sds {
 
 // The landing judge of the normal editions. At the first touchdown it takes
-// the speed of the frame before and the contact point's offset from the body:
-// a body that leans too far crashes, else the first "Landing" row whose limits
-// the speeds stay under wins, else the first "Crash" row above the speed (the
-// last row when none is). A body that gets below the level's lowest ground
-// crashes at once by its speed. The table is the root of collision.conf.
+// the velocity the body began the touching physics step with and the contact
+// point's offset from the body: a body that leans too far crashes, else the
+// first "Landing" row whose limits the speeds stay under wins, else the first
+// "Crash" row above the speed (the last row when none is). A body that gets
+// below the level's lowest ground crashes at once by its speed. The table is
+// the root of collision.conf.
 class CCollisionJudge : public ICollisionJudge
 {
 public:
