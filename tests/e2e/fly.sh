@@ -99,9 +99,11 @@ final_leg=60
 # after the altimeter's read-out changes to it, which the log writes
 # ("Altimeter reads <value>") in the frame it shows. $flare_step keys it a
 # step of the read-out (equipment.xml's "NearGround" marks) early (-1) or
-# late (1) instead. A trainee keys 0.10-0.30 s after the change; the lesson
-# tests key in the middle (see flare_keys), and the cue's window holds those
-# reactions (bench_flare_window), on a busy machine's frames too.
+# late (1) instead. A trainee keys 0.10-0.30 s after the change; the keys
+# reach the program's frame some 0.05-0.1 s after the sleep (the log's line
+# is written before its picture is drawn, and the keys wait for the next
+# frame), so the lesson tests key as a trainee's 0.2-0.25 s, and the cue's
+# window holds those reactions (bench_flare_window) on a busy machine too.
 flare_reaction=0.15
 flare_line() {
     local value unit marks
@@ -121,27 +123,21 @@ flare_line() {
     echo "Altimeter reads $value"
 }
 
-# Reads the log as it is written and prints xdotool's commands that take the
-# program's own picture of the frame that showed the line as it comes, and
-# pull both toggles the reaction (seconds, the trainee's by default) after
-# the picture is written; nothing if the jumper touches down first. The jump
-# stands still while its picture is written (0.1-0.3 s, more on a busy
-# machine): the reaction is counted on the jump's clock, from when it runs
-# again; without a picture by the read-out's next mark, at once.
-# The keys reach the program's frame some 0.05-0.1 s after the sleep
-# (the log's line is written before its picture is drawn, and the keys wait
-# for the next frame), so a sleep of 0.15 s is a trainee's 0.2-0.25 s. One
-# awk reads the log as it comes, not a shell loop nor a process started per
-# line: started late in a long jump on a busy machine, a loop reading the log
-# from its first line a byte at a time was seconds behind it, and a process
-# started as the cue came took the picture a third of a second late.
+# Reads the log as it is written and prints xdotool's commands that pull both
+# toggles the reaction (seconds, the trainee's by default) after the line
+# comes, and take the program's own picture of that frame, nothing if the
+# jumper touches down first; the jump stands still while that picture is
+# written. grep reads the log, not a shell loop: started
+# late in a long jump on a busy machine, a loop reading the log from its
+# first line a byte at a time was seconds behind it, and keyed the flare
+# after the landing.
 flare_keys() { # <line> [<reaction>]
-    awk -W interactive -v cue="$1" -v reaction="${2:-$flare_reaction}" '
-        /Collision with HSpeed=/ { exit }
-        !shown && substr($0, length($0) - length(cue) + 1) == cue { shown = 1; print "key F12"; fflush(); next }
-        shown && / ScreenShot is taken: / { print "sleep " reaction " keydown a keydown d"; fflush(); exit }
-        shown && / Altimeter reads / { print "keydown a keydown d"; fflush(); exit }' \
-        < <(timeout $((120 * slowness)) tail -n +1 -F ../logs/dravonkel.log 2>/dev/null)
+    local cue="$1" reaction="${2:-$flare_reaction}" found
+    found=$(grep -m1 -e "${cue//./\\.}\$" -e "Collision with HSpeed=" \
+        < <(timeout $((120 * slowness)) tail -n +1 -F ../logs/dravonkel.log 2>/dev/null))
+    case "$found" in
+    *"$cue") echo "sleep $reaction keydown a keydown d key F12" ;;
+    esac
 }
 
 # The turn the steering asks of the canopy, in degrees (positive to the
