@@ -57,7 +57,7 @@ awk -F'\t' '
 
 awk -v configure="$(awk -v a="$started" -v b="$configured" 'BEGIN { print b - a }')" \
     -v wall="$(awk -v a="$started" -v b="$ended" 'BEGIN { print b - a }')" -v cores="$jobs" \
-    -v before="$load_before" -v after="$load_after" -v others=$(($(nproc --all) - jobs)) \
+    -v before="$load_before" -v after="$load_after" -v rest=$(($(nproc --all) - jobs)) \
     -v processor="$(awk '{ print ($1 + $2) / 60 }' "$build/processor-time.txt" 2>/dev/null)" '
     {
         seconds = $1; kind = $2; output = $3
@@ -89,6 +89,6 @@ awk -v configure="$(awk -v a="$started" -v b="$configured" 'BEGIN { print b - a 
         close("sort -rn | head -15")
         printf "build_fresh_minutes=%.1f\n", wall / 60
         split(before, b, " "); split(after, a, " ")
-        if (cores == 2 && b[1] >= others && a[1] >= others)
+        if (cores == 2 && b[1] >= rest && a[1] >= rest)
             printf "build_minutes_two_cores_busy=%.1f\n", wall / 60
     }' "$build/build-times.txt" | tee "$build/build-times-summary.txt"
