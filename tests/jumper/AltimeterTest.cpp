@@ -127,21 +127,22 @@ TEST_F(AltimeterTest, ReadoutRoundsUpToTensOfTheDisplayUnitAndToItsMarksNearTheG
     const xml::CNodePtr config = LoadShipped("../conf/conf.xml", "sds")->GetChild("UnitConverter");
     {
         const sds::CUnitConverter units(config);
-        readings({{1234.2f, "4050"}, {9.2f, "  40"}, {9.0f, "  30"}, {7.5f, "  25"}, {6.0f, "  20"},
-                  {4.9f, "  20"}, {4.8f, "  16"}, {3.4f, "  16"}, {3.3f, "  11"}, {3.0f, "  11"}, {0.5f, "   4"}, {0.0f, "   0"},
-                  {-4.0f, " -10"}});
+        readings({{1234.2f, "4050"}, {9.2f, "  40"}, {9.0f, "  30"}, {7.5f, "  25"}, {6.5f, "  25"}, {6.0f, "  21"},
+                  {5.2f, "  21"}, {5.1f, "  17"}, {4.0f, "  17"}, {3.9f, "  13"}, {2.5f, "  13"}, {2.4f, "   8"},
+                  {0.5f, "   4"}, {0.0f, "   0"}, {-4.0f, " -10"}});
     }
     // Metric: marks with tenths, printed as such.
     config->GetAttribute("Default")->SetValue("Metric (kg, m)");
     const sds::CUnitConverter units(config);
-    readings({{10.01f, "  20"}, {9.2f, "  10"}, {8.0f, "   8"}, {6.0f, "   6"}, {5.0f, "   6"}, {4.8f, " 4.8"},
-              {3.4f, " 4.8"}, {3.3f, " 3.3"}, {2.0f, "   2"}, {0.3f, "   1"}, {0.0f, "   0"}, {-2.0f, "   0"}});
+    readings({{10.01f, "  20"}, {9.2f, "  10"}, {8.0f, "   8"}, {6.55f, "   8"}, {6.45f, " 6.5"}, {5.25f, " 6.5"},
+              {5.15f, " 5.2"}, {4.05f, " 5.2"}, {3.95f, "   4"}, {2.55f, "   4"}, {2.45f, " 2.5"}, {2.0f, " 2.5"},
+              {0.3f, "   1"}, {0.0f, "   0"}, {-2.0f, "   0"}});
     // Each change at the marks is logged once, as the read-out shows it.
     EXPECT_TRUE(m_Log.HasContaining("Altimeter reads 25"));
-    EXPECT_TRUE(m_Log.HasContaining("Altimeter reads 4.8"));
+    EXPECT_TRUE(m_Log.HasContaining("Altimeter reads 5.2"));
     EXPECT_FALSE(m_Log.HasContaining("Altimeter reads 40"));
     EXPECT_FALSE(m_Log.HasContaining("Altimeter reads 0"));
-    EXPECT_EQ(1, std::count(m_Log.m_Lines.begin(), m_Log.m_Lines.end(), "Altimeter reads 6"));
+    EXPECT_EQ(1, std::count(m_Log.m_Lines.begin(), m_Log.m_Lines.end(), "Altimeter reads 6.5"));
 }
 
 TEST_F(AltimeterTest, MarksMustRiseFromAboveZero)
@@ -240,7 +241,7 @@ TEST_F(AltimeterTest, TheLessonsAltimetersShowWhenToFlare)
         const char* System;
         const char* At6m;
         const char* At2m;
-    } systems[] = {{"Imperial (lb, ft)", "  20", "  11"}, {"Metric (kg, m)", "   6", "   2"}};
+    } systems[] = {{"Imperial (lb, ft)", "  21", "   8"}, {"Metric (kg, m)", " 6.5", " 2.5"}};
     for (const auto& system : systems) {
         const xml::CNodePtr config = LoadShipped("../conf/conf.xml", "sds")->GetChild("UnitConverter");
         config->GetAttribute("Default")->SetValue(system.System);
