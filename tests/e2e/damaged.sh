@@ -651,11 +651,15 @@ stop_at_once() { # <what> <name>
     cp "$log" "$artifacts/$2.log"
 }
 
-# A run tree $work/<name> with its folder outside beside it, in $outside.
+# A run tree $work/special-<name> with its folder outside beside it, in
+# $outside. Named apart from the other parts' trees, which run at the same
+# time: two programs on one run tree would refuse each other.
 special_tree() { # <name> <edition> [copied data folder...]
-    outside="$work/$1-outside"
+    local name="special-$1"
+    shift
+    outside="$work/$name-outside"
     mkdir -p "$outside"
-    tree "$@"
+    tree "$name" "$@"
 }
 
 nothing_outside() { # <what>
@@ -764,7 +768,7 @@ CASES
     first_pid=$pid
     special_tree shared-second SkorvelPersonal
     rm -rf ../profiles
-    ln -s "$work/shared-first/profiles" ../profiles
+    ln -s "$work/special-shared-first/profiles" ../profiles
     started=$SECONDS
     ./dravonkel --StartState MainMenu 2>second-stderr.txt
     expect_code 3 $? "$what"
@@ -772,7 +776,7 @@ CASES
     expect_desktop_box "^Already running$" special-shared-profiles "$what"
     expect_line second-stderr.txt "Another program is using the profiles in .*/shared-first/profiles\." "$what: the folder named"
     kill -0 "$first_pid" 2>/dev/null || fail "$what: the first program has ended"
-    cd "$work/shared-first/bin" || exit 1
+    cd "$work/special-shared-first/bin" || exit 1
     pid=$first_pid
     stop_at_once "$what" special-shared-profiles
     nothing_outside "$what"
