@@ -774,7 +774,7 @@ CASES
     expect_code 3 $? "$what"
     [ $((SECONDS - started)) -le $((5 * slowness)) ] || fail "$what: it took $((SECONDS - started)) s to end"
     expect_desktop_box "^Already running$" special-shared-profiles "$what"
-    expect_line second-stderr.txt "Another program is using the profiles in .*/shared-first/profiles\." "$what: the folder named"
+    expect_line second-stderr.txt "Another program is using the profiles in .*/special-shared-first/profiles\." "$what: the folder named"
     kill -0 "$first_pid" 2>/dev/null || fail "$what: the first program has ended"
     cd "$work/special-shared-first/bin" || exit 1
     pid=$first_pid
