@@ -36,6 +36,8 @@ namespace {
 using lesson::CFrameCourse;
 using lesson::CLesson;
 using lesson::CLessonFlight;
+using lesson::FindShown;
+using lesson::kUnitSystems;
 
 const double kEarliest = 0.10, kLatest = 0.30; // a trainee's reaction, s
 const double kWide = 0.26;                      // a window a cue can serve, s
@@ -95,14 +97,12 @@ struct CFigures
 
 bool Fly(const sds::CFlareCue& cue, const CLesson& lesson, const CFrameCourse& course, CFigures& figures)
 {
-    for (const auto& [units, feet] :
-         {std::pair<const char*, bool>{"Imperial (lb, ft)", true}, {"Metric (kg, m)", false}}) {
+    for (const auto& [units, feet] : kUnitSystems) {
         const sds::CFlareCue::CCue& row = cue.For(lesson.WindSpeed);
         const float value = feet ? row.Feet : row.Metres;
         CLessonFlight flight(lesson, units, course);
         const std::vector<CLessonFlight::CShown> shown = flight.Readouts();
-        const auto change = std::find_if(shown.begin(), shown.end(),
-                                         [value](const CLessonFlight::CShown& s) { return s.Value == value; });
+        const auto change = FindShown(shown, value);
         if (change == shown.end()) {
             std::cerr << lesson.Name << ", " << units << ": the read-out never shows " << value << "\n";
             return false;

@@ -18,6 +18,8 @@ namespace {
 using lesson::CFrameCourse;
 using lesson::CLesson;
 using lesson::CLessonFlight;
+using lesson::FindShown;
+using lesson::kUnitSystems;
 using lesson::Lessons;
 using lesson::OnTheFeet;
 using lesson::VerdictsBestFirst;
@@ -40,16 +42,14 @@ TEST(FlareCue, AtTheCueEveryLessonLandsOnTheFeetAndAStepEarlyWorse)
     };
     const float lightWinds = cue.GetCues().front().UpToWind;
     for (const CLesson& lesson : Lessons())
-        for (const auto& [units, feet] : {std::pair<const char*, bool>{"Imperial (lb, ft)", true},
-                                          {"Metric (kg, m)", false}})
+        for (const auto& [units, feet] : kUnitSystems)
             for (const CFrameCourse& course : {CFrameCourse{"quiet", 1, 3}, CFrameCourse{"busy", 2, 5}}) {
                 SCOPED_TRACE(lesson.Name + ", " + units + ", " + course.Name + " machine's frames");
                 const sds::CFlareCue::CCue& row = cue.For(lesson.WindSpeed);
                 const float at = feet ? row.Feet : row.Metres;
                 CLessonFlight flight(lesson, units, course);
                 const std::vector<CLessonFlight::CShown> shown = flight.Readouts();
-                const auto step = std::find_if(shown.begin(), shown.end(),
-                                               [at](const CLessonFlight::CShown& s) { return s.Value == at; });
+                const auto step = FindShown(shown, at);
                 ASSERT_TRUE(step != shown.end() && step != shown.begin() && step + 1 != shown.end())
                     << "the read-out does not step through " << at;
                 const std::string quick = flight.FlareAt(*step, kQuickest);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "JumpWorld.h"
@@ -108,6 +109,9 @@ inline float ReadoutOf(const sds::CJumper& jumper)
 // picture is on the screen as the next frame begins. That frame takes the
 // keys pressed before it; the hands' pull it starts reaches the canopy in the
 // frames after (the program's own course, which CJumpWorld runs).
+// The shipped unit systems, and whether the read-out is in feet.
+const std::pair<const char*, bool> kUnitSystems[] = {{"Imperial (lb, ft)", true}, {"Metric (kg, m)", false}};
+
 struct CFrameCourse
 {
     const char* Name;
@@ -232,5 +236,12 @@ private:
     // When each frame of the hands-up flight begins, s.
     std::vector<double> m_Starts;
 };
+
+// The step of the read-out that first shows `value`; the end when none does.
+inline std::vector<CLessonFlight::CShown>::const_iterator FindShown(const std::vector<CLessonFlight::CShown>& shown,
+                                                                    float value)
+{
+    return std::find_if(shown.begin(), shown.end(), [value](const CLessonFlight::CShown& s) { return s.Value == value; });
+}
 
 } // namespace lesson
