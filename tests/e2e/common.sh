@@ -215,16 +215,18 @@ captures_alike() { # <picture> <picture>
 # still: a dialog over a jump whose smoke drifts close by. False after the
 # time limit or once the program has gone, with the last capture kept.
 capture_still() { # <picture> <seconds> [dark|bright] [geometry]
-    local deadline previous="$work/previous-capture.png" part="${4:-}"
+    # Scratch pictures named for this shell: scripts whose parts run at once
+    # share $work, and one part's picture must not stand for another's.
+    local deadline previous="$work/previous-capture.$$.png" part="${4:-}"
     deadline=$(deadline_in "$2")
     import -window root "$previous"
     while [ $SECONDS -lt $deadline ] && ! program_gone; do
         sleep 0.2
         import -window root "$1"
         if if [ -n "$part" ]; then
-            convert "$previous" -crop "$part" +repage "$work/previous-part.png" &&
-                convert "$1" -crop "$part" +repage "$work/capture-part.png" &&
-                captures_alike "$work/previous-part.png" "$work/capture-part.png"
+            convert "$previous" -crop "$part" +repage "$work/previous-part.$$.png" &&
+                convert "$1" -crop "$part" +repage "$work/capture-part.$$.png" &&
+                captures_alike "$work/previous-part.$$.png" "$work/capture-part.$$.png"
         else
             captures_alike "$previous" "$1"
         fi; then
@@ -333,8 +335,8 @@ pointer_to_corner() {
         sleep $pause
         xdotool mousemove 0 0
         sleep $pause
-        import -window root "$work/corner.png"
-        white=$(convert "$work/corner.png" -format "%[fx:int(255*p{3,8}.r)]" info: 2>/dev/null)
+        import -window root "$work/corner.$$.png"
+        white=$(convert "$work/corner.$$.png" -format "%[fx:int(255*p{3,8}.r)]" info: 2>/dev/null)
         [ "${white:-0}" -ge 240 ] && return 0
     done
     return 1
