@@ -8,32 +8,63 @@
 namespace sds {
 
 // The flare's cue the lessons teach (the configuration's "FlareCue"): by the
-// wind, the read-out of the digital altimeter to flare at, and the words that
-// teach it, which the help, the tutorials' briefings and the README share.
+// wind and the jumper's wing loading, the read-out of the digital altimeter to
+// flare at, and the words that teach it, which the help, the tutorials'
+// briefings and the README share. Read once from the configuration; the rest
+// is plain values.
 class CFlareCue
 {
 public:
     struct CCue
     {
-        float UpToWind = 0.0f; // m/s
+        // The wing loadings it is for, kg/m²: above From, up to UpTo.
+        float FromLoading = 0.0f;
+        float UpToLoading = 0.0f;
         float Feet = 0.0f;
         float Metres = 0.0f;
+        // Where the window is narrower than a trainee's spread of reactions:
+        // the flare that alone lands there ("a flare at once"); else empty.
+        std::string Only;
+    };
+    // The cues in a wind of up to UpToWind m/s (the last: any stronger): the
+    // first whose loadings hold the jumper's; the last, the wind's own, holds all.
+    struct CWind
+    {
+        float UpToWind = 0.0f;
+        std::string Name; // as the words name it, "still air"
+        std::vector<CCue> Cues;
     };
 
-    // From the configuration's root ("sds"); throws the XML layer's
-    // exceptions for a missing "FlareCue", "Cue" row or attribute.
+    // From the configuration's root ("sds"): its "FlareCue" and the
+    // drop-zone menu's weights, canopies and defaults ("Jumper"); throws the
+    // XML layer's exceptions for a missing element or attribute, and
+    // CException for a wind without a cue.
     explicit CFlareCue(const xml::CNode& config);
 
-    // The row for a wind of that speed (m/s): the first that reaches it, else the last.
-    const CCue& For(float windSpeed) const;
-    // The words with each "{<row>.Feet}" and "{<row>.Metres}" (rows counted
-    // from 1) replaced by the row's figure.
+    // The cue for a wind (m/s) and a jumper of `weight` kg under `canopy` m².
+    const CCue& For(float windSpeed, float weight, float canopy) const;
+    // The words for that jumper: each "{<row>.Feet}" and "{<row>.Metres}"
+    // (winds counted from 1) replaced by the jumper's cue in that wind, and
+    // "{Narrow}" by the menu's pairs with a narrow window, a sentence for
+    // each wind and what alone lands there.
+    std::string Words(float weight, float canopy) const;
+    // The words for the drop-zone menu's default jumper.
     std::string Words() const;
-    const std::vector<CCue>& GetCues() const { return m_Cues; }
+    const std::vector<CWind>& GetWinds() const { return m_Winds; }
+    // The drop-zone menu's exit weights (kg) and canopies (m²), as it lists them.
+    const std::vector<float>& GetWeights() const { return m_Weights; }
+    const std::vector<float>& GetCanopies() const { return m_Canopies; }
 
 private:
-    std::vector<CCue> m_Cues;
+    // "200 lb on 170 to 220 sq ft, ... and 150 lb on 170 sq ft": the menu's
+    // pairs whose cue in that wind says that `only` lands.
+    std::string NarrowPairs(const CWind& wind, const std::string& only) const;
+
+    std::vector<CWind> m_Winds;
     std::string m_Words;
+    std::string m_NarrowWords;
+    std::vector<float> m_Weights, m_Canopies;
+    float m_DefaultWeight = 0.0f, m_DefaultCanopy = 0.0f;
 };
 
 } // namespace sds

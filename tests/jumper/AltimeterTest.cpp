@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "RigWorld.h"
 #include "core/Exception.h"
 #include "core/UnitConverter.h"
 #include "graphics/memory/MemDial.h"
 #include "graphics/memory/MemOverlayElement.h"
 #include "jumper/AltimasterIII.h"
 #include "jumper/DigitalAltimeter.h"
-#include "RigWorld.h"
 #include "support/FailureText.h"
 
 using sds::CAltimeterPtr;
@@ -48,8 +48,7 @@ protected:
     void StandAt(float altitude) { m_Body->SetPos({0, kReference + altitude, 0}); }
     static sds::CMemDial& DialOf(const CAltimeterPtr& altimeter)
     {
-        return dynamic_cast<sds::CMemDial&>(
-            *dynamic_cast<sds::CAltimeter&>(*altimeter).GetDial());
+        return dynamic_cast<sds::CMemDial&>(*dynamic_cast<sds::CAltimeter&>(*altimeter).GetDial());
     }
 
     CGfxObjPtr m_Body;
@@ -116,10 +115,17 @@ TEST_F(AltimeterTest, ReadoutRoundsUpToTensOfTheDisplayUnitAndToItsMarksNearTheG
         }
     };
     // Without a unit converter the read-out is in metres, in tens: no unit's marks.
-    readings({{10.01f, "  20"}, {10.0f, "  10"}, {0.3f, "  10"}, {0.0f, "   0"},
+    readings({{10.01f, "  20"},
+              {10.0f, "  10"},
+              {0.3f, "  10"},
+              {0.0f, "   0"},
               // Just below the reference it reads 0, never "-0".
-              {-0.5f, "   0"}, {-9.9f, "   0"}, {-10.0f, " -10"},
-              {1234.2f, "1240"}, {1230.0f, "1230"}, {1230.01f, "1240"}});
+              {-0.5f, "   0"},
+              {-9.9f, "   0"},
+              {-10.0f, " -10"},
+              {1234.2f, "1240"},
+              {1230.0f, "1230"},
+              {1230.01f, "1240"}});
     EXPECT_EQ("1240", m_Gfx.FindOverlayElement("Altimeter/Digital/Value")->GetCaption());
 
     // The shipped units, imperial: converted first, then to the marks of feet
@@ -127,16 +133,41 @@ TEST_F(AltimeterTest, ReadoutRoundsUpToTensOfTheDisplayUnitAndToItsMarksNearTheG
     const xml::CNodePtr config = LoadShipped("../conf/conf.xml", "sds")->GetChild("UnitConverter");
     {
         const sds::CUnitConverter units(config);
-        readings({{1234.2f, "4050"}, {9.2f, "  40"}, {9.0f, "  30"}, {7.5f, "  25"}, {6.5f, "  25"}, {6.0f, "  21"},
-                  {5.2f, "  21"}, {5.1f, "  17"}, {4.0f, "  17"}, {3.9f, "  13"}, {2.5f, "  13"}, {2.4f, "   8"},
-                  {0.5f, "   4"}, {0.0f, "   0"}, {-4.0f, " -10"}});
+        readings({{1234.2f, "4050"},
+                  {9.2f, "  40"},
+                  {9.0f, "  30"},
+                  {7.5f, "  25"},
+                  {6.5f, "  25"},
+                  {6.0f, "  21"},
+                  {5.2f, "  21"},
+                  {5.1f, "  17"},
+                  {4.0f, "  17"},
+                  {3.9f, "  13"},
+                  {2.6f, "  13"},
+                  {2.58f, " 8.5"},
+                  {1.3f, " 8.5"},
+                  {0.5f, "   4"},
+                  {0.0f, "   0"},
+                  {-4.0f, " -10"}});
     }
     // Metric: marks with tenths, printed as such.
     config->GetAttribute("Default")->SetValue("Metric (kg, m)");
     const sds::CUnitConverter units(config);
-    readings({{10.01f, "  20"}, {9.2f, "  10"}, {8.0f, "   8"}, {6.55f, "   8"}, {6.45f, " 6.5"}, {5.25f, " 6.5"},
-              {5.15f, " 5.2"}, {4.05f, " 5.2"}, {3.95f, "   4"}, {2.55f, "   4"}, {2.45f, " 2.5"}, {2.0f, " 2.5"},
-              {0.3f, "   1"}, {0.0f, "   0"}, {-2.0f, "   0"}});
+    readings({{10.01f, "  20"},
+              {9.2f, "  10"},
+              {8.0f, "   8"},
+              {6.55f, "   8"},
+              {6.45f, " 6.5"},
+              {5.25f, " 6.5"},
+              {5.15f, " 5.2"},
+              {4.05f, " 5.2"},
+              {3.95f, "   4"},
+              {2.75f, "   4"},
+              {2.65f, " 2.7"},
+              {2.0f, " 2.7"},
+              {0.3f, "   1"},
+              {0.0f, "   0"},
+              {-2.0f, "   0"}});
     // Each change at the marks is logged once, as the read-out shows it.
     EXPECT_TRUE(m_Log.HasContaining("Altimeter reads 25"));
     EXPECT_TRUE(m_Log.HasContaining("Altimeter reads 5.2"));
@@ -148,8 +179,8 @@ TEST_F(AltimeterTest, ReadoutRoundsUpToTensOfTheDisplayUnitAndToItsMarksNearTheG
 TEST_F(AltimeterTest, MarksMustRiseFromAboveZero)
 {
     const std::vector<float> marks = {4, 10, 16};
-    const std::pair<float, float> shown[] = {{0.5f, 4}, {4, 4}, {4.01f, 10}, {16, 16}, {16.5f, 20},
-                                             {0, 0},    {-3, 0}, {-10.5f, -10}};
+    const std::pair<float, float> shown[] = {{0.5f, 4},   {4, 4}, {4.01f, 10}, {16, 16},
+                                             {16.5f, 20}, {0, 0}, {-3, 0},     {-10.5f, -10}};
     for (const auto& [value, expected] : shown)
         EXPECT_EQ(expected, sds::CDigitalAltimeter::ShownValue(value, marks)) << value;
     EXPECT_EQ(10.0f, sds::CDigitalAltimeter::ShownValue(4.0f, {}));
@@ -177,10 +208,10 @@ TEST_F(AltimeterTest, FormatFromTheFileMustBeOneBoundedFloatConversion)
     {
         const char* format;
         bool safe;
-    } cases[] = {{"%4.0f", true},   {"%+08.1e m", true}, {"%g%%", true}, {"alt %-6.2f ft", true},
-                 {"%s", false},     {"%n", false},       {"%f%f", false}, {"%d", false},
-                 {"", false},       {"100%", false},     {"%999f", false}, {"%4.64f", false},
-                 {"%%", false},     {"%lf", false},      {"%*f", false},  {"%1$f", false}};
+    } cases[] = {{"%4.0f", true}, {"%+08.1e m", true}, {"%g%%", true},   {"alt %-6.2f ft", true},
+                 {"%s", false},   {"%n", false},       {"%f%f", false},  {"%d", false},
+                 {"", false},     {"100%", false},     {"%999f", false}, {"%4.64f", false},
+                 {"%%", false},   {"%lf", false},      {"%*f", false},   {"%1$f", false}};
     for (const auto& c : cases)
         EXPECT_EQ(c.safe, sds::CDigitalAltimeter::IsSafeFormat(c.format)) << c.format;
 
@@ -231,17 +262,15 @@ TEST_F(AltimeterTest, TheLessonsAltimetersShowWhenToFlare)
         worn.push_back(preset->GetChildById("Info", "Altimeter", "Name")->GetValue());
     });
     for (const char* tutorial : {"../data/Tutorials/Tutorial1.Tutorial", "../data/Tutorials/Tutorial2.Tutorial"})
-        worn.push_back(LoadShipped(tutorial, "scene")
-                           ->GetChild("Preset")
-                           ->GetChildById("Info", "Altimeter", "Name")
-                           ->GetValue());
+        worn.push_back(
+            LoadShipped(tutorial, "scene")->GetChild("Preset")->GetChildById("Info", "Altimeter", "Name")->GetValue());
     ASSERT_LE(10u, worn.size());
     const struct
     {
         const char* System;
         const char* At6m;
         const char* At2m;
-    } systems[] = {{"Imperial (lb, ft)", "  21", "   8"}, {"Metric (kg, m)", " 6.5", " 2.5"}};
+    } systems[] = {{"Imperial (lb, ft)", "  21", " 8.5"}, {"Metric (kg, m)", " 6.5", " 2.7"}};
     for (const auto& system : systems) {
         const xml::CNodePtr config = LoadShipped("../conf/conf.xml", "sds")->GetChild("UnitConverter");
         config->GetAttribute("Default")->SetValue(system.System);

@@ -27,6 +27,8 @@ using lesson::VerdictsBestFirst;
 // A trainee's reactions to a change of the read-out on the screen, s.
 const double kQuickest = 0.10, kSlowest = 0.30;
 
+const CFrameCourse kCourses[] = {{"quiet", 1, 3}, {"busy", 2, 5}};
+
 // Keyed at the cue by a quick and a slow trainee, the flare lands on the feet,
 // with the program's frames on a quiet and on a busy machine; keyed a step of
 // the read-out earlier by any of them, it lands worse, and so a step later in
@@ -40,12 +42,13 @@ TEST(FlareCue, AtTheCueEveryLessonLandsOnTheFeetAndAStepEarlyWorse)
     const auto rank = [&verdicts](const std::string& verdict) {
         return std::find(verdicts.begin(), verdicts.end(), verdict) - verdicts.begin();
     };
-    const float lightWinds = cue.GetCues().front().UpToWind;
+    // The second row: the light winds above still air.
+    const float lightWinds = cue.GetWinds().at(1).UpToWind;
     for (const CLesson& lesson : Lessons())
         for (const auto& [units, feet] : kUnitSystems)
-            for (const CFrameCourse& course : {CFrameCourse{"quiet", 1, 3}, CFrameCourse{"busy", 2, 5}}) {
+            for (const CFrameCourse& course : kCourses) {
                 SCOPED_TRACE(lesson.Name + ", " + units + ", " + course.Name + " machine's frames");
-                const sds::CFlareCue::CCue& row = cue.For(lesson.WindSpeed);
+                const sds::CFlareCue::CCue& row = lesson::CueFor(cue, lesson);
                 const float at = feet ? row.Feet : row.Metres;
                 CLessonFlight flight(lesson, units, course);
                 const std::vector<CLessonFlight::CShown> shown = flight.Readouts();
@@ -57,10 +60,11 @@ TEST(FlareCue, AtTheCueEveryLessonLandsOnTheFeetAndAStepEarlyWorse)
                 // The nearer the cue, the likelier a step off it lands as well.
                 const std::string early = flight.FlareAt(*(step - 1), kSlowest);
                 const std::string late = flight.FlareAt(*(step + 1), kQuickest);
-                std::cout << lesson.Name << ", " << units << ", " << course.Name << ": at " << (step - 1)->Value
-                          << " " << early << ", at " << at << " " << quick << " / " << slow << ", at "
-                          << (step + 1)->Value << " " << late << std::endl;
-                EXPECT_TRUE(OnTheFeet(quick)) << "at the cue, " << at << ", keyed " << kQuickest << " s after: " << quick;
+                std::cout << lesson.Name << ", " << units << ", " << course.Name << ": at " << (step - 1)->Value << " "
+                          << early << ", at " << at << " " << quick << " / " << slow << ", at " << (step + 1)->Value
+                          << " " << late << std::endl;
+                EXPECT_TRUE(OnTheFeet(quick))
+                    << "at the cue, " << at << ", keyed " << kQuickest << " s after: " << quick;
                 EXPECT_TRUE(OnTheFeet(slow)) << "at the cue, " << at << ", keyed " << kSlowest << " s after: " << slow;
                 const auto worst = std::max(rank(quick), rank(slow));
                 EXPECT_GT(rank(early), worst) << "a step early, at " << (step - 1)->Value << ": " << early;
@@ -68,6 +72,49 @@ TEST(FlareCue, AtTheCueEveryLessonLandsOnTheFeetAndAStepEarlyWorse)
                     EXPECT_GT(rank(late), worst) << "a step late, at " << (step + 1)->Value << ": " << late;
                 }
             }
+}
+
+// The menu's pairs take the cue of their wing loading: one pair of each band
+// that has a cue to key by, keyed by a quick and a slow trainee, lands on the
+// feet in both unit systems and with both machines' frames.
+TEST(FlareCue, EachWingLoadingLandsAtItsOwnCue)
+{
+    const sds::CFlareCue cue(*LoadDefaultConfig());
+    const struct
+    {
+        float Pounds, SquareFeet, Mph;
+    } pairs[] = {
+        {150, 400, 0},  {160, 220, 0},                  // still air's cue
+        {170, 170, 8},                                  // a light wind's, for the heaviest
+        {160, 400, 13}, {200, 260, 13}, {200, 170, 13}, // a strong wind's three bands
+    };
+    std::vector<const sds::CFlareCue::CCue*> strong;
+    for (const auto& pair : pairs) {
+        const CLesson lesson = lesson::MenuLesson(pair.Pounds * 0.45359237f, pair.SquareFeet * 0.09290304f,
+                                                  pair.Mph * 0.44704f, "a menu pair");
+        const sds::CFlareCue::CCue& row = lesson::CueFor(cue, lesson);
+        if (pair.Mph == 13)
+            strong.push_back(&row);
+        ASSERT_TRUE(row.Only.empty()) << pair.Pounds << " lb on " << pair.SquareFeet << " sq ft: " << row.Only;
+        for (const auto& [units, feet] : kUnitSystems)
+            for (const CFrameCourse& course : kCourses) {
+                SCOPED_TRACE(std::to_string(pair.Pounds) + " lb on " + std::to_string(pair.SquareFeet) + " sq ft, " +
+                             std::to_string(pair.Mph) + " mph, " + units + ", " + course.Name + " machine's frames");
+                const float at = feet ? row.Feet : row.Metres;
+                CLessonFlight flight(lesson, units, course);
+                const std::vector<CLessonFlight::CShown> shown = flight.Readouts();
+                const auto step = FindShown(shown, at);
+                ASSERT_TRUE(step != shown.end()) << "the read-out never shows " << at;
+                for (const double reaction : {kQuickest, kSlowest}) {
+                    const std::string verdict = flight.FlareAt(*step, reaction);
+                    EXPECT_TRUE(OnTheFeet(verdict)) << "at " << at << ", keyed " << reaction << " s after: " << verdict;
+                }
+            }
+    }
+    // Into a strong wind the light, the middle and the heaviest loadings each have a cue of their own.
+    ASSERT_EQ(3u, strong.size());
+    EXPECT_NE(strong[0]->Feet, strong[1]->Feet);
+    EXPECT_NE(strong[1]->Feet, strong[2]->Feet);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include "JumpWorld.h"
 #include "LessonJumps.h"
+#include "core/FlareCue.h"
 #include "jumper/DigitalAltimeter.h"
 
 namespace lesson {
@@ -40,6 +41,12 @@ inline std::vector<CLesson> Lessons()
                            preset->GetChild("Wind")->GetChild("Region")->GetAttribute("Speed")->GetValue<float>()});
     }
     return lessons;
+}
+
+// The cue the configuration teaches for the lesson's wind and jumper.
+inline const sds::CFlareCue::CCue& CueFor(const sds::CFlareCue& cue, const CLesson& lesson)
+{
+    return cue.For(lesson.WindSpeed, Row(lesson.Preset, "Exit weight"), Row(lesson.Preset, "Canopy size"));
 }
 
 // The drop-zone menu's own jump: the first preset with an exit weight (kg),
@@ -83,7 +90,8 @@ inline std::vector<std::string> VerdictsBestFirst()
     const xml::CNodePtr table = xml::LoadXmlFile(SDS_SOURCE_DIR "/conf/collision.conf")->GetChild("Collision");
     for (const char* kind : {"Landing", "Crash"})
         xml::ForEachChild(*table, kind, [&verdicts, kind](const xml::CNodePtr& row) {
-            verdicts.push_back(row->GetAttribute("Type")->GetValue() + " " + (kind == std::string("Landing") ? "Landing" : "Crash"));
+            verdicts.push_back(row->GetAttribute("Type")->GetValue() + " " +
+                               (kind == std::string("Landing") ? "Landing" : "Crash"));
         });
     return verdicts;
 }
@@ -241,7 +249,8 @@ private:
 inline std::vector<CLessonFlight::CShown>::const_iterator FindShown(const std::vector<CLessonFlight::CShown>& shown,
                                                                     float value)
 {
-    return std::find_if(shown.begin(), shown.end(), [value](const CLessonFlight::CShown& s) { return s.Value == value; });
+    return std::find_if(shown.begin(), shown.end(),
+                        [value](const CLessonFlight::CShown& s) { return s.Value == value; });
 }
 
 } // namespace lesson

@@ -13,9 +13,9 @@
 #include <iostream>
 #include <string>
 
-#include <boost/filesystem.hpp>
 #include <OGRE/Ogre.h>
 #include <OGRE/OgreDefaultHardwareBufferManager.h>
+#include <boost/filesystem.hpp>
 
 #include "core/FlareCue.h"
 #include "core/XmlFile.h"
@@ -60,7 +60,8 @@ int WriteTutorials(const boost::filesystem::path& data, const std::string& confi
     try {
         boost::filesystem::create_directories(data / "Tutorials");
         const sds::CFlareCue cue(*xml::LoadXmlFile(config)->GetChild("sds"));
-        for (const dzgen::CTutorialFile& tutorial : dzgen::TutorialFiles(kZoneFolder, cue.Words()))
+        for (const dzgen::CTutorialFile& tutorial :
+             dzgen::TutorialFiles(kZoneFolder, cue.Words(dzgen::kTutorialWeight, dzgen::kTutorialCanopy)))
             Save((data / "Tutorials" / tutorial.m_FileName).string(), tutorial.m_Scene);
     } catch (const std::exception& e) {
         std::cerr << "sds_dzgen: " << e.what() << std::endl;

@@ -81,7 +81,8 @@ xml::CNodePtr Preset(const CExercise& exercise)
     jumper->AddAttribute("StartState", "CanopyRide");
     const xml::CNodePtr camera = preset->AddChild("Camera");
     camera->AddAttribute("Type", "camera_script1");
-    camera->AddAttribute("Pos", Vector(CHomeField::kCameraPos[0], CHomeField::kCameraPos[1], CHomeField::kCameraPos[2]));
+    camera->AddAttribute("Pos",
+                         Vector(CHomeField::kCameraPos[0], CHomeField::kCameraPos[1], CHomeField::kCameraPos[2]));
     const xml::CNodePtr wind = preset->AddChild("Wind");
     wind->AddAttribute("Enabled", "true");
     const xml::CNodePtr region = wind->AddChild("Region");
@@ -100,8 +101,8 @@ xml::CNodePtr Preset(const CExercise& exercise)
     AddInfo(preset, "Wind direction", "Into the wind (Up wind)");
     AddInfo(preset, "Altitude", sds::ToString(static_cast<float>(altitude)), "Distance");
     AddInfo(preset, "Distance to target at altitude", sds::ToString(static_cast<float>(distance)), "Distance");
-    AddInfo(preset, "Canopy size", "20.4387", "Area");
-    AddInfo(preset, "Exit weight", "72.5748", "Mass");
+    AddInfo(preset, "Canopy size", sds::ToString(kTutorialCanopy), "Area");
+    AddInfo(preset, "Exit weight", sds::ToString(kTutorialWeight), "Mass");
     AddInfo(preset, "Input type", "Student");
     AddInfo(preset, "Drop zone elevation", sds::ToString(static_cast<float>(CHomeField::kElevation)), "Distance");
     AddInfo(preset, "Altimeter", "Neptune");

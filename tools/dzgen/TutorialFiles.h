@@ -7,6 +7,10 @@
 
 namespace dzgen {
 
+// The tutorials' jumper: 160 lb (kg, jumper and gear) under 220 sq ft (m²).
+const float kTutorialWeight = 72.5748f;
+const float kTutorialCanopy = 20.4387f;
+
 // One tutorial: its file name in the tutorials folder and its tree.
 struct CTutorialFile
 {
@@ -18,7 +22,8 @@ struct CTutorialFile
 // Field (root "scene") with a full name of its own, a complete jump preset
 // (jumper, camera, wind and the "Info" rows a jump record keeps) and the
 // "Message" children that brief the exercise, teaching the flare in the words
-// `flareCue` (the configuration's, sds::CFlareCue). `zoneFolder` as for ZoneFile.
+// `flareCue` (the configuration's, sds::CFlareCue, for the tutorials' jumper).
+// `zoneFolder` as for ZoneFile.
 std::vector<CTutorialFile> TutorialFiles(const std::string& zoneFolder, const std::string& flareCue);
 
 } // namespace dzgen

@@ -3,15 +3,35 @@
 #include <sstream>
 
 #include "app/BindingMgr.h"
+#include "app/Engine.h"
+#include "app/IGameMode.h"
 #include "app/KeyDescriptions.h"
 #include "core/FlareCue.h"
 #include "core/services/IApplication.h"
 #include "gui/IGUI.h"
 #include "gui/Version.h"
 #include "gui/menus/GuiEngine.h"
+#include "scene/DropZoneLevel.h"
 
 namespace sds {
 namespace GuiStates {
+
+namespace {
+
+// The jump's preset (the flown or the next jump's, which holds the jumper's
+// weight and canopy); none before the first choice of a drop zone.
+xml::CNodePtr JumpPreset()
+{
+    const CEngine* engine = CEngine::GetSingleton();
+    const IGameMode* gameMode = engine ? engine->GetGameMode() : nullptr;
+    const std::shared_ptr<CDropZoneLevel> dropZone = gameMode ? gameMode->GetCurrentDropZone() : nullptr;
+    const xml::CNodePtr tree = dropZone ? dropZone->GetWorkingTree() : xml::CNodePtr();
+    if (!tree || !tree->HasChild("scene") || !tree->GetChild("scene")->HasChild("Preset"))
+        return xml::CNodePtr();
+    return tree->GetChild("scene")->GetChild("Preset");
+}
+
+} // namespace
 
 CHelpState::CHelpState(CGuiEngine* owner) : CGuiEngineState(owner, "wndHelp")
 {
@@ -35,7 +55,8 @@ void CHelpState::Enter()
         m_KeyboardPageRead = true;
     }
     const xml::CNodePtr config = IApplication::GetSingleton()->GetConfig();
-    gui.SetText(keyboard, IndentWrapped(FillKeys(WithFlareCue(m_KeyboardPage, *config), KeysOf(config))));
+    gui.SetText(keyboard,
+                IndentWrapped(FillKeys(WithFlareCue(m_KeyboardPage, *config, JumpPreset().get()), KeysOf(config))));
 }
 
 void CHelpState::Exit()
@@ -52,8 +73,8 @@ std::string CHelpState::MakeAboutText()
         return about->GetChildById("Description", name, "Name,Id")->GetValue();
     };
     return description("General") + application->GetChild("GfxCfg")->GetChild("Title")->GetValue() + "\n" +
-           about->GetChild("Edition")->GetValue() + "\n" + description("Special") + "Version: " +
-           GetVersionString() + "\n" + description("Links");
+           about->GetChild("Edition")->GetValue() + "\n" + description("Special") + "Version: " + GetVersionString() +
+           "\n" + description("Links");
 }
 
 std::string CHelpState::FillKeys(const std::string& page, const CKeysOf& keysOf)
@@ -72,9 +93,8 @@ std::string CHelpState::FillKeys(const std::string& page, const CKeysOf& keysOf)
                 break;
             const std::string name = line.substr(open + 1, close - open - 1);
             const std::size_t slash = name.find('/');
-            const std::string keys = slash == std::string::npos
-                                         ? keysOf("Global", name)
-                                         : keysOf(name.substr(0, slash), name.substr(slash + 1));
+            const std::string keys = slash == std::string::npos ? keysOf("Global", name)
+                                                                : keysOf(name.substr(0, slash), name.substr(slash + 1));
             unbound = unbound || keys.empty();
             shown += line.substr(from, open - from) + keys;
             from = close + 1;
@@ -87,13 +107,24 @@ std::string CHelpState::FillKeys(const std::string& page, const CKeysOf& keysOf)
     return filled;
 }
 
-std::string CHelpState::WithFlareCue(const std::string& page, const xml::CNode& config)
+std::string CHelpState::WithFlareCue(const std::string& page, const xml::CNode& config, const xml::CNode* preset)
 {
     const std::string token = "{FlareCue}";
-    const std::size_t at = page.find(token);
+    std::size_t at = page.find(token);
     if (at == std::string::npos)
         return page;
-    return page.substr(0, at) + CFlareCue(config).Words() + WithFlareCue(page.substr(at + token.size()), config);
+    const CFlareCue cue(config);
+    const auto row = [preset](const char* name) {
+        return preset && preset->HasChildById("Info", name, "Name,Id")
+                   ? preset->GetChildById("Info", name, "Name,Id")->GetValueOr<float>(0.0f)
+                   : 0.0f;
+    };
+    const float weight = row("Exit weight"), canopy = row("Canopy size");
+    const std::string words = weight > 0.0f && canopy > 0.0f ? cue.Words(weight, canopy) : cue.Words();
+    std::string shown = page;
+    for (; at != std::string::npos; at = shown.find(token, at + words.size()))
+        shown.replace(at, token.size(), words);
+    return shown;
 }
 
 std::string CHelpState::IndentWrapped(const std::string& page, std::size_t columns)

@@ -29,8 +29,11 @@ public:
     static std::string MakeAboutText();
 
     // The page with "{FlareCue}" replaced by the words of the configuration's
-    // flare cue (sds::CFlareCue), which the tutorials and the README teach too.
-    static std::string WithFlareCue(const std::string& page, const xml::CNode& config);
+    // flare cue (sds::CFlareCue), which the tutorials and the README teach
+    // too, for the jumper of the jump's preset (its "Exit weight" and "Canopy
+    // size" rows); without one, for the drop-zone menu's default jumper.
+    static std::string WithFlareCue(const std::string& page, const xml::CNode& config,
+                                    const xml::CNode* preset = nullptr);
     // The keys of a mode's action as the help shows them; empty when none is bound.
     typedef std::function<std::string(const std::string& mode, const std::string& action)> CKeysOf;
     // The page with each "{Mode/action}" replaced by its keys; a line naming
