@@ -84,15 +84,25 @@ const CFlareCue::CCue& CFlareCue::For(float windSpeed, float weight, float canop
     return wind->Cues.back();
 }
 
-std::string CFlareCue::Words(float weight, float canopy) const
+std::string CFlareCue::Filled(float weight, float canopy, const std::string& narrow) const
 {
     std::string words = m_Words;
-    std::string narrow;
     for (std::size_t row = 0; row < m_Winds.size(); ++row) {
-        const CWind& wind = m_Winds[row];
-        const CCue& cue = For(wind.UpToWind, weight, canopy);
+        const CCue& cue = For(m_Winds[row].UpToWind, weight, canopy);
         ReplaceAll(words, "{" + std::to_string(row + 1) + ".Feet}", ToString(cue.Feet));
         ReplaceAll(words, "{" + std::to_string(row + 1) + ".Metres}", ToString(cue.Metres));
+    }
+    ReplaceAll(words, "{Narrow}", narrow);
+    // Without the sentences, no blank where they stood.
+    while (!words.empty() && words.back() == ' ')
+        words.pop_back();
+    return words;
+}
+
+std::string CFlareCue::NarrowWords() const
+{
+    std::string narrow;
+    for (const CWind& wind : m_Winds) {
         // A sentence for each thing that alone lands, in the bands' order.
         std::vector<std::string> said;
         for (const CCue& band : wind.Cues) {
@@ -106,8 +116,17 @@ std::string CFlareCue::Words(float weight, float canopy) const
             narrow += (narrow.empty() ? "" : " ") + sentence;
         }
     }
-    ReplaceAll(words, "{Narrow}", narrow);
-    return words;
+    return narrow;
+}
+
+std::string CFlareCue::Words(float weight, float canopy) const
+{
+    return Filled(weight, canopy, NarrowWords());
+}
+
+std::string CFlareCue::CueWords(float weight, float canopy) const
+{
+    return Filled(weight, canopy, "");
 }
 
 std::string CFlareCue::Words() const

@@ -50,6 +50,10 @@ public:
     std::string Words(float weight, float canopy) const;
     // The words for the drop-zone menu's default jumper.
     std::string Words() const;
+    // The words for that jumper without the "{Narrow}" sentences, and those
+    // sentences alone: a box that has room for only one of them shows them apart.
+    std::string CueWords(float weight, float canopy) const;
+    std::string NarrowWords() const;
     const std::vector<CWind>& GetWinds() const { return m_Winds; }
     // The drop-zone menu's exit weights (kg) and canopies (m²), as it lists them.
     const std::vector<float>& GetWeights() const { return m_Weights; }
@@ -59,6 +63,8 @@ private:
     // "200 lb on 170 to 220 sq ft, ... and 150 lb on 170 sq ft": the menu's
     // pairs whose cue in that wind says that `only` lands.
     std::string NarrowPairs(const CWind& wind, const std::string& only) const;
+    // The words for that jumper with "{Narrow}" standing for `narrow`.
+    std::string Filled(float weight, float canopy, const std::string& narrow) const;
 
     std::vector<CWind> m_Winds;
     std::string m_Words;

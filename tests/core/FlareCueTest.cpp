@@ -73,6 +73,9 @@ TEST(FlareCue, TheWordsTeachTheJumpersOwnCueAndNameTheNarrowPairs)
     EXPECT_EQ("At 16 ft (5 m), 11 ft (3.3 m); again 16, {4.Feet}. " + narrow, cue.Words());
     EXPECT_EQ("At 12 ft (3.5 m), 11 ft (3.3 m); again 12, {4.Feet}. " + narrow, cue.Words(90.7f, 15.8f));
     EXPECT_EQ("At 16 ft (5 m), 10 ft (3 m); again 16, {4.Feet}. " + narrow, cue.Words(50.0f, 37.2f));
+    // Apart, for a box with room for one of them.
+    EXPECT_EQ("At 16 ft (5 m), 10 ft (3 m); again 16, {4.Feet}.", cue.CueWords(50.0f, 37.2f));
+    EXPECT_EQ(narrow, cue.NarrowWords());
     // Sizes apart in the menu's list stay apart: at once up to 2.5 kg/m² and past 5.5.
     const sds::CFlareCue apart(*Config("<FlareCue><Cue UpToWind='0' Wind='still air' Feet='2' Metres='2'>"
                                        "<Band UpToLoading='2.5' Feet='1' Metres='1' Only='at once'/>"

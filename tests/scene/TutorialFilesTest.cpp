@@ -23,10 +23,11 @@ using dzgen::CHomeField;
 
 const char* const kZoneFolder = "../data/Skorvel/HomeField/";
 
-// The words the shipped configuration teaches the flare in.
+// The words the shipped configuration teaches the flare in, for the tutorials' jumper.
 std::string FlareCueWords()
 {
-    return sds::CFlareCue(*xml::LoadXmlFile(SDS_SOURCE_DIR "/conf/conf.xml")->GetChild("sds")).Words();
+    return sds::CFlareCue(*xml::LoadXmlFile(SDS_SOURCE_DIR "/conf/conf.xml")->GetChild("sds"))
+        .CueWords(dzgen::kTutorialWeight, dzgen::kTutorialCanopy);
 }
 
 float Row(const xml::CNodePtr& preset, const char* name)
@@ -149,8 +150,8 @@ TEST(TutorialFiles, TheWindOfEveryShippedJumpReachesTheGround)
                     ++outside;
             }
         EXPECT_EQ(0, outside) << "places a metre over the ground without wind";
-        EXPECT_LT(centre.y - size.y / 2, lowest) << "no wind on the lowest ground, " << lowest << " m at (" << lowX
-                                                 << ", " << lowZ << ")";
+        EXPECT_LT(centre.y - size.y / 2, lowest)
+            << "no wind on the lowest ground, " << lowest << " m at (" << lowX << ", " << lowZ << ")";
         EXPECT_GT(size.x / 2, std::max(std::fabs(lowX - centre.x), std::fabs(lowZ - centre.z)));
     }
 }

@@ -112,7 +112,8 @@ xml::CNodePtr Preset(const CExercise& exercise)
 
 } // namespace
 
-std::vector<CTutorialFile> TutorialFiles(const std::string& zoneFolder, const std::string& flareCue)
+std::vector<CTutorialFile> TutorialFiles(const std::string& zoneFolder, const std::string& flareCue,
+                                         const std::string& narrow)
 {
     std::vector<CTutorialFile> files;
     for (const CExercise& exercise : kExercises) {
@@ -125,6 +126,8 @@ std::vector<CTutorialFile> TutorialFiles(const std::string& zoneFolder, const st
                 message.replace(at, token.size(), flareCue);
             scene->AddChild("Message", message);
         }
+        if (!narrow.empty())
+            scene->AddChild("Message", narrow);
         files.push_back({exercise.m_FileName, scene});
     }
     return files;

@@ -22,8 +22,10 @@ struct CTutorialFile
 // Field (root "scene") with a full name of its own, a complete jump preset
 // (jumper, camera, wind and the "Info" rows a jump record keeps) and the
 // "Message" children that brief the exercise, teaching the flare in the words
-// `flareCue` (the configuration's, sds::CFlareCue, for the tutorials' jumper).
-// `zoneFolder` as for ZoneFile.
-std::vector<CTutorialFile> TutorialFiles(const std::string& zoneFolder, const std::string& flareCue);
+// `flareCue` (the configuration's, sds::CFlareCue, for the tutorials' jumper),
+// and then, in a box of its own, `narrow` unless it is empty (the pairs whose
+// window is too narrow for a cue). `zoneFolder` as for ZoneFile.
+std::vector<CTutorialFile> TutorialFiles(const std::string& zoneFolder, const std::string& flareCue,
+                                         const std::string& narrow = std::string());
 
 } // namespace dzgen
