@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include <memory>
 #include <OGRE/OgreResource.h>
@@ -69,8 +71,7 @@ void CInitProgressBar::AdvanceItem()
     SetStepProgress(m_CurrentItem, m_StepProgress);
 }
 
-std::shared_ptr<sds::ILoadingProgressBar> InitialiseResources(Ogre::SceneManager* sceneManager,
-                                                                Ogre::RenderWindow* window)
+void InitialiseStartScreenResources()
 {
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
     groups.initialiseResourceGroup("Init");
@@ -80,16 +81,31 @@ std::shared_ptr<sds::ILoadingProgressBar> InitialiseResources(Ogre::SceneManager
     Ogre::FontManager& fonts = Ogre::FontManager::getSingleton();
     for (auto font = fonts.getResourceIterator(); font.hasMoreElements();)
         font.getNext()->load();
-    // The parse share is split among the groups still to parse: a count
-    // fixed beforehand ran the bar past its end (to 140 % with five groups).
-    std::uint16_t groupsToParse = 0;
+}
+
+std::vector<std::function<void()>> ResourceGroupSteps()
+{
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    std::vector<std::function<void()>> steps;
     for (const std::string& group : groups.getResourceGroups())
         if (!groups.isResourceGroupInitialised(group))
-            ++groupsToParse;
+            steps.push_back([&groups, group] { groups.initialiseResourceGroup(group); });
+    steps.push_back([&groups] { groups.loadResourceGroup("General"); });
+    return steps;
+}
+
+std::shared_ptr<sds::ILoadingProgressBar> InitialiseResources(Ogre::SceneManager* sceneManager,
+                                                                Ogre::RenderWindow* window)
+{
+    InitialiseStartScreenResources();
+    const std::vector<std::function<void()>> steps = ResourceGroupSteps();
+    // The parse share is split among the groups still to parse: a count
+    // fixed beforehand ran the bar past its end (to 140 % with five groups).
+    const auto groupsToParse = static_cast<std::uint16_t>(steps.size() - 1);
     auto bar = std::make_shared<CInitProgressBar>(sceneManager, window, "InitialLoadOverlay", groupsToParse, 1, 0.6f,
                                                   0.1f);
-    groups.initialiseAllResourceGroups();
-    groups.loadResourceGroup("General");
+    for (const std::function<void()>& step : steps)
+        step();
     return bar;
 }
 
