@@ -41,10 +41,11 @@ private:
     std::string m_CurrentItem;
 };
 
-// The start-up screen's own resources: the group "Init" and the fonts.
+// The start-up screen's own resources: the group "Init" and the fonts its
+// overlays name.
 void InitialiseStartScreenResources();
-// The rest, one step a group: each group not initialised yet, then "General"
-// loaded. A start runs them where it has time to spare.
+// The rest, in steps: the other fonts, each group not initialised yet, then
+// "General" loaded. A start runs them where it has time to spare.
 std::vector<std::function<void()>> ResourceGroupSteps();
 
 // Initialises the resource group "Init" (the loading screen), then every group
