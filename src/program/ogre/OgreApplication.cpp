@@ -398,8 +398,19 @@ void COgreApplication::FadeOutInitProgress(bool menuMusic, std::vector<std::func
         }
     };
     const auto sleep = [](std::uint64_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-    sds::RunBlockingFade(*m_Fader, fadeTime, [this] { m_Window->update(); }, &sds::GetWallClockMs,
-                         sds::MakeWorkingPause(step, &sds::GetWallClockMs, sleep));
+    const auto workingPause = sds::MakeWorkingPause(step, &sds::GetWallClockMs, sleep);
+    bool paused = true;
+    // Where a frame took all of its time (a busy machine) and left no pause,
+    // a step follows each frame, so that the work still runs within the fade.
+    const auto draw = [this, &step, &paused] {
+        m_Window->update();
+        if (!std::exchange(paused, false))
+            step();
+    };
+    sds::RunBlockingFade(*m_Fader, fadeTime, draw, &sds::GetWallClockMs, [&workingPause, &paused](std::uint64_t ms) {
+        paused = true;
+        workingPause(ms);
+    });
     // What the fade left of the start's own work is done before the menus.
     while (done < work.size())
         work[done++]();
