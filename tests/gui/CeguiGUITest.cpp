@@ -1207,4 +1207,34 @@ TEST_F(CeguiScreensTest, AFirstStartCommentsOnEveryLanding)
     EXPECT_TRUE(storedFlag) << "and the settings keep it";
 }
 
+// The settings screen reads the stored settings without its layout, which it
+// loads when first shown: a first start stores each switch as the shipped
+// layout shows it.
+TEST_F(CeguiScreensTest, AFirstStartStoresTheSwitchesAsTheLayoutShowsThem)
+{
+    xml::CNodePtr& settings = s_World->App.m_Settings;
+    const xml::CNodePtr stored = settings;
+    settings.reset(new xml::CNode("Settings", false));
+    s_World->GuiEngine.reset();
+    s_World->GuiEngine = std::make_unique<CGuiEngine>();
+    const xml::CNodePtr first = settings;
+    settings = stored;
+
+    CEGUI::WindowManager& windows = CEGUI::WindowManager::getSingleton();
+    CEGUI::Window* layout = windows.loadLayoutFromFile("Settings.layout", "");
+    const struct
+    {
+        const char* Stored;
+        const char* Box;
+    } switches[] = {{"Global->>ShowLandingComment", "chbShowLandingComment"},
+                    {"Mouse->>InvertY", "chbInvertY"},
+                    {"Graphics->>UseShaders", "chbUseShaders"}};
+    for (const auto& entry : switches) {
+        const auto* box = dynamic_cast<const CEGUI::ToggleButton*>(layout->getChildRecursive(entry.Box));
+        ASSERT_TRUE(box) << entry.Box;
+        EXPECT_EQ(box->isSelected(), GetConfigBool(first, entry.Stored, !box->isSelected())) << entry.Stored;
+    }
+    windows.destroyWindow(layout);
+}
+
 } // namespace

@@ -93,8 +93,8 @@ protected:
     DZMenuCeguiTest() { GuiStates::GoToDZSelection(*m_GuiEngine); }
 };
 
-// The main menu's first picture waits only for the screens the start needs:
-// the main menu's, and the settings', which apply the stored settings.
+// The main menu's first picture waits only for the screen it shows: the
+// settings apply the stored settings without their screen.
 TEST_F(MenusCeguiTest, TheStartLoadsOnlyTheScreensItNeeds)
 {
     std::vector<std::string> loaded;
@@ -103,7 +103,7 @@ TEST_F(MenusCeguiTest, TheStartLoadsOnlyTheScreensItNeeds)
     for (size_t i = 0; i < root.getChildCount(); ++i)
         if (root.getChildAtIdx(i)->getName().compare(0, 3, "wnd") == 0)
             loaded.push_back(root.getChildAtIdx(i)->getName().c_str());
-    EXPECT_EQ((std::vector<std::string>{"wndMainMenu", "wndSettings"}), loaded);
+    EXPECT_EQ((std::vector<std::string>{"wndMainMenu"}), loaded);
 
     GuiStates::GoToDZSelection(*m_GuiEngine);
     EXPECT_TRUE(m_Windows.Get("wndDropZone").isVisible());

@@ -365,10 +365,13 @@ TEST_F(ProgramEntryTest, ARestartBuildsTheApplicationAgainWithTheVideoSettings)
 TEST_F(ProgramEntryTest, TheUnitSystemAndMusicVolumeChosenInOneRunAreThereInTheNext)
 {
     m_Script = [this](CProgramApplication& application, int frame) {
-        if (frame != 1 || m_Applications.size() != 1)
+        if (frame != 1)
             return;
         auto click = [&application](const char* window) { application.m_Events->FireGUIEvent(CGUIEvent(window)); };
         click("wndMainMenu/btnSettings");
+        // The second run only shows the screen.
+        if (m_Applications.size() != 1)
+            return;
         application.m_Gui.SetText("wndSettings/cbDisplayUnitSystem", "Metric (kg, m)");
         application.m_Gui.SetScrollPosition("wndSettings/sbMusicVolume", 0.3f);
         click("wndSettings/sbMusicVolume");
@@ -454,7 +457,7 @@ TEST_F(ProgramEntryTest, UnusableSettingValuesTakeTheirDefaultsAndTheFileIsKeptU
     m_Script = [](CProgramApplication&, int) {};
     EXPECT_EQ(0, Run({"--StartState", "MainMenu"}));
     ASSERT_EQ(1u, m_Applications.size());
-    const CProgramApplication& first = *m_Applications[0];
+    CProgramApplication& first = *m_Applications[0];
     const std::string box = "The file ../conf/settings.xml has values that cannot be used:\n"
                             "Audio MusicVolume was 'nan', not a number from 0 to 1; 0.1 is used.\n"
                             "Audio SoundVolume was '-1', not a number from 0 to 1; 0.1 is used.\n"
@@ -465,8 +468,9 @@ TEST_F(ProgramEntryTest, UnusableSettingValuesTakeTheirDefaultsAndTheFileIsKeptU
                             "The file keeps them until you save the settings.";
     EXPECT_EQ(box, first.m_Gui.GetText("wndMessageBox/Info"));
     EXPECT_TRUE(Logged("Warning: " + box));
-    EXPECT_FLOAT_EQ(0.5f, first.m_Gui.GetScrollPosition("wndSettings/sbMouseInputsSensitivity"));
-    EXPECT_FLOAT_EQ(0.25f, first.m_Gui.GetScrollPosition("wndSettings/sbForceFieldVisualization"))
+    // What the settings screen holds, and shows when opened.
+    EXPECT_FLOAT_EQ(0.5f, GetConfigFloat(first.GetSettings(), "Mouse->>InputsSensitivity", -1.0f));
+    EXPECT_FLOAT_EQ(0.25f, GetConfigFloat(first.GetSettings(), "ForceFields->>ForceVisualization", -1.0f))
         << "a usable value is taken";
     EXPECT_EQ(text, ReadFile(m_Conf + "/settings.xml")) << "not written at the end";
 

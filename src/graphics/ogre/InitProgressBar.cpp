@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include <memory>
 #include <OGRE/OgreResource.h>
 #include <OGRE/Overlay/OgreFontManager.h>
+#include <OGRE/Overlay/OgreOverlay.h>
+#include <OGRE/Overlay/OgreOverlayContainer.h>
+#include <OGRE/Overlay/OgreOverlayManager.h>
+#include <OGRE/Overlay/OgreTextAreaOverlayElement.h>
 
 namespace wrappers {
 
@@ -69,27 +75,63 @@ void CInitProgressBar::AdvanceItem()
     SetStepProgress(m_CurrentItem, m_StepProgress);
 }
 
-std::shared_ptr<sds::ILoadingProgressBar> InitialiseResources(Ogre::SceneManager* sceneManager,
-                                                                Ogre::RenderWindow* window)
+namespace {
+
+// Loads the fonts of the text elements in and under `element`.
+void LoadFonts(const Ogre::OverlayElement& element)
+{
+    if (const auto* text = dynamic_cast<const Ogre::TextAreaOverlayElement*>(&element))
+        if (const Ogre::FontPtr& font = text->getFont())
+            font->load();
+    if (const auto* container = dynamic_cast<const Ogre::OverlayContainer*>(&element))
+        for (const auto& child : container->getChildren())
+            LoadFonts(*child.second);
+}
+
+} // namespace
+
+void InitialiseStartScreenResources()
 {
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
     groups.initialiseResourceGroup("Init");
     // A text element lays itself out once, from its font's glyphs, which exist
     // only once the font is loaded: a fixed caption of a font not loaded yet
-    // would stay blank. The fonts are ready before the other groups' overlays.
-    Ogre::FontManager& fonts = Ogre::FontManager::getSingleton();
-    for (auto font = fonts.getResourceIterator(); font.hasMoreElements();)
-        font.getNext()->load();
-    // The parse share is split among the groups still to parse: a count
-    // fixed beforehand ran the bar past its end (to 140 % with five groups).
-    std::uint16_t groupsToParse = 0;
+    // would stay blank. The fonts of the group's own overlays are ready here,
+    // the others before the other groups' overlays (ResourceGroupSteps).
+    for (auto overlay = Ogre::OverlayManager::getSingleton().getOverlayIterator(); overlay.hasMoreElements();)
+        for (const Ogre::OverlayContainer* element : overlay.getNext()->get2DElements())
+            LoadFonts(*element);
+}
+
+std::vector<std::function<void()>> ResourceGroupSteps()
+{
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    std::vector<std::function<void()>> steps;
+    steps.push_back([] {
+        Ogre::FontManager& fonts = Ogre::FontManager::getSingleton();
+        for (auto font = fonts.getResourceIterator(); font.hasMoreElements();)
+            font.getNext()->load();
+    });
     for (const std::string& group : groups.getResourceGroups())
         if (!groups.isResourceGroupInitialised(group))
-            ++groupsToParse;
+            steps.push_back([&groups, group] { groups.initialiseResourceGroup(group); });
+    steps.push_back([&groups] { groups.loadResourceGroup("General"); });
+    return steps;
+}
+
+std::shared_ptr<sds::ILoadingProgressBar> InitialiseResources(Ogre::SceneManager* sceneManager,
+                                                                Ogre::RenderWindow* window)
+{
+    InitialiseStartScreenResources();
+    const std::vector<std::function<void()>> steps = ResourceGroupSteps();
+    // The fonts, then the groups with the bar following. The parse share is
+    // split among the groups still to parse: a count fixed beforehand ran the
+    // bar past its end (to 140 % with five groups).
+    steps.front()();
+    const auto groupsToParse = static_cast<std::uint16_t>(steps.size() - 2);
     auto bar = std::make_shared<CInitProgressBar>(sceneManager, window, "InitialLoadOverlay", groupsToParse, 1, 0.6f,
                                                   0.1f);
-    groups.initialiseAllResourceGroups();
-    groups.loadResourceGroup("General");
+    std::for_each(std::next(steps.begin()), steps.end(), [](const std::function<void()>& step) { step(); });
     return bar;
 }
 

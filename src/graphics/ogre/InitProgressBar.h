@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 #include <string>
 
 #include <memory>
@@ -38,6 +40,13 @@ private:
     float m_StepProgress = 0.0f;
     std::string m_CurrentItem;
 };
+
+// The start-up screen's own resources: the group "Init" and the fonts its
+// overlays name.
+void InitialiseStartScreenResources();
+// The rest, in steps: the other fonts, each group not initialised yet, then
+// "General" loaded. A start runs them where it has time to spare.
+std::vector<std::function<void()>> ResourceGroupSteps();
 
 // Initialises the resource group "Init" (the loading screen), then every group
 // with the start-up bar following, then loads "General". The caller keeps the

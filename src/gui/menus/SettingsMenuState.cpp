@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <boost/filesystem/operations.hpp>
 
@@ -40,54 +43,88 @@ xml::CNodePtr& Settings()
     return IApplication::GetSingleton()->GetSettings();
 }
 
-// A volume bar's position to its step of a hundredth: a bar dragged to its
-// end stops a pixel short of it, and its left end must be silence.
+// A volume to its step of a hundredth: a bar dragged to its end stops a pixel
+// short of it, and its left end must be silence.
+float Hundredths(float volume)
+{
+    return std::round(volume * 100.0f) / 100.0f;
+}
+
 float Volume(const char* bar)
 {
-    return std::round(IGUI::GetSingleton()->GetScrollPosition(bar) * 100.0f) / 100.0f;
+    return Hundredths(IGUI::GetSingleton()->GetScrollPosition(bar));
+}
+
+// The switches' states in the screen's layout, taken when the settings lack them.
+const bool LAYOUT_LANDING_COMMENT = true;
+const bool LAYOUT_INVERT_Y = false;
+const bool LAYOUT_USE_SHADERS = false;
+
+CSettingsValues ReadValues(const std::vector<std::string>& systems)
+{
+    const xml::CNodePtr& config = IApplication::GetSingleton()->GetConfig();
+    const xml::CNodePtr& settings = Settings();
+    const ISndMgr* sound = ISndMgr::GetSingleton();
+    namespace U = UserSettings;
+    CSettingsValues values;
+    values.MusicVolume = ReadUserSetting(settings, U::MusicVolume, sound->GetMusicVolume());
+    values.SoundVolume = ReadUserSetting(settings, U::SoundVolume, sound->GetVolume());
+    values.SurfaceObjects =
+        ReadUserSetting(settings, U::SurfaceObjects, GetUserSettingDefault(U::SurfaceObjects, config));
+    // A stored name that is not offered takes the first system.
+    values.UnitSystem = GetConfigString(settings, "Global->>MeasurementSystem",
+                                        GetConfigString(config, "UnitConverter->>Default", systems.front()));
+    if (std::find(systems.begin(), systems.end(), values.UnitSystem) == systems.end())
+        values.UnitSystem = systems.front();
+    values.ShowLandingComment = ReadUserSwitch(settings, U::ShowLandingComment, LAYOUT_LANDING_COMMENT);
+    values.InputsSensitivity = ReadUserSetting(settings, U::InputsSensitivity, U::InputsSensitivity.Default);
+    values.LookSensitivity = ReadUserSetting(settings, U::LookSensitivity, U::LookSensitivity.Default);
+    values.InvertY = ReadUserSwitch(settings, U::InvertY, LAYOUT_INVERT_Y);
+    values.UseShaders = ReadUserSwitch(settings, U::UseShaders, LAYOUT_USE_SHADERS);
+    values.ForceVisualization = ReadUserSetting(settings, U::ForceVisualization, U::ForceVisualization.Default);
+    return values;
 }
 
 } // namespace
 
+// The screen's layout is loaded when it is first shown, not at start: the
+// main menu's first picture does not need it.
 CSettingsMenuState::CSettingsMenuState(CGuiEngine* owner) : CGuiEngineState(owner, "wndSettings")
 {
-    IGUI* gui = IGUI::GetSingleton();
     const CUnitConverter* units = CUnitConverter::GetSingleton();
     const std::vector<std::string> systems = units ? units->GetSystemNames() : std::vector<std::string>();
     if (systems.empty())
         throw CException("!MeasurementSystem.empty() && \"There should be at least one measurement system.\"");
-    gui->SetItems(UNIT_SYSTEM, systems, 0);
-
-    const xml::CNodePtr& config = IApplication::GetSingleton()->GetConfig();
-    const xml::CNodePtr& settings = Settings();
+    m_Values = ReadValues(systems);
     ISndMgr* sound = ISndMgr::GetSingleton();
-    const CGUIEvent none;
-
-    namespace U = UserSettings;
-    gui->SetScrollPosition(MUSIC_VOLUME, ReadUserSetting(settings, U::MusicVolume, sound->GetMusicVolume()));
-    OnMusicVolume(none);
-    gui->SetScrollPosition(SOUND_VOLUME, ReadUserSetting(settings, U::SoundVolume, sound->GetVolume()));
-    OnSoundVolume(none);
-    gui->SetScrollPosition(SURFACE_OBJECTS,
-                           ReadUserSetting(settings, U::SurfaceObjects, GetUserSettingDefault(U::SurfaceObjects, config)));
-    // A stored name that is not offered leaves the first system selected.
-    gui->SelectItem(UNIT_SYSTEM, GetConfigString(settings, "Global->>MeasurementSystem",
-                                                 GetConfigString(config, "UnitConverter->>Default", systems.front())));
-    gui->SetChecked(LANDING_COMMENT, ReadUserSwitch(settings, U::ShowLandingComment, gui->IsChecked(LANDING_COMMENT)));
-    gui->SetScrollPosition(INPUTS_SENSITIVITY,
-                           ReadUserSetting(settings, U::InputsSensitivity, U::InputsSensitivity.Default));
-    gui->SetScrollPosition(LOOK_SENSITIVITY, ReadUserSetting(settings, U::LookSensitivity, U::LookSensitivity.Default));
-    gui->SetChecked(INVERT_Y, ReadUserSwitch(settings, U::InvertY, gui->IsChecked(INVERT_Y)));
-    gui->SetChecked(USE_SHADERS, ReadUserSwitch(settings, U::UseShaders, gui->IsChecked(USE_SHADERS)));
-    gui->SetScrollPosition(FORCE_VISUALIZATION,
-                           ReadUserSetting(settings, U::ForceVisualization, U::ForceVisualization.Default));
+    sound->SetMusicVolume(Hundredths(m_Values.MusicVolume));
+    sound->SetVolume(Hundredths(m_Values.SoundVolume));
     ApplySettings();
+}
+
+void CSettingsMenuState::ShowValues()
+{
+    if (std::exchange(m_ValuesShown, true))
+        return;
+    IGUI* gui = IGUI::GetSingleton();
+    gui->SetItems(UNIT_SYSTEM, CUnitConverter::GetSingleton()->GetSystemNames(), 0);
+    gui->SelectItem(UNIT_SYSTEM, m_Values.UnitSystem);
+    gui->SetScrollPosition(MUSIC_VOLUME, m_Values.MusicVolume);
+    gui->SetScrollPosition(SOUND_VOLUME, m_Values.SoundVolume);
+    gui->SetScrollPosition(SURFACE_OBJECTS, m_Values.SurfaceObjects);
+    gui->SetChecked(LANDING_COMMENT, m_Values.ShowLandingComment);
+    gui->SetScrollPosition(INPUTS_SENSITIVITY, m_Values.InputsSensitivity);
+    gui->SetScrollPosition(LOOK_SENSITIVITY, m_Values.LookSensitivity);
+    gui->SetChecked(INVERT_Y, m_Values.InvertY);
+    gui->SetChecked(USE_SHADERS, m_Values.UseShaders);
+    gui->SetScrollPosition(FORCE_VISUALIZATION, m_Values.ForceVisualization);
 }
 
 CSettingsMenuState::~CSettingsMenuState() = default;
 
 void CSettingsMenuState::Enter()
 {
+    ShowValues();
     CGuiEngineState::Enter();
     m_Connections.push_back(Subscribe("btnBack", [this](const CGUIEvent& e) { OnBack(e); }));
     m_Connections.push_back(Subscribe("sbSoundVolume", [this](const CGUIEvent& e) { OnSoundVolume(e); }));
@@ -108,15 +145,20 @@ void CSettingsMenuState::Exit()
 void CSettingsMenuState::ApplySettings()
 {
     if (IGameMode* gameMode = CEngine::GetSingleton()->GetGameMode())
-        gameMode->SetShowLandingComment(IGUI::GetSingleton()->IsChecked(LANDING_COMMENT));
+        gameMode->SetShowLandingComment(m_ValuesShown ? IGUI::GetSingleton()->IsChecked(LANDING_COMMENT)
+                                                      : m_Values.ShowLandingComment);
     SelectUnitSystem();
     StoreSettings();
 }
 
 void CSettingsMenuState::SelectUnitSystem()
 {
-    IGUI* gui = IGUI::GetSingleton();
     CUnitConverter* units = CUnitConverter::GetSingleton();
+    if (!m_ValuesShown) {
+        units->SelectSystem(m_Values.UnitSystem);
+        return;
+    }
+    IGUI* gui = IGUI::GetSingleton();
     const std::string chosen = gui->GetText(UNIT_SYSTEM);
     if (units->SelectSystem(chosen))
         return;
@@ -129,23 +171,36 @@ void CSettingsMenuState::SelectUnitSystem()
 
 void CSettingsMenuState::StoreSettings()
 {
-    const IGUI* gui = IGUI::GetSingleton();
+    CSettingsValues shown = m_Values;
+    if (m_ValuesShown) {
+        const IGUI* gui = IGUI::GetSingleton();
+        shown.MusicVolume = Volume(MUSIC_VOLUME);
+        shown.SoundVolume = Volume(SOUND_VOLUME);
+        shown.SurfaceObjects = gui->GetScrollPosition(SURFACE_OBJECTS);
+        shown.InputsSensitivity = gui->GetScrollPosition(INPUTS_SENSITIVITY);
+        shown.LookSensitivity = gui->GetScrollPosition(LOOK_SENSITIVITY);
+        shown.ForceVisualization = gui->GetScrollPosition(FORCE_VISUALIZATION);
+        shown.UnitSystem = gui->GetText(UNIT_SYSTEM);
+        shown.ShowLandingComment = gui->IsChecked(LANDING_COMMENT);
+        shown.InvertY = gui->IsChecked(INVERT_Y);
+        shown.UseShaders = gui->IsChecked(USE_SHADERS);
+    }
     const ISndMgr* sound = ISndMgr::GetSingleton();
     const xml::CNodePtr& settings = Settings();
-    SetConfigBool(settings, "Graphics->>UseShaders", gui->IsChecked(USE_SHADERS));
-    SetConfigFloat(settings, "ForceFields->>ForceVisualization", gui->GetScrollPosition(FORCE_VISUALIZATION));
+    SetConfigBool(settings, "Graphics->>UseShaders", shown.UseShaders);
+    SetConfigFloat(settings, "ForceFields->>ForceVisualization", shown.ForceVisualization);
     // The silent sound service keeps no volumes and reads 0: the bars, set
     // from the stored values, hold the user's then, or a run without a sound
     // device would store silence for the next one.
     const bool silent = dynamic_cast<const CDummySndMgr*>(sound) != nullptr;
-    SetConfigFloat(settings, "Audio->>MusicVolume", silent ? Volume(MUSIC_VOLUME) : sound->GetMusicVolume());
-    SetConfigFloat(settings, "Audio->>SoundVolume", silent ? Volume(SOUND_VOLUME) : sound->GetVolume());
-    SetConfigString(settings, "Global->>MeasurementSystem", gui->GetText(UNIT_SYSTEM));
-    SetConfigBool(settings, "Global->>ShowLandingComment", gui->IsChecked(LANDING_COMMENT));
-    SetConfigFloat(settings, "Graphics->>SurfaceObjects", gui->GetScrollPosition(SURFACE_OBJECTS));
-    SetConfigFloat(settings, "Mouse->>LookSensitivity", gui->GetScrollPosition(LOOK_SENSITIVITY));
-    SetConfigFloat(settings, "Mouse->>InputsSensitivity", gui->GetScrollPosition(INPUTS_SENSITIVITY));
-    SetConfigBool(settings, "Mouse->>InvertY", gui->IsChecked(INVERT_Y));
+    SetConfigFloat(settings, "Audio->>MusicVolume", silent ? Hundredths(shown.MusicVolume) : sound->GetMusicVolume());
+    SetConfigFloat(settings, "Audio->>SoundVolume", silent ? Hundredths(shown.SoundVolume) : sound->GetVolume());
+    SetConfigString(settings, "Global->>MeasurementSystem", shown.UnitSystem);
+    SetConfigBool(settings, "Global->>ShowLandingComment", shown.ShowLandingComment);
+    SetConfigFloat(settings, "Graphics->>SurfaceObjects", shown.SurfaceObjects);
+    SetConfigFloat(settings, "Mouse->>LookSensitivity", shown.LookSensitivity);
+    SetConfigFloat(settings, "Mouse->>InputsSensitivity", shown.InputsSensitivity);
+    SetConfigBool(settings, "Mouse->>InvertY", shown.InvertY);
 }
 
 void CSettingsMenuState::OnBack(const CGUIEvent&)

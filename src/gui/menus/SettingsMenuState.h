@@ -1,10 +1,28 @@
 #pragma once
 
+#include <string>
+
 #include "core/SingletonTmpl.h"
 #include "gui/menus/GuiEngineState.h"
 
 namespace sds {
 namespace GuiStates {
+
+// What the settings screen shows, read from the user settings: each value
+// the stored one, else its default; the unit system one that is offered.
+struct CSettingsValues
+{
+    float MusicVolume;
+    float SoundVolume;
+    float SurfaceObjects;
+    float InputsSensitivity;
+    float LookSensitivity;
+    float ForceVisualization;
+    std::string UnitSystem;
+    bool ShowLandingComment;
+    bool InvertY;
+    bool UseShaders;
+};
 
 // The user settings ("wndSettings"): volumes, surface objects, mouse, shaders,
 // the landing comment, the unit system, and the render system's options with
@@ -13,8 +31,9 @@ namespace GuiStates {
 class CSettingsMenuState : public CGuiEngineState, public CSingletonTmpl<CSettingsMenuState>
 {
 public:
-    // Sets the widgets from the stored settings and applies them at once:
-    // the volumes, the unit system and the landing comment take effect here.
+    // Reads the stored settings and applies them at once: the volumes, the
+    // unit system and the landing comment take effect here. The screen's
+    // widgets are set from them when it is first shown.
     // Needs the application, sound and unit-converter services.
     explicit CSettingsMenuState(CGuiEngine* owner);
     ~CSettingsMenuState() override;
@@ -45,7 +64,12 @@ public:
 
 private:
     void SelectUnitSystem();
+    // The widgets from m_Values, once.
+    void ShowValues();
 
+    // What the screen holds until its widgets are set.
+    CSettingsValues m_Values;
+    bool m_ValuesShown = false;
     CConnections m_Connections;
     bool m_SavedByUser = false;
 };

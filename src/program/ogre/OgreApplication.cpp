@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <CEGUI/Exceptions.h>
 #include <CEGUI/Logger.h>
@@ -24,6 +25,7 @@
 #include "graphics/Fader.h"
 #include "graphics/ogre/GfxSettingsListBox.h"
 #include "graphics/ogre/InitProgressBar.h"
+#include "graphics/ogre/LoadingProgressBar.h"
 #include "graphics/ogre/OgreConsole.h"
 #include "graphics/ogre/OgreFader.h"
 #include "graphics/ogre/OgreGfxMgr.h"
@@ -157,22 +159,28 @@ bool COgreApplication::Startup()
         AcceptCloseMessages(*m_Window);
 
         CreateScene();
-        m_ProgressBar = InitialiseResources(m_LevelSceneMgr, m_Window);
+        // The start-up screen needs its own group alone; the other groups and
+        // the menus' GUI are made in the fade's pauses (FadeOutInitProgress).
+        InitialiseStartScreenResources();
+        m_ProgressBar = std::make_shared<CLoadingProgressBar>(m_LevelSceneMgr, m_Window, "InitialLoadOverlay");
 
-        m_ProgressBar->SetProgress("Initializing managers...", 0.3f);
+        m_ProgressBar->SetProgress("Initializing managers...", 1.0f);
         m_ProgressBar->SetStepProgress("Sound system", 0.0f);
         const bool menuMusic = StartSound();
-        m_ProgressBar->SetStepProgress("Input system", 0.2f);
+        m_ProgressBar->SetStepProgress("Input system", 0.4f);
         StartInput();
-        m_ProgressBar->SetStepProgress("Gui system", 0.4f);
-        StartGui();
-        m_ProgressBar->SetStepProgress("Graphics system", 0.6f);
-        StartGraphics();
         m_ProgressBar->SetStepProgress("Getting ready", 0.8f);
         GetReady();
         m_ProgressBar->SetStepProgress("Done", 1.0f);
 
-        FadeOutInitProgress(menuMusic);
+        // In the order the start had before the fade took them: the graphics
+        // set the stencil shadows, whose programs are in a group, and the
+        // textures of the groups keep the mipmaps they had.
+        std::vector<std::function<void()>> work = ResourceGroupSteps();
+        work.emplace_back([this] { StartGui(); });
+        work.emplace_back([this] { StartGraphics(); });
+        work.emplace_back([] { Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(5); });
+        FadeOutInitProgress(menuMusic, std::move(work));
         m_ProgressBar.reset();
         return true;
     } catch (const Ogre::FileNotFoundException& e) {
@@ -358,25 +366,29 @@ void COgreApplication::StartGraphics()
 
 void COgreApplication::GetReady()
 {
-    Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(5);
     m_Fader = std::make_shared<COgreFader>();
     m_Console = std::make_shared<COgreConsole>(
         m_Config->GetChild("Application")->GetChildById("Console", "Console", "Name,Id"));
 }
 
-void COgreApplication::FadeOutInitProgress(bool menuMusic)
+void COgreApplication::FadeOutInitProgress(bool menuMusic, std::vector<std::function<void()>> work)
 {
     const float fadeTime =
         m_Config->GetChild("Application")->GetChild("InitProgress")->GetAttribute<float>("FadeOutTime", 0.3f);
     // The menu music is decoded beside the fade on a thread of its own: on the
-    // fade's thread it took the fade's pauses, and the menus' fonts and screens
-    // were left for after the fade, before the menu's first picture.
+    // fade's thread it took the fade's pauses.
     std::future<std::shared_ptr<sds::ISound>> music;
     if (menuMusic)
         music = StartLoadingMenuMusic();
     // Work that changes nothing on the screen takes the fade's pauses, where
-    // the thread would only sleep: the menus' fonts and screens.
-    auto step = [this] {
+    // the thread would only sleep: first the start's own (its failures end the
+    // start as before), then the menus' fonts and screens.
+    std::size_t done = 0;
+    auto step = [this, &work, &done] {
+        if (done < work.size()) {
+            work[done++]();
+            return true;
+        }
         try {
             return m_Gui && m_Gui->LoadAhead();
         } catch (const std::exception& e) {
@@ -386,8 +398,22 @@ void COgreApplication::FadeOutInitProgress(bool menuMusic)
         }
     };
     const auto sleep = [](std::uint64_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-    sds::RunBlockingFade(*m_Fader, fadeTime, [this] { m_Window->update(); }, &sds::GetWallClockMs,
-                         sds::MakeWorkingPause(step, &sds::GetWallClockMs, sleep));
+    const auto workingPause = sds::MakeWorkingPause(step, &sds::GetWallClockMs, sleep);
+    bool paused = true;
+    // Where a frame took all of its time (a busy machine) and left no pause,
+    // a step follows each frame, so that the work still runs within the fade.
+    const auto draw = [this, &step, &paused] {
+        m_Window->update();
+        if (!std::exchange(paused, false))
+            step();
+    };
+    sds::RunBlockingFade(*m_Fader, fadeTime, draw, &sds::GetWallClockMs, [&workingPause, &paused](std::uint64_t ms) {
+        paused = true;
+        workingPause(ms);
+    });
+    // What the fade left of the start's own work is done before the menus.
+    while (done < work.size())
+        work[done++]();
     if (!music.valid())
         return;
     // While the music is not ready yet, the screens go on loading.

@@ -4,6 +4,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Node.h"
 #include "core/services/IApplication.h"
@@ -97,9 +98,11 @@ private:
     void StartGui();
     void StartGraphics();
     void GetReady();
-    // The fade's pauses decode the menu music, when asked (else after the
-    // fade), then load the menus' fonts and screens ahead.
-    void FadeOutInitProgress(bool menuMusic);
+    // The start-up screen fades out while the menu music decodes beside it,
+    // when asked; the fade's pauses do `work`, in its order, then load the
+    // menus' fonts and screens ahead. What is left of `work` is done after
+    // the fade.
+    void FadeOutInitProgress(bool menuMusic, std::vector<std::function<void()>> work);
     // One frame: its start, its drawing unless the frame skipped it, its end;
     // false when the loop ends.
     bool RunFrame();

@@ -36,14 +36,18 @@ protected:
 
 TEST_F(SettingsTest, MissingMouseSettingsStartAtHalfAndAreWrittenBack)
 {
-    for (const char* bar : {"wndSettings/sbMouseInputsSensitivity", "wndSettings/sbMouseLookSensitivity",
-                            "wndSettings/sbForceFieldVisualization"})
-        EXPECT_FLOAT_EQ(0.5f, m_Gui.GetScrollPosition(bar)) << bar;
     EXPECT_FLOAT_EQ(0.5f, Stored("Mouse->>InputsSensitivity"));
     EXPECT_FLOAT_EQ(0.5f, Stored("Mouse->>LookSensitivity"));
     EXPECT_FLOAT_EQ(1.0f, Stored("Graphics->>SurfaceObjects")) << "the configuration's";
     EXPECT_EQ("Imperial (lb, ft)", GetConfigString(Settings(), "Global->>MeasurementSystem", ""));
     EXPECT_FLOAT_EQ(1.0f, Stored("Audio->>MusicVolume")) << "the sound manager's";
+    EXPECT_TRUE(m_Gui.Get(UNITS).Items.empty()) << "the screen is set when first shown";
+
+    OpenSettings();
+    for (const char* bar : {"wndSettings/sbMouseInputsSensitivity", "wndSettings/sbMouseLookSensitivity",
+                            "wndSettings/sbForceFieldVisualization"})
+        EXPECT_FLOAT_EQ(0.5f, m_Gui.GetScrollPosition(bar)) << bar;
+    EXPECT_FLOAT_EQ(1.0f, m_Gui.GetScrollPosition(MUSIC));
 }
 
 TEST_F(SettingsTest, StoredSettingsTakeEffectAtStart)
@@ -59,6 +63,7 @@ TEST_F(SettingsTest, StoredSettingsTakeEffectAtStart)
     EXPECT_FLOAT_EQ(0.75f, m_Sound.GetVolume());
     EXPECT_TRUE(m_Game.m_ShowLandingComment);
     EXPECT_EQ("Metric (kg, m)", m_Services.m_Units->GetSystemName());
+    OpenSettings();
     EXPECT_FLOAT_EQ(1.5f, m_Gui.GetScrollPosition("wndSettings/sbMouseInputsSensitivity"));
     EXPECT_TRUE(m_Gui.IsChecked("wndSettings/chbInvertY"));
     EXPECT_EQ(std::vector<std::string>({"Metric (kg, m)", "Imperial (lb, ft)"}), m_Gui.Get(UNITS).Items);
