@@ -697,6 +697,55 @@ TEST_F(ScriptMgrTest, ABudgetStopsTheCallsThatOverrunIt)
     EXPECT_EQ(2.0f, user.GetGlobalFloat("calls"));
 }
 
+// The collection that a call's growth brings waits until the call has
+// returned, and the program runs it then: at most once each time the state
+// grows by a quarter. Lua still collects when memory is refused, and a script
+// that makes and drops large texts spends its own time.
+TEST_F(ScriptMgrTest, TheCollectionThatGrowthBringsRunsAfterTheCall)
+{
+    CScriptMgr user("dofile");
+    lua_State* const state = user.GetState();
+    lua_pushcfunction(state, [](lua_State* called) -> int {
+        lua_pushboolean(called, lua_gc(called, LUA_GCISRUNNING, 0));
+        return 1;
+    });
+    lua_setglobal(state, "Collecting");
+    user.RunScript("Cache = {}\n"
+                   "function Grow() for i = #Cache + 1, Keys do Cache[i] = i end Held = Collecting() and 0 or 1 end\n"
+                   "function Text() Kept = ('x'):rep(Length) Held = Collecting() and 0 or 1 end\n"
+                   "function Churn() for i = 1, 40 do local s = ('x'):rep(2^20 - 64) end end");
+    struct Step
+    {
+        const char* function;
+        const char* size;
+        float value;
+        bool held;
+    } steps[] = {
+        {"Grow", "Keys", 131072, true},    // a list of 2 MB
+        {"Text", "Length", 262144, false}, // not a quarter more
+        {"Grow", "Keys", 262144, true},    // 4 MB
+        {"Grow", "Keys", 262144, false},   // nothing new
+    };
+    for (const Step& step : steps) {
+        user.CallFunction(step.function, {{step.size, step.value}});
+        EXPECT_EQ(step.held ? 1.0f : 0.0f, user.GetGlobalFloat("Held")) << step.function << " " << step.value;
+        EXPECT_EQ(1, lua_gc(state, LUA_GCISRUNNING, 0)) << "collecting again once the call has returned";
+    }
+    // 40 MB made and dropped after growth: Lua collects as it runs short.
+    user.RunScript("function GrowAndChurn() for i = #Cache + 1, 2^19 do Cache[i] = i end Churn() end");
+    user.CallFunction("GrowAndChurn");
+    EXPECT_LT(user.GetMemoryInUse(), 10u << 20);
+
+    auto budget = std::make_shared<sds::CScriptBudget>();
+    user.SetBudget(budget);
+    try {
+        user.RunScript("while true do local s = ('x'):rep(2^20) end");
+        ADD_FAILURE();
+    } catch (const sds::CScriptException& e) {
+        EXPECT_EQ(budget->GetMessage(), e.GetReason());
+    }
+}
+
 // Time in which the thread did not run is not held against the scripts:
 // once the wall clock says the budget is spent, the calls go on until they
 // have spent it in processor time too.

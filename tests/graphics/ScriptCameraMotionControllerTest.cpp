@@ -274,7 +274,7 @@ TEST_F(ScriptCameraTest, HostileScriptsAreRefusedOrStopped)
 // What Lua itself makes slow is refused or stopped within a fraction of a
 // second of the processor, told on the console, and Lua's own idioms run: a
 // cache that grows at each frame is stopped by its memory, not by the time
-// its memory takes to map.
+// its memory takes to map and to collect.
 TEST_F(ScriptCameraTest, CostlyScriptsAnswerInTime)
 {
     for (const CCostlyScript& script : CostlyScripts()) {
@@ -295,7 +295,7 @@ TEST_F(ScriptCameraTest, CostlyScriptsAnswerInTime)
         }
         ASSERT_EQ(1u, console.m_Calls.size());
         EXPECT_EQ(0u, console.m_Calls[0].find(told)) << console.m_Calls[0];
-        EXPECT_TRUE(Answers(console.m_Calls[0], script.m_Camera, script.m_RacesTheFrameBudget)) << console.m_Calls[0];
+        EXPECT_TRUE(Answers(console.m_Calls[0], script.m_Camera)) << console.m_Calls[0];
     }
 }
 

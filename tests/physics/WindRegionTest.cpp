@@ -273,8 +273,6 @@ TEST(ForceFieldsInFlight, AnswerCostlyFunctionsInTime)
         }
         const double spent = ThreadSeconds() - start;
         EXPECT_LT(spent, 1.0);
-        if (script.m_RacesTheFrameBudget && scripts->IsSwitchedOff())
-            continue;
         EXPECT_FALSE(scripts->IsSwitchedOff());
         if (!*script.m_Flight) {
             EXPECT_FALSE(region.HasFailed());

@@ -26,10 +26,6 @@ struct CCostlyScript
     const char* m_Flight;
     const char* m_Judge;
     const char* m_Camera;
-    // Its memory limit and a frame's budget race: the time to map its new
-    // pages is not counted, but a grown table's resizing and collection are
-    // the script's, and on a busy machine they may come first.
-    bool m_RacesTheFrameBudget = false;
 };
 
 // Lua 5.2 hashes a number by the two halves of its bytes (after adding 1.0)
@@ -57,6 +53,7 @@ inline const std::vector<CCostlyScript>& CostlyScripts()
     const char* const tooMany = "more than 2048 numbers and texts are written in the text";
     const char* const frame = "script stopped: it ran for more than 20 ms in one frame";
     const char* const memory = "script stopped: it needs more than 16 MB of memory";
+    const char* const tableBound = "script stopped: one of its tables would hold more than 8192 keys besides its list";
     static const std::vector<CCostlyScript> scripts = {
         // Compiled, each took seconds: its constants are keyed in one table.
         {"45,000 colliding numbers written in the text", CollidingConstants(45000), "", tooLong, tooLong, tooLong,
@@ -66,15 +63,20 @@ inline const std::vector<CCostlyScript>& CostlyScripts()
         {"2,000 colliding numbers written in the text", CollidingConstants(2000), "", "", "", "", ""},
         // One store that grows the table moves every key, each along the chain of all of them.
         {"colliding numbers stored", "local t = {} for k = 1, 20000 do t[1048575.5 + k - k / 4294967296] = k end", "",
-         frame, frame, "one of its tables would hold more than 8192 keys besides its list", frame},
+         frame, frame, tableBound, frame},
         // A class: its __index set after its first object.
         {"a class of Lua",
          "local C = {} local obj = setmetatable({}, C) C.__index = C function C.hello() return 'hi' end\n"
          "assert(obj.hello, 'obj.hello is nil') assert(obj.hello() == 'hi')",
          "", "", "", "", ""},
-        // Light, and growing to its memory limit at 50 keys a call.
+        // Light, and growing at 50 keys a call: by its list to its memory
+        // limit, whatever the frame in which the collector meets its table;
+        // by texts to the most keys a table may hold (the check's busiest
+        // frame already asks more).
         {"a cache that grows at each call", "Cache = {}", "for i = 1, 50 do Cache[#Cache + 1] = i end", "", memory,
-         memory, memory, true},
+         memory, memory},
+        {"a cache keyed by texts that grows at each call", "Cache = {} N = 0",
+         "for i = 1, 50 do N = N + 1 Cache['key' .. N] = i end", tableBound, tableBound, tableBound, tableBound},
     };
     return scripts;
 }
@@ -105,11 +107,8 @@ inline double ThreadSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// What the script says against what it should: a part of it, or nothing;
-// or, where the two race, the frame's budget.
-inline bool Answers(const std::string& said, const char* expected, bool racesTheFrameBudget = false)
+// What the script says against what it should: a part of it, or nothing.
+inline bool Answers(const std::string& said, const char* expected)
 {
-    if (racesTheFrameBudget && said.find("script stopped: it ran for more than") != std::string::npos)
-        return true;
     return *expected ? said.find(expected) != std::string::npos : said.empty();
 }

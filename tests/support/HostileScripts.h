@@ -75,6 +75,10 @@ inline const std::vector<CHostileScript>& HostileScripts()
         {"table.sort of half a million numbers",
          "local t = {} for i = 1, 5e5 do t[i] = (i * 7919) % 1000003 end table.sort(t)", CHostileScript::IN_FORCE,
          "script stopped", false},
+        // A list made in one step of 40,960 values has a first part of the
+        // size of 16,384 keys.
+        {"a list of 40,960 bytes of a text", "local t = {('x'):rep(40960):byte(1, -1)}", CHostileScript::IN_UPDATE,
+         "string.byte: at most 10000 values at once", false},
         {"a million values unpacked again and again",
          "local t = setmetatable({}, {__len = function() return 2^19 end}) while true do select('#', unpack(t)) end",
          CHostileScript::IN_FORCE, "unpack: at most", false},

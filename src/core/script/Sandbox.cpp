@@ -5,6 +5,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include <algorithm>
 #include <string>
 
 #include "core/script/Metatables.h"
@@ -57,6 +58,27 @@ int CappedUnpack(lua_State* state)
     const lua_Integer last = lua_isnoneornil(state, 3) ? luaL_len(state, 1) : luaL_checkinteger(state, 3);
     if (first <= last && last - first >= kMostUnpacked)
         return luaL_error(state, "unpack: at most %d values at once", static_cast<int>(kMostUnpacked));
+    return CheckedCall(state);
+}
+
+// string.byte at most kMostUnpacked values at once, as unpack: a list made
+// from more in one step would have a first part of a size the allocator takes
+// for a table's keys (ScriptLimits.cpp). Its positions as Lua 5.2 reads them.
+int CappedByte(lua_State* state)
+{
+    std::size_t length = 0;
+    luaL_checklstring(state, 1, &length);
+    const auto position = [length](lua_Integer at) -> lua_Integer {
+        if (at >= 0)
+            return at;
+        return static_cast<std::size_t>(-at) > length ? 0 : static_cast<lua_Integer>(length) + at + 1;
+    };
+    const lua_Integer start = position(luaL_optinteger(state, 2, 1));
+    const lua_Integer first = std::max<lua_Integer>(start, 1);
+    const lua_Integer last =
+        std::min<lua_Integer>(position(luaL_optinteger(state, 3, start)), static_cast<lua_Integer>(length));
+    if (first <= last && last - first >= kMostUnpacked)
+        return luaL_error(state, "string.byte: at most %d values at once", static_cast<int>(kMostUnpacked));
     return CheckedCall(state);
 }
 
@@ -253,7 +275,8 @@ void CloseLibraries(lua_State* state)
 
     PushLibrary(state, "string");
     Wrap(state, "rep", &CappedRep);
-    for (const char* name : {"byte", "char", "format", "lower", "reverse", "sub", "upper"})
+    Wrap(state, "byte", &CappedByte);
+    for (const char* name : {"char", "format", "lower", "reverse", "sub", "upper"})
         Wrap(state, name, &CheckedCall);
     // Its chunks would be precompiled ones.
     lua_pushliteral(state, "dump");

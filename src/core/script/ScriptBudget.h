@@ -34,7 +34,8 @@ public:
     void BeginCall();
     void EndCall(CClock::duration wall);
     // Time a call spent having new memory mapped: the program's, not the
-    // script's, however it grows its tables (see CScriptLimits).
+    // script's, however it grows its tables; so is the collection that such
+    // growth brings (CScriptLimits::HoldCollector).
     void Exempt(CClock::duration time) { m_Exempt += time; }
     // True when the calls have used the budget up, with `running` of the call
     // going on. Cheap while the wall clock keeps within the limit.

@@ -99,28 +99,13 @@ void* CScriptLimits::Reallocate(void* block, std::size_t oldSize, std::size_t ne
             m_Shared->m_InUse -= held;
         return nullptr;
     }
-    if (m_SharedLimited && newSize > held && m_Shared->m_InUse - held + newSize > m_Shared->m_Limit) {
-        m_SharedRefused = true;
-        m_RefusedBeforeStop |= !m_Stopping;
-        return nullptr;
-    }
     const bool longText = !block && oldSize == LUA_TSTRING && newSize > kShortTextBlock;
-    if (m_MemoryLimit != 0 && newSize > held) {
-        if (m_MemoryInUse - held + newSize > m_MemoryLimit) {
-            m_MemoryRefused = true;
-            m_RefusedBeforeStop |= !m_Stopping;
-            return nullptr;
-        }
-        if (longText && newSize > kUserStringLimit + kStringHeader) {
-            m_StringRefused = true;
-            m_RefusedBeforeStop |= !m_Stopping;
-            return nullptr;
-        }
-        if (!block && oldSize == 0 && IsTableNodes(newSize) && newSize / kTableNodeSize > GetMostTableKeys()) {
-            m_TableRefused = newSize / kTableNodeSize / 2;
-            m_RefusedBeforeStop |= !m_Stopping;
-            return nullptr;
-        }
+    if (Refuses(block, oldSize, held, newSize, longText)) {
+        m_RefusedBeforeStop |= !m_Stopping;
+        // Lua collects before it gives up, and tries again (the table bound
+        // counts the long texts still held).
+        ReleaseCollector();
+        return nullptr;
     }
     char* const moved = Grow(allocated, held, newSize);
     if (!moved)
@@ -133,6 +118,25 @@ void* CScriptLimits::Reallocate(void* block, std::size_t oldSize, std::size_t ne
     if (m_Shared)
         m_Shared->m_InUse = m_Shared->m_InUse - held + newSize;
     return moved + kBlockOffset;
+}
+
+bool CScriptLimits::Refuses(void* block, std::size_t oldSize, std::size_t held, std::size_t newSize, bool longText)
+{
+    if (newSize <= held)
+        return false;
+    if (m_SharedLimited && m_Shared->m_InUse - held + newSize > m_Shared->m_Limit)
+        return m_SharedRefused = true;
+    if (m_MemoryLimit == 0)
+        return false;
+    if (m_MemoryInUse - held + newSize > m_MemoryLimit)
+        return m_MemoryRefused = true;
+    if (longText && newSize > kUserStringLimit + kStringHeader)
+        return m_StringRefused = true;
+    if (!block && oldSize == 0 && IsTableNodes(newSize) && newSize / kTableNodeSize > GetMostTableKeys()) {
+        m_TableRefused = newSize / kTableNodeSize / 2;
+        return true;
+    }
+    return false;
 }
 
 char* CScriptLimits::Grow(char* allocated, std::size_t held, std::size_t newSize)
@@ -155,7 +159,67 @@ char* CScriptLimits::Grow(char* allocated, std::size_t held, std::size_t newSize
     m_CallGrowth += spent;
     if (m_Budget && m_ProtectedDepth != 0)
         m_Budget->Exempt(spent);
+    if (moved && m_ProtectedDepth != 0 && inUse > m_CollectAbove)
+        HoldCollector();
     return moved;
+}
+
+// Memory growth is the program's, not the script's. Besides the mapping of
+// new pages (Grow), it leaves Lua's collector a debt as large as the new
+// block, paid off in the steps that follow in the script's calls; and the
+// collector marks each table whole in one step, so a grown cache's next
+// collection lands in one of its light frames as a step of tens of
+// milliseconds on a busy machine. So when a call takes the state a quarter
+// beyond the most it held at the last such collection, the collector waits
+// until the call has returned (when memory is refused, Lua still collects
+// first), and the program then collects all at once, counted by no budget or
+// limit; Lua's own collection starts again only once the state has allocated
+// as much again as it then holds. A script cannot run on this: its calls are
+// counted as before, and the collections it may cause come a quarter more
+// memory apart within its memory limit, some twenty in a state's life.
+void CScriptLimits::HoldCollector()
+{
+    if (!m_State || m_CollectionDue)
+        return;
+    // Stopping and restarting only set fields of Lua's, safe in its allocator.
+    lua_gc(m_State, LUA_GCSTOP, 0);
+    m_CollectorStopped = true;
+    m_CollectionDue = true;
+}
+
+void CScriptLimits::ReleaseCollector()
+{
+    if (!m_CollectorStopped)
+        return;
+    lua_gc(m_State, LUA_GCRESTART, 0);
+    m_CollectorStopped = false;
+}
+
+namespace {
+
+int CollectAll(lua_State* state)
+{
+    lua_gc(state, LUA_GCCOLLECT, 0);
+    return 0;
+}
+
+} // namespace
+
+void CScriptLimits::CollectHeld()
+{
+    ReleaseCollector();
+    m_CollectionDue = false;
+    m_CollectAbove = m_MostInUse + m_MostInUse / 4;
+    // Protected, as a bound value's finalizer may fail, and without the hook,
+    // which would take it for a call of the program's.
+    const lua_Hook hook = lua_gethook(m_State);
+    const int mask = lua_gethookmask(m_State);
+    const int count = lua_gethookcount(m_State);
+    lua_sethook(m_State, nullptr, 0, 0);
+    lua_pushcfunction(m_State, &CollectAll);
+    if (lua_pcall(m_State, 0, 0, 0) != LUA_OK)
+        lua_pop(m_State, 1);
+    lua_sethook(m_State, hook, mask, count);
 }
 
 std::size_t CScriptLimits::GetMostTableKeys() const
@@ -301,6 +365,8 @@ void CScriptLimits::LeaveCall(bool outermost)
     --m_ProtectedDepth;
     if (outermost && m_Budget)
         m_Budget->EndCall(CClock::now() - m_CallStart);
+    if (outermost && m_CollectionDue)
+        CollectHeld();
 }
 
 void CScriptLimits::Stop(lua_State* state, EStop reason)

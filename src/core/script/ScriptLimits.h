@@ -143,13 +143,25 @@ private:
     // Grows the block (see Reallocate); when it takes the state beyond the
     // most it has held, it has the pages of what it adds mapped at once, which
     // may cost the processor more than the script that asked for them: that
-    // time is the program's, not the script's.
+    // time is the program's, not the script's. So is the collection that
+    // such growth brings (HoldCollector).
     char* Grow(char* allocated, std::size_t held, std::size_t newSize);
+    // Whether the state may not have the block grow to newSize, the reason kept.
+    bool Refuses(void* block, std::size_t oldSize, std::size_t held, std::size_t newSize, bool longText);
+    void HoldCollector();
+    // Lets Lua's collector run again, as it must before Lua gives up on memory.
+    void ReleaseCollector();
+    // The collection held back during the call that has just returned.
+    void CollectHeld();
 
     std::size_t m_MemoryLimit;
     std::size_t m_MemoryInUse = 0;
     // The most the state has held once it grew by a mapped block (Grow).
     std::size_t m_MostInUse = 0;
+    // A call that grows the state beyond this holds the collector (HoldCollector).
+    std::size_t m_CollectAbove = 0;
+    bool m_CollectionDue = false;
+    bool m_CollectorStopped = false;
     // What the long texts take, whose keys may collide in a table.
     std::size_t m_LongTextBytes = 0;
     bool m_MemoryRefused = false;

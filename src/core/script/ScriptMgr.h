@@ -78,8 +78,9 @@ private:
 //   metatable.
 // - No more than kUserMemoryLimit of memory, and no more than a shared limit
 //   given to several states together; no table of more than kMostTableKeys
-//   keys besides its list. The time spent mapping new memory is the
-//   program's: no budget or time limit counts it.
+//   keys besides its list. The time spent mapping new memory, and the
+//   collection that such growth brings, is the program's: no budget or time
+//   limit counts it (CScriptLimits::HoldCollector).
 class CScriptMgr : private boost::noncopyable
 {
 public:
