@@ -1,24 +1,29 @@
 # A unit spends a third or more of its compiling reading the library headers
-# (the standard library, boost's signals and filesystem, the test framework,
-# the rendering engine's), the same in every unit. They are precompiled once
-# for each set of targets compiled alike, and every target of the set starts
-# from that one header (CMake's REUSE_FROM): a header of its own per target
-# cost about what it saved.
-# GCC takes a precompiled header only where it was made with the same
-# debug information and definitions its headers read, so the sets are: test
-# code (with the test framework) or the rest, over the rendering engine or
-# not. Every unit that uses one is compiled with -pthread: it defines
-# _REENTRANT, which a header made without it does not fit, and a set of its
-# own for the few targets that had it cost a header made twice more, each
-# 15-50 s of a core (and 150-380 MB on disk). A unit it does not fit reads the
-# headers as text and is warned about (-Winvalid-pch).
+# (the standard library, the test framework, the rendering engine's), the
+# same in every unit. They are precompiled once for each set of targets
+# compiled alike, and every target of the set starts from that one header
+# (CMake's REUSE_FROM): a header of its own per target cost about what it
+# saved.
+# GCC takes a precompiled header only where it was made with the same debug
+# information, optimising (test code is built at -O0) and definitions its
+# headers read, so the sets are: test code (with the test framework) or the
+# rest, over the rendering engine or not. Every unit that uses one is
+# compiled with -pthread: it defines _REENTRANT, which a header made without
+# it does not fit, and a set of its own for the few targets that had it cost a
+# header made twice more, each 10-40 s of a core (and 55-310 MB on disk). A
+# unit it does not fit reads the headers as text and is warned about
+# (-Winvalid-pch).
 # -DSDS_PRECOMPILED_HEADERS=OFF reads every header in every unit again.
 option(SDS_PRECOMPILED_HEADERS "Precompile the library headers shared by the targets (GCC)" ON)
 
+# What a header holds is loaded by every unit that starts from it (about 2 s
+# of a core for 100 MB, most of it the kernel mapping the pages in), used or
+# not; a header of the set is in it only when most of the set's units read it.
+# Boost's signals (56 MB, read by one unit in five) and, outside the tests,
+# its filesystem library (26 MB, one unit in four) are read as text where used.
 set(SDS_PCH_COMMON <algorithm> <array> <cmath> <cstdint> <functional> <fstream> <iostream> <map>
-  <memory> <set> <sstream> <string> <unordered_map> <utility> <vector> <boost/filesystem.hpp>
-  <boost/signals2/connection.hpp> <boost/signals2/shared_connection_block.hpp> <boost/signals2/signal.hpp>)
-set(SDS_PCH_TESTS <gtest/gtest.h>)
+  <memory> <set> <sstream> <string> <unordered_map> <utility> <vector>)
+set(SDS_PCH_TESTS <boost/filesystem.hpp> <gtest/gtest.h>)
 set(SDS_PCH_OGRE <OGRE/Ogre.h> <OGRE/Overlay/OgreOverlay.h> <OGRE/Overlay/OgreOverlayContainer.h>
   <OGRE/Overlay/OgreOverlayElement.h> <OGRE/Overlay/OgreOverlayManager.h>)
 
