@@ -107,9 +107,18 @@ start_tutorial() { # <n> <its file>
     done
 }
 
+# Seconds of the jump from the read-out's line (when its picture showed) to
+# the first toggle's pull after it; nothing when either is missing.
+flare_reaction_in() { # <read-out's line without its time>
+    awk -v cue="$1 at " '
+        index($0, cue) { shown = $0; sub(/.* at /, "", shown); sub(/ s of the jump$/, "", shown) }
+        shown != "" && / toggle pulled at / { at = $0; sub(/.* pulled at /, "", at); sub(/ s of the jump$/, "", at)
+            printf "%.3f\n", at - shown; exit }' $log
+}
+
 declare -A cue_verdicts
 fly_lesson() { # <unit: feet|metres> <step: -1 early, 0, 1 late> <lesson>
-    local unit="$1" step="$2" lesson="$3" name system tutorial="" file="" cue shot verdict flown
+    local unit="$1" step="$2" lesson="$3" name system tutorial="" file="" cue shot verdict flown reaction
     name="$(slug "$lesson")-$unit"
     [ "$step" -eq -1 ] && name="$name-early"
     [ "$step" -eq 1 ] && name="$name-late"
@@ -133,7 +142,7 @@ fly_lesson() { # <unit: feet|metres> <step: -1 early, 0, 1 late> <lesson>
     flare_units=$([ "$unit" = feet ] && echo Feet || echo Metres)
     flare_step="$step"
     cue=$(flare_line)
-    echo "$name: wind ${flare_wind:-?} m/s, flared $flare_reaction s after '$cue'"
+    echo "$name: wind ${flare_wind:-?} m/s, flared about $flare_reaction_ms ms of the jump after '$cue' showed"
     ./dravonkel --StartState MainMenu 2>stderr.txt &
     pid=$!
     pointer_seen_for=""
@@ -158,9 +167,13 @@ fly_lesson() { # <unit: feet|metres> <step: -1 early, 0, 1 late> <lesson>
     else
         [ "$flown" = "$lesson" ] || fail "$name: the profile's jump is '$flown', not '$lesson'"
     fi
-    grep -qF "$cue" $log || { fail "$name: the read-out never showed '$cue'"; return; }
+    grep -qF "$cue at " $log || { fail "$name: the read-out never showed '$cue'"; return; }
     verdict=$(grep -E " Body_[0-9]+ is in " $log | head -1 | sed 's/^.* is in //')
-    echo "$name: $verdict"
+    reaction=$(flare_reaction_in "$cue")
+    echo "$name: $verdict, keyed ${reaction:-?} s of the jump after '$cue' showed"
+    # The reaction on the jump's clock is a trainee's, whatever the frames took on the wall's.
+    awk -v r="${reaction:-x}" 'BEGIN { exit !(r + 0 == r && r >= 0.10 && r <= 0.30) }' ||
+        fail "$name: the flare was keyed ${reaction:-never} s of the jump after '$cue' showed, not 0.10-0.30 s"
     if [ "$step" -eq 0 ]; then
         cue_verdicts[$lesson-$unit]="$verdict"
         case "$verdict" in
@@ -177,7 +190,7 @@ fly_lesson() { # <unit: feet|metres> <step: -1 early, 0, 1 late> <lesson>
     if [ -s "$shot" ]; then
         cp "$shot" "$artifacts/flare-readout-$name.png"
         expect_altimeter_readout "$artifacts/flare-readout-$name.png" "$name: the flare's key"
-        [ "$(sed -n "/$cue\$/,/ScreenShot is taken/p" $log | grep -c "Altimeter reads")" -eq 1 ] ||
+        [ "$(sed -n "/${cue//./\\.} at /,/ScreenShot is taken/p" $log | grep -c "Altimeter reads")" -eq 1 ] ||
             fail "$name: the read-out stepped on past '$cue' before the keys were taken"
     else
         fail "$name: no picture of the frame that took the flare's keys"

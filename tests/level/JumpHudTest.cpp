@@ -217,3 +217,56 @@ TEST_F(JumpHudTest, TheControlTypeNamesWhatTheHandsHold)
     EXPECT_EQ(sds::EventCodes::TurnLeftFrontRiser, m_World.Jumper()->GetLeftHandControl());
     EXPECT_EQ("FrontRiser", HandShown("Left"));
 }
+
+// A toggle's pull is logged once, as it begins, on the jump's own clock of the
+// frame that takes its key: the flare's reaction to the altimeter's read-out
+// (logged on the same clock) is timed by it. A frame longer than the world
+// flies whole counts only what the world flew.
+TEST_F(JumpHudTest, AToggleKeyIsLoggedOnceOnTheJumpsClockOfTheFrameThatTakesIt)
+{
+    using sds::CJumper;
+    m_World.Frames(10);
+    Tap("Space");
+    Tap("Space");
+    ASSERT_TRUE(m_World.RunUntil([](const CJumper& j) { return j.GetFreeFallState(); }, 5.0f));
+    Tap("Space");
+    ASSERT_TRUE(m_World.RunUntil([](const CJumper& j) { return j.GetCanopyRideState(); }, 30.0f));
+    m_World.Frames(60);
+    Tap("X");
+    Tap("V");
+    m_World.Frames(60);
+    const auto pulls = [this] {
+        std::vector<std::string> found;
+        for (const std::string& line : m_World.m_Log.m_Lines)
+            if (line.find(" toggle pulled at ") != std::string::npos)
+                found.push_back(line);
+        return found;
+    };
+    ASSERT_EQ(0u, pulls().size()) << "the hands only took the toggles";
+    const auto at = [](const char* hand, float clock) {
+        char line[80];
+        std::snprintf(line, sizeof line, "%s toggle pulled at %.3f s of the jump", hand, static_cast<double>(clock));
+        return std::string(line);
+    };
+
+    // The shipped edition's one key pulls both toggles (the event copy).
+    const float before = m_World.Jumper()->GetJumpTime();
+    m_World.Frame(0.1f);
+    EXPECT_FLOAT_EQ(before + 0.1f, m_World.Jumper()->GetJumpTime());
+    m_World.Key("A", true);
+    m_World.Frame(0.4f);
+    const float taken = m_World.Jumper()->GetJumpTime();
+    EXPECT_FLOAT_EQ(before + 0.35f, taken) << "a 0.4 s frame flies 15 steps of 1/60 s";
+    ASSERT_EQ((std::vector<std::string>{at("Left", taken), at("Right", taken)}), pulls());
+    m_World.Frames(20);
+    m_World.Key("A", false);
+    m_World.Frames(3);
+    m_World.Key("A", true);
+    m_World.Frame();
+    const float again = m_World.Jumper()->GetJumpTime();
+    m_World.Frames(20);
+    m_World.Key("A", false);
+    EXPECT_EQ((std::vector<std::string>{at("Left", taken), at("Right", taken), at("Left", again), at("Right", again)}),
+              pulls())
+        << "once a pull, a held key no more";
+}
