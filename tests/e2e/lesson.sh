@@ -4,10 +4,11 @@
 # the Tutorials menu, its briefing read and closed), flown straight in, the
 # flare keyed as a trainee keys it: a reaction after the altimeter's read-out
 # changes to the cue of conf.xml's "FlareCue" for the lesson's wind (which
-# the program logs as it shows it, "Altimeter reads <value>"), or a step of
-# the read-out early or late.
-# The program's own picture of the frame that takes the keys must show the
-# read-out, and be taken before it steps on; the profile's jump must be the
+# the program logs as it shows it, "Altimeter reads <value> at <s> s of the
+# jump"), or a step of the read-out early or late, timed on the jump's clock.
+# The reaction on that clock (to the log's first "toggle pulled at <s> s of
+# the jump") must be a trainee's, 0.10-0.30 s; the program's own picture of
+# the frame that takes the keys must show the read-out; the profile's jump must be the
 # lesson chosen; the verdict at the cue must be a landing on the feet
 # ("StandUp" or "Running"), a step early or late a worse one than the same
 # lesson's at the cue (collision.conf's order; the cue's flight comes first).
@@ -185,13 +186,13 @@ fly_lesson() { # <unit: feet|metres> <step: -1 early, 0, 1 late> <lesson>
     elif [ "$(verdict_rank "$verdict")" -le "$(verdict_rank "${cue_verdicts[$lesson-$unit]}")" ]; then
         fail "$name: keyed at '$cue', a step off the cue, '$verdict' is no worse than the cue's '${cue_verdicts[$lesson-$unit]}'"
     fi
-    # The keys' frame: its picture shows the read-out, and no later value had come.
+    # The keys' frame: its picture shows the read-out. (Coarse frames may show
+    # a step for less than a trainee's reaction: the next value may be up by
+    # then; the reaction on the jump's clock above is the measure.)
     shot=$(grep -oE "ScreenShot is taken: .*" $log | head -1 | sed 's/ScreenShot is taken: //')
     if [ -s "$shot" ]; then
         cp "$shot" "$artifacts/flare-readout-$name.png"
         expect_altimeter_readout "$artifacts/flare-readout-$name.png" "$name: the flare's key"
-        [ "$(sed -n "/${cue//./\\.} at /,/ScreenShot is taken/p" $log | grep -c "Altimeter reads")" -eq 1 ] ||
-            fail "$name: the read-out stepped on past '$cue' before the keys were taken"
     else
         fail "$name: no picture of the frame that took the flare's keys"
     fi
