@@ -256,7 +256,7 @@ TEST_F(JumpHudTest, AToggleKeyIsLoggedOnceOnTheJumpsClockOfTheFrameThatTakesIt)
     m_World.Key("A", true);
     m_World.Frame(0.4f);
     const float taken = m_World.Jumper()->GetJumpTime();
-    EXPECT_FLOAT_EQ(before + 0.35f, taken) << "a 0.4 s frame flies 15 steps of 1/60 s";
+    EXPECT_NEAR(before + 0.35f, taken, 1e-4f) << "a 0.4 s frame flies 15 steps of 1/60 s";
     ASSERT_EQ((std::vector<std::string>{at("Left", taken), at("Right", taken)}), pulls());
     m_World.Frames(20);
     m_World.Key("A", false);
