@@ -117,9 +117,21 @@ flare_reaction_in() { # <read-out's line without its time>
             printf "%.3f\n", at - shown; exit }' $log
 }
 
+# The read-out's marks (equipment.xml's "NearGround" of the unit) that the
+# log's read-out lines, each written as its picture shows, stepped over
+# between two they name: a mark never drawn on the way down.
+marks_skipped() { # <unit: ft|m>
+    local marks
+    marks=$(grep -oE "<NearGround Unit=\"$1\" Marks=\"[^\"]*\"" ../conf/equipment.xml | head -1 |
+        sed 's/.*Marks="//; s/"$//' | tr -d ' ')
+    grep -oE "Altimeter reads [0-9.]+ at " $log | awk -v marks="$marks" '
+        BEGIN { n = split(marks, m, ","); for (i = 1; i <= n; i++) at[m[i]] = i }
+        { v = $3; if (v in at) { if (last && at[v] < last - 1) for (i = last - 1; i > at[v]; i--) printf "%s ", m[i]; last = at[v] } }'
+}
+
 declare -A cue_verdicts
 fly_lesson() { # <unit: feet|metres> <step: -1 early, 0, 1 late> <lesson>
-    local unit="$1" step="$2" lesson="$3" name system tutorial="" file="" cue shot verdict flown reaction
+    local unit="$1" step="$2" lesson="$3" name system tutorial="" file="" cue shot verdict flown reaction skipped
     name="$(slug "$lesson")-$unit"
     [ "$step" -eq -1 ] && name="$name-early"
     [ "$step" -eq 1 ] && name="$name-late"
@@ -186,6 +198,8 @@ fly_lesson() { # <unit: feet|metres> <step: -1 early, 0, 1 late> <lesson>
     elif [ "$(verdict_rank "$verdict")" -le "$(verdict_rank "${cue_verdicts[$lesson-$unit]}")" ]; then
         fail "$name: keyed at '$cue', a step off the cue, '$verdict' is no worse than the cue's '${cue_verdicts[$lesson-$unit]}'"
     fi
+    skipped=$(marks_skipped "$([ "$unit" = feet ] && echo ft || echo m)")
+    [ -z "$skipped" ] || fail "$name: the read-out never showed ${skipped% } on the way down"
     # The keys' frame: its picture shows the read-out. (Coarse frames may show
     # a step for less than a trainee's reaction: the next value may be up by
     # then; the reaction on the jump's clock above is the measure.)
