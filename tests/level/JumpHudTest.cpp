@@ -54,6 +54,19 @@ protected:
         m_World.Frames(3);
     }
 
+    // Out of the door, let go, pulled: true once the canopy flies.
+    bool OpenTheCanopy()
+    {
+        using sds::CJumper;
+        m_World.Frames(10);
+        Tap("Space");
+        Tap("Space");
+        if (!m_World.RunUntil([](const CJumper& j) { return j.GetFreeFallState(); }, 5.0f))
+            return false;
+        Tap("Space");
+        return m_World.RunUntil([](const CJumper& j) { return j.GetCanopyRideState(); }, 30.0f);
+    }
+
     // Which of the hand's three elements the input-type overlay shows.
     std::string HandShown(const std::string& hand) const
     {
@@ -100,7 +113,6 @@ TEST_F(JumpHudTest, TheAltimeterIsOnTheScreenFromTheDoorToTheLanding)
 // under the jumper, which off the landing area may lie below the altimeter's zero.
 TEST_F(JumpHudTest, TheCanopysLogCountsTheHeightOverTheGroundUnderTheJumper)
 {
-    using sds::CJumper;
     struct CLowGround : sds::ITerrainRayTest
     {
         std::optional<CHit> RayTest(const sds::CVector& origin, const sds::CVector& direction) const override
@@ -114,12 +126,7 @@ TEST_F(JumpHudTest, TheCanopysLogCountsTheHeightOverTheGroundUnderTheJumper)
         }
     };
     m_World.m_Gfx.SetTerrainRayTest(std::make_shared<CLowGround>());
-    m_World.Frames(10);
-    Tap("Space");
-    Tap("Space");
-    ASSERT_TRUE(m_World.RunUntil([](const CJumper& j) { return j.GetFreeFallState(); }, 5.0f));
-    Tap("Space");
-    ASSERT_TRUE(m_World.RunUntil([](const CJumper& j) { return j.GetCanopyRideState(); }, 30.0f));
+    ASSERT_TRUE(OpenTheCanopy());
     for (int i = 0; i < 6000 && !m_World.m_Log.HasContaining("Under canopy at 10 m"); ++i)
         m_World.Frame();
     EXPECT_NEAR(6.0f, m_World.Jumper()->GetAltimeters()[0]->GetAltitude(), 0.3f);
@@ -224,13 +231,7 @@ TEST_F(JumpHudTest, TheControlTypeNamesWhatTheHandsHold)
 // flies whole counts only what the world flew.
 TEST_F(JumpHudTest, AToggleKeyIsLoggedOnceOnTheJumpsClockOfTheFrameThatTakesIt)
 {
-    using sds::CJumper;
-    m_World.Frames(10);
-    Tap("Space");
-    Tap("Space");
-    ASSERT_TRUE(m_World.RunUntil([](const CJumper& j) { return j.GetFreeFallState(); }, 5.0f));
-    Tap("Space");
-    ASSERT_TRUE(m_World.RunUntil([](const CJumper& j) { return j.GetCanopyRideState(); }, 30.0f));
+    ASSERT_TRUE(OpenTheCanopy());
     m_World.Frames(60);
     Tap("X");
     Tap("V");
