@@ -170,7 +170,9 @@ flare_keys() { # <line>
         fi
         last_frame=$frame
         last_at=$at
-    done < <(timeout $((120 * slowness)) tail -n +1 -F ../logs/dravonkel.log 2>/dev/null |
+    # The log's reader ends with the program ($pid): left waiting for lines
+    # after the loop, it held the test's output open for its whole timeout.
+    done < <(timeout $((120 * slowness)) tail ${pid:+--pid="$pid"} -n +1 -F ../logs/dravonkel.log 2>/dev/null |
         grep --line-buffered -E -e '^[0-9:]+ Altimeter reads [0-9.]+ at [0-9.]+ s of the jump$' -e 'Collision with HSpeed=')
 }
 
