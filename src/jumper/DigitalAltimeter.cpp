@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iomanip>
+#include <sstream>
 
 #include "core/Helpers.h"
 #include "core/ILogMgr.h"
@@ -88,16 +90,27 @@ CDigitalAltimeter::CDigitalAltimeter(const xml::CNodePtr& model, const xml::CNod
     });
 }
 
-void CDigitalAltimeter::Update(const CTiming&)
+void CDigitalAltimeter::Update(const CTiming& timing)
 {
+    // The read-out's changes at the marks, once each: the moment a flare is
+    // keyed by. A frame's picture is on the screen once the next frame
+    // begins, and that frame's time is when a trainee could first see it.
+    if (timing.m_Elapsed > 0.0f)
+        m_Clock += timing.m_Elapsed;
+    if (!m_Drawn.empty()) {
+        std::ostringstream line;
+        line << "Altimeter reads " << m_Drawn << " at " << std::fixed << std::setprecision(3) << m_Clock
+             << " s of the jump";
+        ILogMgr::GetSingleton()->LogMessage(line.str());
+        m_Drawn.clear();
+    }
     const std::string readout = GetReadout();
     Dial().SetText(readout);
-    // The read-out's changes at the marks, once each: the moment a flare is keyed by.
     const std::vector<float>& marks = Marks();
     if (readout != m_LastLogged && !marks.empty()) {
         float value = 0.0f;
         if (ReadNumber(readout, value) && value > 0.0f && value <= marks.back())
-            ILogMgr::GetSingleton()->LogMessage("Altimeter reads " + readout.substr(readout.find_first_not_of(' ')));
+            m_Drawn = readout.substr(readout.find_first_not_of(' '));
         m_LastLogged = readout;
     }
 }

@@ -13,7 +13,9 @@ namespace sds {
 // the ground it may step to marks of the model's instead ("NearGround" of
 // the display's unit): between two marks it shows the upper one, so that the
 // flare can be timed by the read-out's changes. Each change of the read-out
-// at the marks is logged ("Altimeter reads <text>").
+// at the marks is logged as its picture is on the screen, with the jump's own
+// time it came at ("Altimeter reads <text> at <seconds> s of the jump"): in
+// the frame after the one that drew it.
 class CDigitalAltimeter : public CAltimeter
 {
 public:
@@ -48,6 +50,11 @@ private:
     // The marks by the distance unit's label.
     std::map<std::string, std::vector<float>> m_Marks;
     std::string m_LastLogged;
+    // A change drawn in the last frame, logged in this one.
+    std::string m_Drawn;
+    // The jump's own clock, the seconds of the frames given: the altimeter
+    // lives and is updated with its jumper, and counts as the jumper does.
+    float m_Clock = 0.0f;
 };
 
 } // namespace sds

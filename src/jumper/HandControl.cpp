@@ -1,7 +1,10 @@
 #include "jumper/HandControl.h"
 
 #include <algorithm>
+#include <iomanip>
+#include <sstream>
 
+#include "core/ILogMgr.h"
 #include "core/services/IApplication.h"
 #include "core/UserSettings.h"
 #include "graphics/IAnimation.h"
@@ -32,6 +35,7 @@ float ReadSensitivity()
 CHandControl::CHandControl(CJumper* jumper, bool left, CAnimationBlender* blender)
     : m_Jumper(jumper),
       m_Blender(blender),
+      m_Left(left),
       m_ReachStowed(jumper->ReadBodyAnimation(left ? "LeftReachStowed" : "RightReachStowed")),
       m_Unstow(jumper->ReadBodyAnimation(left ? "LeftUnstow" : "RightUnstow")),
       m_ReleaseSpeed(jumper->GetConfig()->GetChild("Animation")->GetAttribute("ReleaseSpeed")->GetValue<float>()),
@@ -109,6 +113,16 @@ void CHandControl::Update(const CTiming& timing)
     m_Blender->Update(timing);
     m_Blender->Update(timing);
     UpdatePhase();
+    // When a toggle's pull begins, on the jump's own clock: a flare is timed
+    // from the read-out's change by it. A key comes between frames, and the
+    // pull begins in the frame that takes it.
+    if (m_PullBegun) {
+        m_PullBegun = false;
+        std::ostringstream line;
+        line << (m_Left ? "Left" : "Right") << " toggle pulled at " << std::fixed << std::setprecision(3)
+             << m_Jumper->GetJumpTime() << " s of the jump";
+        ILogMgr::GetSingleton()->LogMessage(line.str());
+    }
 }
 
 void CHandControl::UpdatePhase()
@@ -201,12 +215,20 @@ void CHandControl::EnterControlling()
     CControl& control = Current();
     control.m_CanopyAnim->SetAutoUpdate(false);
     // A turn key held through the reach pulls at once.
-    for (std::int32_t code : control.m_TurnCodes)
-        if (m_Jumper->IsEventHeld(code)) {
-            control.m_BodyAnim->SetSpeed(control.m_Speed);
-            control.m_BodyAnim->SetAutoUpdate(true);
-            break;
-        }
+    const bool held = std::any_of(control.m_TurnCodes.begin(), control.m_TurnCodes.end(),
+                                  [this](std::int32_t code) { return m_Jumper->IsEventHeld(code); });
+    m_Pulling = false;
+    SetPulling(held);
+    if (held) {
+        control.m_BodyAnim->SetSpeed(control.m_Speed);
+        control.m_BodyAnim->SetAutoUpdate(true);
+    }
+}
+
+void CHandControl::SetPulling(bool pulling)
+{
+    m_PullBegun = m_PullBegun || (pulling && !m_Pulling && m_Active == TOGGLE);
+    m_Pulling = pulling;
 }
 
 void CHandControl::OnDiscreteEvent(const CInternalEvent& event)
@@ -215,6 +237,7 @@ void CHandControl::OnDiscreteEvent(const CInternalEvent& event)
         return;
     CControl& control = Current();
     if (Contains(control.m_TurnCodes, event.Code)) {
+        SetPulling(event.On);
         control.m_BodyAnim->SetSpeed(event.On ? control.m_Speed : -control.m_Speed);
         control.m_BodyAnim->SetAutoUpdate(true);
     }

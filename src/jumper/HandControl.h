@@ -65,10 +65,18 @@ private:
     void EnterReaching(const CAnimationPtr& animation);
     void EnterControlling();
     void UpdatePhase();
+    // A turn key of the control is held or let go; a toggle's pull is logged
+    // in the frame it begins.
+    void SetPulling(bool pulling);
     CControl& Current() { return m_Controls[m_Active]; }
 
     CJumper* m_Jumper;
     CAnimationBlender* m_Blender;
+    bool m_Left;
+    // A turn key is held on the control the hand works; a toggle's pull began
+    // since the last frame.
+    bool m_Pulling = false;
+    bool m_PullBegun = false;
     std::array<CControl, 3> m_Controls;
     CAnimationPtr m_ReachStowed;
     CAnimationPtr m_Unstow;

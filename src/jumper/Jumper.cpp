@@ -220,6 +220,9 @@ void CJumper::AddAltimeter(const xml::CNodePtr& altimeter)
 
 void CJumper::Update(const CTiming& timing)
 {
+    // As the digital altimeter counts it.
+    if (timing.m_Elapsed > 0.0f)
+        m_JumpClock += timing.m_Elapsed;
     CStateMachineTmpl::Update(timing);
     m_Blender.Update(timing);
     CVisObj::Update(timing);

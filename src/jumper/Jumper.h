@@ -82,6 +82,10 @@ public:
     void OnDiscreteEvent(const CInternalEvent& event) override;
     void OnAnalogEvent(const CInternalEvent& event) override;
     const CTrajectory& GetTrajectory() const override { return m_Trajectory; }
+    // The jump's own clock: the seconds of the frames given, up to and with
+    // the one under way (a paused game and a busy machine's capped frames
+    // give less than the wall clock).
+    float GetJumpTime() const { return m_JumpClock; }
     // The canopy flies: the trajectory's canopy-ride figures count from here.
     void OnCanopyOpened() { m_Trajectory.StartCanopyRide(); }
     CGfxObjPtr GetHelperObj() const override { return m_EyesObj; }
@@ -179,6 +183,7 @@ private:
     CGfxObjPtr m_LeftHandObj;
     CGfxObjPtr m_RightHandObj;
     CTrajectory m_Trajectory;
+    float m_JumpClock = 0.0f;
     // The jump's own clock for LogFlight, and whether its first line is written.
     float m_FlightClock = 0.0f;
     bool m_FlightLogged = false;

@@ -96,15 +96,9 @@ final_leg=60
 # "FlareCue": the run tree's row for the wind of $flare_wind m/s, the first
 # that reaches it, else the last; the light winds' by default; in the unit of
 # $flare_units, "Feet" by default as the shipped settings show): a reaction
-# after the altimeter's read-out changes to it, which the log writes
-# ("Altimeter reads <value>") in the frame it shows. $flare_step keys it a
-# step of the read-out (equipment.xml's "NearGround" marks) early (-1) or
-# late (1) instead. A trainee keys 0.10-0.30 s after the change; the keys
-# reach the program's frame some 0.05-0.1 s after the sleep (the log's line
-# is written before its picture is drawn, and the keys wait for the next
-# frame), so the lesson tests key as a trainee's 0.2-0.25 s, and the cue's
-# window holds those reactions (bench_flare_window) on a busy machine too.
-flare_reaction=0.15
+# after the altimeter's read-out changes to it. $flare_step keys it a step of
+# the read-out (equipment.xml's "NearGround" marks) early (-1) or late (1)
+# instead. flare_line prints the log's line of that read-out without its time.
 flare_line() {
     local value unit marks
     value=$(tr '\n\t' '  ' <../conf/conf.xml | grep -oE '<Cue [^>]*>' |
@@ -123,21 +117,63 @@ flare_line() {
     echo "Altimeter reads $value"
 }
 
+# The flare's keys are timed on the jump's own clock, which the log gives:
+# the read-out's line ("Altimeter reads <value> at <seconds> s of the jump")
+# comes in the frame that begins as its picture shows, with that frame's time
+# of the jump, and the line of a toggle's pull ("... toggle pulled at <seconds>
+# s of the jump") with the time of the frame that took the key. The reaction
+# is the difference; a trainee's is 0.10-0.30 s.
+# A key waits for the next frame, so a key pressed t s after the picture is
+# taken between t and t plus a frame later: the press is aimed so that this
+# span lies around $flare_reaction_ms, never before $flare_earliest_ms. A frame's
+# length (in the jump's seconds) is read off the log's two last read-out lines
+# (their frame numbers and times). The jump's clock runs as the wall's, but
+# for frames longer than the world flies whole (15 physics steps, 0.25 s),
+# which count 0.25 s: there a key lands earlier in the jump than on the wall.
+flare_reaction_ms=200
+flare_earliest_ms=110
+# From the frame's start to the test's press: the frame's steps before the
+# line is written, the log read, the key through the X server.
+flare_lateness_ms=20
+
 # Reads the log as it is written and prints xdotool's commands that pull both
-# toggles the reaction (seconds, the trainee's by default) after the line
-# comes, and take the program's own picture of that frame, nothing if the
-# jumper touches down first; the jump stands still while that picture is
-# written. grep reads the log, not a shell loop: started
-# late in a long jump on a busy machine, a loop reading the log from its
-# first line a byte at a time was seconds behind it, and keyed the flare
-# after the landing.
-flare_keys() { # <line> [<reaction>]
-    local cue="$1" reaction="${2:-$flare_reaction}" found
-    found=$(grep -m1 -e "${cue//./\\.}\$" -e "Collision with HSpeed=" \
-        < <(timeout $((120 * slowness)) tail -n +1 -F ../logs/dravonkel.log 2>/dev/null))
-    case "$found" in
-    *"$cue") echo "sleep $reaction keydown a keydown d key F12" ;;
-    esac
+# toggles when the jump's clock is due (as above) after the line comes, and
+# take the program's own picture of that frame, nothing if the jumper touches
+# down first; the jump stands still while that picture is written. grep picks
+# the few lines wanted as they come (awk reads a pipe in blocks, and a shell
+# loop reading the whole log a byte at a time was seconds behind it on a busy
+# machine, and keyed the flare after the landing).
+flare_keys() { # <line>
+    local line text frame at last_frame="" last_at="" frame_time start
+    while IFS= read -r line; do
+        case "$line" in *"Collision with HSpeed="*) return ;; esac
+        text=${line#* }
+        frame=${line%% *}
+        frame=${frame##*:}
+        at=${text##* at }
+        at=${at% s of the jump}
+        # Milliseconds of the jump: the log writes its seconds with three decimals.
+        at=$((10#${at/./}))
+        if [ "${text% at *}" = "$1" ]; then
+            frame_time=100
+            [ -z "$last_frame" ] || [ "$frame" -le "$last_frame" ] ||
+                frame_time=$(((at - last_at) / (frame - last_frame)))
+            [ $frame_time -le 250 ] || frame_time=250
+            start=$((flare_reaction_ms - frame_time / 2))
+            [ $start -ge $flare_earliest_ms ] || start=$flare_earliest_ms
+            start=$((start - flare_lateness_ms))
+            printf 'sleep %d.%03d keydown a keydown d key F12\n' $((start / 1000)) $((start % 1000))
+            # What it read and when (wall clock), beside the steering's record.
+            echo "${EPOCHREALTIME:-} read '$line'; frames of $frame_time ms; keys after $start ms" >>"$work/flare-keys.txt"
+            echo "${EPOCHREALTIME:-} $PWD read '$line'; keys after $start ms" >>/tmp/j76b-runs/flare-keys.txt
+            return
+        fi
+        last_frame=$frame
+        last_at=$at
+    # The log's reader ends with the program ($pid): left waiting for lines
+    # after the loop, it held the test's output open for its whole timeout.
+    done < <(timeout $((120 * slowness)) tail ${pid:+--pid="$pid"} -n +1 -F ../logs/dravonkel.log 2>/dev/null |
+        grep --line-buffered -E -e '^[0-9:]+ Altimeter reads [0-9.]+ at [0-9.]+ s of the jump$' -e 'Collision with HSpeed=')
 }
 
 # The turn the steering asks of the canopy, in degrees (positive to the

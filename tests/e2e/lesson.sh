@@ -4,10 +4,11 @@
 # the Tutorials menu, its briefing read and closed), flown straight in, the
 # flare keyed as a trainee keys it: a reaction after the altimeter's read-out
 # changes to the cue of conf.xml's "FlareCue" for the lesson's wind (which
-# the program logs as it shows it, "Altimeter reads <value>"), or a step of
-# the read-out early or late.
-# The program's own picture of the frame that takes the keys must show the
-# read-out, and be taken before it steps on; the profile's jump must be the
+# the program logs as it shows it, "Altimeter reads <value> at <s> s of the
+# jump"), or a step of the read-out early or late, timed on the jump's clock.
+# The reaction on that clock (to the log's first "toggle pulled at <s> s of
+# the jump") must be a trainee's, 0.10-0.30 s; the program's own picture of
+# the frame that takes the keys must show the read-out; the profile's jump must be the
 # lesson chosen; the verdict at the cue must be a landing on the feet
 # ("StandUp" or "Running"), a step early or late a worse one than the same
 # lesson's at the cue (collision.conf's order; the cue's flight comes first).
@@ -107,9 +108,30 @@ start_tutorial() { # <n> <its file>
     done
 }
 
+# Seconds of the jump from the read-out's line (when its picture showed) to
+# the first toggle's pull after it; nothing when either is missing.
+flare_reaction_in() { # <read-out's line without its time>
+    awk -v cue="$1 at " '
+        index($0, cue) { shown = $0; sub(/.* at /, "", shown); sub(/ s of the jump$/, "", shown) }
+        shown != "" && / toggle pulled at / { at = $0; sub(/.* pulled at /, "", at); sub(/ s of the jump$/, "", at)
+            printf "%.3f\n", at - shown; exit }' $log
+}
+
+# The read-out's marks (equipment.xml's "NearGround" of the unit) that the
+# log's read-out lines, each written as its picture shows, stepped over
+# between two they name: a mark never drawn on the way down.
+marks_skipped() { # <unit: ft|m>
+    local marks
+    marks=$(grep -oE "<NearGround Unit=\"$1\" Marks=\"[^\"]*\"" ../conf/equipment.xml | head -1 |
+        sed 's/.*Marks="//; s/"$//' | tr -d ' ')
+    grep -oE "Altimeter reads [0-9.]+ at " $log | awk -v marks="$marks" '
+        BEGIN { n = split(marks, m, ","); for (i = 1; i <= n; i++) at[m[i]] = i }
+        { v = $3; if (v in at) { if (last && at[v] < last - 1) for (i = last - 1; i > at[v]; i--) printf "%s ", m[i]; last = at[v] } }'
+}
+
 declare -A cue_verdicts
 fly_lesson() { # <unit: feet|metres> <step: -1 early, 0, 1 late> <lesson>
-    local unit="$1" step="$2" lesson="$3" name system tutorial="" file="" cue shot verdict flown
+    local unit="$1" step="$2" lesson="$3" name system tutorial="" file="" cue shot verdict flown reaction skipped
     name="$(slug "$lesson")-$unit"
     [ "$step" -eq -1 ] && name="$name-early"
     [ "$step" -eq 1 ] && name="$name-late"
@@ -133,7 +155,7 @@ fly_lesson() { # <unit: feet|metres> <step: -1 early, 0, 1 late> <lesson>
     flare_units=$([ "$unit" = feet ] && echo Feet || echo Metres)
     flare_step="$step"
     cue=$(flare_line)
-    echo "$name: wind ${flare_wind:-?} m/s, flared $flare_reaction s after '$cue'"
+    echo "$name: wind ${flare_wind:-?} m/s, flared about $flare_reaction_ms ms of the jump after '$cue' showed"
     ./dravonkel --StartState MainMenu 2>stderr.txt &
     pid=$!
     pointer_seen_for=""
@@ -158,9 +180,13 @@ fly_lesson() { # <unit: feet|metres> <step: -1 early, 0, 1 late> <lesson>
     else
         [ "$flown" = "$lesson" ] || fail "$name: the profile's jump is '$flown', not '$lesson'"
     fi
-    grep -qF "$cue" $log || { fail "$name: the read-out never showed '$cue'"; return; }
+    grep -qF "$cue at " $log || { fail "$name: the read-out never showed '$cue'"; return; }
     verdict=$(grep -E " Body_[0-9]+ is in " $log | head -1 | sed 's/^.* is in //')
-    echo "$name: $verdict"
+    reaction=$(flare_reaction_in "$cue")
+    echo "$name: $verdict, keyed ${reaction:-?} s of the jump after '$cue' showed"
+    # The reaction on the jump's clock is a trainee's, whatever the frames took on the wall's.
+    awk -v r="${reaction:-x}" 'BEGIN { exit !(r + 0 == r && r >= 0.10 && r <= 0.30) }' ||
+        fail "$name: the flare was keyed ${reaction:-never} s of the jump after '$cue' showed, not 0.10-0.30 s"
     if [ "$step" -eq 0 ]; then
         cue_verdicts[$lesson-$unit]="$verdict"
         case "$verdict" in
@@ -172,13 +198,15 @@ fly_lesson() { # <unit: feet|metres> <step: -1 early, 0, 1 late> <lesson>
     elif [ "$(verdict_rank "$verdict")" -le "$(verdict_rank "${cue_verdicts[$lesson-$unit]}")" ]; then
         fail "$name: keyed at '$cue', a step off the cue, '$verdict' is no worse than the cue's '${cue_verdicts[$lesson-$unit]}'"
     fi
-    # The keys' frame: its picture shows the read-out, and no later value had come.
+    skipped=$(marks_skipped "$([ "$unit" = feet ] && echo ft || echo m)")
+    [ -z "$skipped" ] || fail "$name: the read-out never showed ${skipped% } on the way down"
+    # The keys' frame: its picture shows the read-out. (Coarse frames may show
+    # a step for less than a trainee's reaction: the next value may be up by
+    # then; the reaction on the jump's clock above is the measure.)
     shot=$(grep -oE "ScreenShot is taken: .*" $log | head -1 | sed 's/ScreenShot is taken: //')
     if [ -s "$shot" ]; then
         cp "$shot" "$artifacts/flare-readout-$name.png"
         expect_altimeter_readout "$artifacts/flare-readout-$name.png" "$name: the flare's key"
-        [ "$(sed -n "/$cue\$/,/ScreenShot is taken/p" $log | grep -c "Altimeter reads")" -eq 1 ] ||
-            fail "$name: the read-out stepped on past '$cue' before the keys were taken"
     else
         fail "$name: no picture of the frame that took the flare's keys"
     fi

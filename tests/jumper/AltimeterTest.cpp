@@ -169,11 +169,40 @@ TEST_F(AltimeterTest, ReadoutRoundsUpToTensOfTheDisplayUnitAndToItsMarksNearTheG
               {0.0f, "   0"},
               {-2.0f, "   0"}});
     // Each change at the marks is logged once, as the read-out shows it.
-    EXPECT_TRUE(m_Log.HasContaining("Altimeter reads 25"));
-    EXPECT_TRUE(m_Log.HasContaining("Altimeter reads 5.2"));
+    EXPECT_TRUE(m_Log.HasContaining("Altimeter reads 25 at "));
+    EXPECT_TRUE(m_Log.HasContaining("Altimeter reads 5.2 at "));
     EXPECT_FALSE(m_Log.HasContaining("Altimeter reads 40"));
     EXPECT_FALSE(m_Log.HasContaining("Altimeter reads 0"));
-    EXPECT_EQ(1, std::count(m_Log.m_Lines.begin(), m_Log.m_Lines.end(), "Altimeter reads 6.5"));
+    EXPECT_EQ(1, std::count_if(m_Log.m_Lines.begin(), m_Log.m_Lines.end(), [](const std::string& line) {
+                  return line.rfind("Altimeter reads 6.5 at ", 0) == 0;
+              }));
+}
+
+// A flare is keyed by the read-out's change as a trainee sees it: the line
+// comes in the frame after the one that drew the new value, when its picture
+// is on the screen, with the jump's clock of that frame (a frame of no time,
+// a paused game, adds none).
+TEST_F(AltimeterTest, ReadoutChangeIsLoggedWhenItsPictureShowsOnTheJumpsClock)
+{
+    const xml::CNodePtr config = LoadShipped("../conf/conf.xml", "sds")->GetChild("UnitConverter");
+    config->GetAttribute("Default")->SetValue("Metric (kg, m)");
+    const sds::CUnitConverter units(config);
+    const CAltimeterPtr altimeter = Make("Neptune", "Hand");
+    const auto frame = [&](float altitude, float seconds) {
+        StandAt(altitude);
+        altimeter->Update(sds::CTiming{seconds, 0.0f});
+    };
+    frame(7.0f, 0.25f);
+    EXPECT_FALSE(m_Log.HasContaining("Altimeter reads"));
+    frame(6.0f, 0.5f);
+    ASSERT_EQ(1u, m_Log.m_Lines.size());
+    EXPECT_EQ("Altimeter reads 8 at 0.750 s of the jump", m_Log.m_Lines.back());
+    frame(6.0f, 0.0f);
+    EXPECT_EQ("Altimeter reads 6.5 at 0.750 s of the jump", m_Log.m_Lines.back());
+    frame(5.0f, 0.0625f);
+    frame(5.0f, 0.0625f);
+    EXPECT_EQ("Altimeter reads 5.2 at 0.875 s of the jump", m_Log.m_Lines.back());
+    EXPECT_EQ(3u, m_Log.m_Lines.size());
 }
 
 TEST_F(AltimeterTest, MarksMustRiseFromAboveZero)

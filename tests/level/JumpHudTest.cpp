@@ -54,6 +54,19 @@ protected:
         m_World.Frames(3);
     }
 
+    // Out of the door, let go, pulled: true once the canopy flies.
+    bool OpenTheCanopy()
+    {
+        using sds::CJumper;
+        m_World.Frames(10);
+        Tap("Space");
+        Tap("Space");
+        if (!m_World.RunUntil([](const CJumper& j) { return j.GetFreeFallState(); }, 5.0f))
+            return false;
+        Tap("Space");
+        return m_World.RunUntil([](const CJumper& j) { return j.GetCanopyRideState(); }, 30.0f);
+    }
+
     // Which of the hand's three elements the input-type overlay shows.
     std::string HandShown(const std::string& hand) const
     {
@@ -100,7 +113,6 @@ TEST_F(JumpHudTest, TheAltimeterIsOnTheScreenFromTheDoorToTheLanding)
 // under the jumper, which off the landing area may lie below the altimeter's zero.
 TEST_F(JumpHudTest, TheCanopysLogCountsTheHeightOverTheGroundUnderTheJumper)
 {
-    using sds::CJumper;
     struct CLowGround : sds::ITerrainRayTest
     {
         std::optional<CHit> RayTest(const sds::CVector& origin, const sds::CVector& direction) const override
@@ -114,12 +126,7 @@ TEST_F(JumpHudTest, TheCanopysLogCountsTheHeightOverTheGroundUnderTheJumper)
         }
     };
     m_World.m_Gfx.SetTerrainRayTest(std::make_shared<CLowGround>());
-    m_World.Frames(10);
-    Tap("Space");
-    Tap("Space");
-    ASSERT_TRUE(m_World.RunUntil([](const CJumper& j) { return j.GetFreeFallState(); }, 5.0f));
-    Tap("Space");
-    ASSERT_TRUE(m_World.RunUntil([](const CJumper& j) { return j.GetCanopyRideState(); }, 30.0f));
+    ASSERT_TRUE(OpenTheCanopy());
     for (int i = 0; i < 6000 && !m_World.m_Log.HasContaining("Under canopy at 10 m"); ++i)
         m_World.Frame();
     EXPECT_NEAR(6.0f, m_World.Jumper()->GetAltimeters()[0]->GetAltitude(), 0.3f);
@@ -216,4 +223,51 @@ TEST_F(JumpHudTest, TheControlTypeNamesWhatTheHandsHold)
     Tap("Z");
     EXPECT_EQ(sds::EventCodes::TurnLeftFrontRiser, m_World.Jumper()->GetLeftHandControl());
     EXPECT_EQ("FrontRiser", HandShown("Left"));
+}
+
+// A toggle's pull is logged once, as it begins, on the jump's own clock of the
+// frame that takes its key: the flare's reaction to the altimeter's read-out
+// (logged on the same clock) is timed by it. A frame longer than the world
+// flies whole counts only what the world flew.
+TEST_F(JumpHudTest, AToggleKeyIsLoggedOnceOnTheJumpsClockOfTheFrameThatTakesIt)
+{
+    ASSERT_TRUE(OpenTheCanopy());
+    m_World.Frames(60);
+    Tap("X");
+    Tap("V");
+    m_World.Frames(60);
+    const auto pulls = [this] {
+        std::vector<std::string> found;
+        for (const std::string& line : m_World.m_Log.m_Lines)
+            if (line.find(" toggle pulled at ") != std::string::npos)
+                found.push_back(line);
+        return found;
+    };
+    ASSERT_EQ(0u, pulls().size()) << "the hands only took the toggles";
+    const auto at = [](const char* hand, float clock) {
+        char line[80];
+        std::snprintf(line, sizeof line, "%s toggle pulled at %.3f s of the jump", hand, static_cast<double>(clock));
+        return std::string(line);
+    };
+
+    // The shipped edition's one key pulls both toggles (the event copy).
+    const float before = m_World.Jumper()->GetJumpTime();
+    m_World.Frame(0.1f);
+    EXPECT_FLOAT_EQ(before + 0.1f, m_World.Jumper()->GetJumpTime());
+    m_World.Key("A", true);
+    m_World.Frame(0.4f);
+    const float taken = m_World.Jumper()->GetJumpTime();
+    EXPECT_NEAR(before + 0.35f, taken, 1e-4f) << "a 0.4 s frame flies 15 steps of 1/60 s";
+    ASSERT_EQ((std::vector<std::string>{at("Left", taken), at("Right", taken)}), pulls());
+    m_World.Frames(20);
+    m_World.Key("A", false);
+    m_World.Frames(3);
+    m_World.Key("A", true);
+    m_World.Frame();
+    const float again = m_World.Jumper()->GetJumpTime();
+    m_World.Frames(20);
+    m_World.Key("A", false);
+    EXPECT_EQ((std::vector<std::string>{at("Left", taken), at("Right", taken), at("Left", again), at("Right", again)}),
+              pulls())
+        << "once a pull, a held key no more";
 }
