@@ -25,8 +25,16 @@ rm -f "$build/Testing/Temporary/LastTestsFailed.log"
 # Where a second try keeps its first try's pictures and logs.
 kept="$build/test-artifacts/first-try"
 rm -rf "$kept"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --output-log "$first" || status=$?
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --output-log "$first" -LE lesson || status=$?
 mapfile -t failed < <(failures_of_last_run)
+# The lessons key a flare in real time and have no second try: they run
+# after the rest, two at a time, so that the suite's own programs do not
+# delay the keys a trainee's reaction is measured by.
+rm -f "$build/Testing/Temporary/LastTestsFailed.log"
+lesson_status=0
+ctest --test-dir "$build" --output-on-failure -j "$(( $(nproc) < 4 ? $(nproc) : 4 ))" -L lesson || lesson_status=$?
+mapfile -t lessons_failed < <(failures_of_last_run)
+[ "$lesson_status" -eq 0 ] || [ ${#lessons_failed[@]} -gt 0 ] || lessons_failed+=("(ctest of the lessons, exit code $lesson_status)")
 total=$(ctest --test-dir "$build" -N | sed -n 's/^Total Tests: //p')
 mapfile -t realtime < <(ctest --test-dir "$build" -N -L realtime | sed -n 's/^ *Test *#[0-9]*: //p')
 
@@ -50,6 +58,7 @@ for name in "${failed[@]}"; do
     fi
 done
 [ "$status" -eq 0 ] || [ ${#failed[@]} -gt 0 ] || lost+=("(ctest itself, exit code $status)")
+lost+=("${lessons_failed[@]}")
 
 again=()
 if [ ${#retried[@]} -gt 0 ]; then
