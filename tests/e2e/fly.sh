@@ -165,7 +165,6 @@ flare_keys() { # <line>
             printf 'sleep %d.%03d keydown a keydown d key F12\n' $((start / 1000)) $((start % 1000))
             # What it read and when (wall clock), beside the steering's record.
             echo "${EPOCHREALTIME:-} read '$line'; frames of $frame_time ms; keys after $start ms" >>"$work/flare-keys.txt"
-            echo "${EPOCHREALTIME:-} $PWD read '$line'; keys after $start ms" >>/tmp/j76b-runs/flare-keys.txt
             return
         fi
         last_frame=$frame
