@@ -9,6 +9,10 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
+#include <OGRE/OgreDataStream.h>
+#include <OGRE/OgreImage.h>
+#include <OGRE/Overlay/OgreOverlayManager.h>
+
 #include "OgreWorld.h"
 #include "graphics/ogre/LoadingProgressBar.h"
 #include "graphics/ogre/OgreConsole.h"
@@ -78,10 +82,27 @@ TEST(OgreScreenshot, Scene)
 
         auto bar = mgr.CreateLoadingProgressBar("LevelLoadingProgressBar");
         bar->SetProgress("Creating graphical scene", 1.0f);
+        // The bar draws at most 30 pictures a second: past that, the half is
+        // drawn whatever the machine's speed.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         bar->SetStepProgress("Terrain", 0.5f);
         const auto& drawn = dynamic_cast<const wrappers::CLoadingProgressBar&>(*bar);
         EXPECT_FLOAT_EQ(drawn.GetFullWidth() * 0.5f, drawn.GetFilledWidth());
         CaptureWindow(mgr, folder, "loading");
+        // The picture shows the half: the bar's first quarter filled, its last not.
+        std::ifstream file(std::string(folder) + "/loading.png", std::ios::binary);
+        Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(&file, false));
+        Ogre::Image picture;
+        picture.load(stream, "png");
+        Ogre::OverlayElement& full =
+            *Ogre::OverlayManager::getSingleton().getOverlayElement("LevelLoadingProgressBar/LoadPanel/Bar");
+        const auto pixel = [&](float share) {
+            const float x = full._getDerivedLeft() + full._getWidth() * share;
+            const float y = full._getDerivedTop() + full._getHeight() / 2;
+            return picture.getColourAt(static_cast<std::size_t>(x * picture.getWidth()),
+                                       static_cast<std::size_t>(y * picture.getHeight()), 0);
+        };
+        EXPECT_NE(pixel(0.25f), pixel(0.75f));
     }
 }
 
