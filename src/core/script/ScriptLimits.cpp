@@ -1,6 +1,7 @@
 #include "core/script/ScriptLimits.h"
 
 #include <cstdlib>
+#include <utility>
 
 extern "C" {
 #include <lauxlib.h>
