@@ -71,6 +71,10 @@ bool CCeguiGUI::LoadNextFont()
     const std::string file = m_FontFiles.front();
     CEGUI::Font& font = CEGUI::FontManager::getSingleton().createFromFile(ToCegui(file), "");
     m_FontFiles.erase(m_FontFiles.begin());
+    // The font draws its glyphs, 256 at a time, when first asked for one:
+    // the first 256 (the menus' letters) are drawn now, in the start's
+    // pauses, not in the first frame that shows the font.
+    font.getGlyphData('A');
     if (!std::exchange(m_FontLoaded, true))
         Context().setDefaultFont(&font);
     return true;
