@@ -697,39 +697,6 @@ TEST_F(ScriptMgrTest, ABudgetStopsTheCallsThatOverrunIt)
     EXPECT_EQ(2.0f, user.GetGlobalFloat("calls"));
 }
 
-// A call that spends the budget in work no check falls in (here the
-// program's own function, as a script's last costly instruction) returns, and
-// the script's next call, in this frame or the next, is refused with the
-// budget's message: a script cannot take more than its share every frame.
-TEST_F(ScriptMgrTest, ACallThatOverranTheBudgetUncheckedIsTheLast)
-{
-    auto budget = std::make_shared<sds::CScriptBudget>(std::chrono::milliseconds(5));
-    CScriptMgr user("dofile");
-    user.SetBudget(budget);
-    lua_pushcfunction(user.GetState(), [](lua_State*) -> int {
-        const auto start = sds::CScriptBudget::ThreadTime();
-        while (sds::CScriptBudget::ThreadTime() - start < std::chrono::milliseconds(10)) {
-        }
-        return 0;
-    });
-    lua_setglobal(user.GetState(), "Busy");
-    user.RunScript("calls = 0 function Heavy() calls = calls + 1 Busy() end");
-    budget->Start();
-    user.CallFunction("Heavy");
-    budget->Start();
-    try {
-        user.CallFunction("Heavy");
-        ADD_FAILURE() << "a second frame of 10 ms against a budget of 5";
-    } catch (const sds::CScriptException& e) {
-        EXPECT_EQ(budget->GetMessage(), e.GetReason());
-    }
-    EXPECT_EQ(1.0f, user.GetGlobalFloat("calls"));
-    // Told once: its owner switches it off.
-    budget->Start();
-    user.RunScript("light = 1");
-    EXPECT_EQ(1.0f, user.GetGlobalFloat("light"));
-}
-
 // The collection that a call's growth brings waits until the call has
 // returned, and the program runs it then: at most once each time the state
 // grows by a quarter. Lua still collects when memory is refused, and a script

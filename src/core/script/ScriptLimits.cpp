@@ -1,7 +1,6 @@
 #include "core/script/ScriptLimits.h"
 
 #include <cstdlib>
-#include <utility>
 
 extern "C" {
 #include <lauxlib.h>
@@ -347,7 +346,7 @@ bool CScriptLimits::MayStartCall()
 {
     if (ms_Quitting)
         m_StopReason = STOP_QUIT;
-    else if (std::exchange(m_OverranBudget, false) || (m_Budget && m_Budget->IsSpent()))
+    else if (m_Budget && m_Budget->IsSpent())
         m_StopReason = STOP_BUDGET;
     else
         return true;
@@ -364,12 +363,8 @@ void CScriptLimits::EnterCall(bool outermost)
 void CScriptLimits::LeaveCall(bool outermost)
 {
     --m_ProtectedDepth;
-    if (outermost && m_Budget) {
+    if (outermost && m_Budget)
         m_Budget->EndCall(CClock::now() - m_CallStart);
-        // Work between the checks (a costly last instruction) can overrun the
-        // budget in a call that still returns; its next call is refused.
-        m_OverranBudget = m_StopReason == STOP_NONE && m_Budget->IsSpent();
-    }
     if (outermost && m_CollectionDue)
         CollectHeld();
 }

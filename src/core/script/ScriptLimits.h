@@ -182,8 +182,6 @@ private:
     unsigned m_CallEvents = 0;
     unsigned m_CountEvents = 0;
     bool m_Stopping = false;
-    // The last call spent the budget without being stopped for it.
-    bool m_OverranBudget = false;
     EStop m_StopReason = STOP_NONE;
     int m_ProtectedDepth = 0;
     CClock::time_point m_CallStart;
