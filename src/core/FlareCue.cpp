@@ -20,12 +20,6 @@ CFlareCue::CCue CueOf(const xml::CNode& node, float fromLoading, float upToLoadi
             node.GetAttribute("Metres")->GetValue<float>(), node.GetAttribute("Only", "")};
 }
 
-void ReplaceAll(std::string& text, const std::string& field, const std::string& value)
-{
-    for (std::size_t at = 0; (at = text.find(field, at)) != std::string::npos; at += value.size())
-        text.replace(at, field.size(), value);
-}
-
 std::string Rounded(float value)
 {
     return std::to_string(static_cast<long>(std::lround(value)));

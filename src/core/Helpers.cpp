@@ -144,6 +144,12 @@ std::string ToLower(std::string text)
     return text;
 }
 
+void ReplaceAll(std::string& text, const std::string& token, const std::string& value)
+{
+    for (std::size_t at = 0; (at = text.find(token, at)) != std::string::npos; at += value.size())
+        text.replace(at, token.size(), value);
+}
+
 std::string_view Trimmed(std::string_view text, std::string_view blanks)
 {
     const std::string_view::size_type first = text.find_first_not_of(blanks);

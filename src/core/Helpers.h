@@ -43,6 +43,10 @@ std::string DescribeFileError(int error);
 // Lower-case copy of an ASCII text.
 std::string ToLower(std::string text);
 
+// Every `token` in `text` replaced by `value`, left to right (a token that
+// `value` holds is not replaced again).
+void ReplaceAll(std::string& text, const std::string& token, const std::string& value);
+
 // The blanks a text read from a file may have around what it holds.
 inline constexpr std::string_view kBlanks = " \t\r\n";
 

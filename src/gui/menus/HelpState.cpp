@@ -7,6 +7,7 @@
 #include "app/IGameMode.h"
 #include "app/KeyDescriptions.h"
 #include "core/FlareCue.h"
+#include "core/Helpers.h"
 #include "core/services/IApplication.h"
 #include "gui/IGUI.h"
 #include "gui/Version.h"
@@ -110,8 +111,7 @@ std::string CHelpState::FillKeys(const std::string& page, const CKeysOf& keysOf)
 std::string CHelpState::WithFlareCue(const std::string& page, const xml::CNode& config, const xml::CNode* preset)
 {
     const std::string token = "{FlareCue}";
-    std::size_t at = page.find(token);
-    if (at == std::string::npos)
+    if (page.find(token) == std::string::npos)
         return page;
     const CFlareCue cue(config);
     const auto row = [preset](const char* name) {
@@ -122,8 +122,7 @@ std::string CHelpState::WithFlareCue(const std::string& page, const xml::CNode& 
     const float weight = row("Exit weight"), canopy = row("Canopy size");
     const std::string words = weight > 0.0f && canopy > 0.0f ? cue.Words(weight, canopy) : cue.Words();
     std::string shown = page;
-    for (; at != std::string::npos; at = shown.find(token, at + words.size()))
-        shown.replace(at, token.size(), words);
+    ReplaceAll(shown, token, words);
     return shown;
 }
 
