@@ -123,30 +123,14 @@ void SetForceFunction(const xml::CNodePtr& field, const std::string& function, c
     }
 }
 
-std::string CheckForceFunction(const std::string& function)
+namespace {
+
+// The busiest frame of flight. Flight updates a field before it asks it for forces; so does the check.
+std::string CheckFrame(CScriptMgr& script)
 {
-    // A state of its own, gone when the check returns. The check asks of the
-    // function what the busiest frame of flight asks, in the time the field's
-    // script has in a frame: a function that could not keep up there fails here.
-    CScriptMgr script("dofile");
-    script.SetBudget(std::make_shared<CScriptBudget>());
-    script.SetGlobals({{"FieldCenter", CVector(1.0f, 1.0f, 1.0f)},
-                       {"Radius1Pos", CVector(1.0f, 0.0f, 0.0f)},
-                       {"Radius1", 1.0f},
-                       {"Radius2Pos", CVector(0.0f, 5.0f, 0.0f)},
-                       {"Radius2", 2.0f},
-                       {"Radius3Pos", CVector(3.0f, 3.0f, 3.0f)},
-                       {"Radius3", 2.0f}});
-
-    // Lua's own message names the chunk by its first line and says what is
-    // wrong where; the text itself is in the editor.
-    std::string error = Try("While loading script", [&] { script.RunScript(function); });
-    if (!error.empty())
-        return error;
-
-    // Flight updates a field before it asks it for forces; so does the check.
-    error = Try("Error in Update()",
-                [&script] { script.CallFunction("Update", {{"Time", 1.0f}, {"DeltaTime", 0.1f}}); });
+    std::string error = Try("Error in Update()", [&script] {
+        script.CallFunction("Update", {{"Time", 1.0f}, {"DeltaTime", 0.1f}});
+    });
     const int calls = FlightQueriesPerFrame();
     for (int i = 0; i < calls && error.empty(); ++i) {
         const float x = GetRandomUnit();
@@ -162,6 +146,38 @@ std::string CheckForceFunction(const std::string& function)
                                  VectorToString(position) + ", whose numbers are not all finite");
         });
     }
+    return error;
+}
+
+} // namespace
+
+std::string CheckForceFunction(const std::string& function)
+{
+    // A state of its own, gone when the check returns. The check asks of the
+    // function what the busiest frame of flight asks, in the time the field's
+    // script has in a frame: a function that could not keep up there fails here.
+    CScriptMgr script("dofile");
+    const auto budget = std::make_shared<CScriptBudget>();
+    script.SetBudget(budget);
+    script.SetGlobals({{"FieldCenter", CVector(1.0f, 1.0f, 1.0f)},
+                       {"Radius1Pos", CVector(1.0f, 0.0f, 0.0f)},
+                       {"Radius1", 1.0f},
+                       {"Radius2Pos", CVector(0.0f, 5.0f, 0.0f)},
+                       {"Radius2", 2.0f},
+                       {"Radius3Pos", CVector(3.0f, 3.0f, 3.0f)},
+                       {"Radius3", 2.0f}});
+
+    // Lua's own message names the chunk by its first line and says what is
+    // wrong where; the text itself is in the editor.
+    std::string error = Try("While loading script", [&] { script.RunScript(function); });
+    if (!error.empty())
+        return error;
+
+    // As in flight, a frame spent once is taken again; spent twice, the function fails.
+    do {
+        budget->Start();
+        error = CheckFrame(script);
+    } while (error.find(budget->GetMessage()) != std::string::npos && !budget->StopsForGood());
     return error;
 }
 

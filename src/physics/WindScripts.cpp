@@ -41,7 +41,7 @@ bool CWindScripts::SwitchOffWhenSpent(const std::string& reason)
 {
     if (reason != m_Budget->GetMessage())
         return false;
-    if (m_SwitchedOff)
+    if (m_SwitchedOff || !m_Budget->StopsForGood())
         return true;
     // Named are those still blowing: the others said why they stopped.
     std::string names;
@@ -49,11 +49,11 @@ bool CWindScripts::SwitchOffWhenSpent(const std::string& reason)
         if (!region->HasFailed())
             names += (names.empty() ? "" : ", ") + region->Describe();
     m_SwitchedOff = true;
-    const std::string line = "Wind regions " + names + ": their scripts ran for more than " +
-                             std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                m_Budget->GetLimit()).count()) +
-                             " ms together in one frame, the most a scene's scripts may take; they blow no wind "
-                             "from now on";
+    const std::string line =
+        "Wind regions " + names + ": their scripts ran for more than " +
+        std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(m_Budget->GetLimit()).count()) +
+        " ms together in one frame, the most a scene's scripts may take; they blow no wind "
+        "from now on";
     if (const CPhyMgr* world = CPhyMgr::GetSingleton())
         world->LogError(line);
     else if (sds::ILogMgr* log = sds::ILogMgr::GetSingleton())

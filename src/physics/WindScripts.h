@@ -16,7 +16,8 @@ class CScriptWindRegion;
 // all their calls in a frame of the world, whatever its number of steps, and
 // one cap on the memory of all their states. Once the budget of a frame is
 // spent, every script of the world is switched off, with one log line naming
-// them and a notice on screen; the flight goes on without their wind.
+// them and a notice on screen; the flight goes on without their wind. A
+// single spent frame only ends that frame's calls (CScriptBudget::StopsForGood).
 class CWindScripts
 {
 public:
@@ -35,7 +36,8 @@ public:
     void BeginCall();
     bool IsSwitchedOff() const { return m_SwitchedOff; }
     // True when `reason`, why a script was stopped, is the spent budget; the
-    // scripts are then switched off.
+    // scripts are then switched off, or blow no wind for the rest of the frame
+    // when the budget was spent in this frame alone.
     bool SwitchOffWhenSpent(const std::string& reason);
 
 private:

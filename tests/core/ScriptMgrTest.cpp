@@ -697,6 +697,21 @@ TEST_F(ScriptMgrTest, ABudgetStopsTheCallsThatOverrunIt)
     EXPECT_EQ(2.0f, user.GetGlobalFloat("calls"));
 }
 
+// One spent frame stops the calls of that frame; a second spent frame within
+// kOverrunFrames of it stops the script for good, one later does not.
+TEST(ScriptBudget, StopsForGoodOnlyWhenSpentTwiceInAShortWhile)
+{
+    sds::CScriptBudget budget(std::chrono::milliseconds(5));
+    const std::uint64_t later = sds::CScriptBudget::kOverrunFrames;
+    const std::pair<std::uint64_t, bool> overruns[] = {{1, false}, {0, false}, {later, true}, {later + 1, false},
+                                                       {1, true},  {0, true}};
+    for (const auto& overrun : overruns) {
+        for (std::uint64_t i = 0; i < overrun.first; ++i)
+            budget.Start();
+        EXPECT_EQ(overrun.second, budget.StopsForGood()) << "frame " << budget.GetFrame();
+    }
+}
+
 // The collection that a call's growth brings waits until the call has
 // returned, and the program runs it then: at most once each time the state
 // grows by a quarter. Lua still collects when memory is refused, and a script

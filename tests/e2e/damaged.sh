@@ -101,6 +101,11 @@ message_pixels() { # <picture> <geometry>
 centre_message_shown() { # <picture>
     [ "$(message_pixels "$1" 920x60+52+232)" -ge 500 ]
 }
+# Shown, and nothing of it at the screen's sides.
+centre_message_whole() { # <picture>
+    centre_message_shown "$1" && [ "$(message_pixels "$1" 40x110+0+225)" -eq 0 ] &&
+        [ "$(message_pixels "$1" 40x110+984+225)" -eq 0 ]
+}
 
 [ -e /dev/snd ] || export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 
@@ -427,12 +432,11 @@ part_menus() {
     # the reason's long line once ran off both sides of the screen.
     click_program_at $statistics_player
     wait_for_log "Restored input mode: TrajectoryViewer" 10 || fail "$what: no jump player"
-    capture_showing "$artifacts/unwritable-path-player.png" 10 "" 0 centre_message_shown ||
-        fail "$what: no message in the jump player"
-    for edge in 40x110+0+225 40x110+984+225; do
-        [ "$(message_pixels "$artifacts/unwritable-path-player.png" $edge)" -eq 0 ] ||
-            fail "$what: the jump player's message runs off the screen ($edge)"
-    done
+    # The box is laid out over a few frames on a busy machine: a picture of it whole is waited for.
+    if ! capture_showing "$artifacts/unwritable-path-player.png" 10 "" 0 centre_message_whole; then
+        centre_message_shown "$artifacts/unwritable-path-player.png" || fail "$what: no message in the jump player"
+        fail "$what: the jump player's message runs off the screen"
+    fi
     stop unwritable-path
 
     # --- A landing table without crash rows ---------------------------------------

@@ -135,6 +135,11 @@ TEST(ForceFunctions, TheCheckAsksWhatFlightAsks)
               "script may take",
               CheckForceFunction(function(40000)));
 
+    // One frame stalled (here by the script itself, once) is taken again, as in flight.
+    EXPECT_EQ("", CheckForceFunction("n = 0 function Update() end function CalculateForce() n = n + 1 if n == 1 then "
+                                     "while true do end end "
+                                     "return CVector(0, 0, 0) end"));
+
     const std::string quick = function(100);
     ASSERT_EQ("", CheckForceFunction(quick));
     const xml::CNodePtr region = Xml("<Region Name='Field'><Shape Position='0,0,0' Size='20,20,20'/>"

@@ -226,6 +226,21 @@ TEST_F(ScriptCameraTest, FailingScriptsAreLoggedOnceAndStop)
     }
 }
 
+// A frame whose budget is spent once (a busy machine can stall one call) only
+// leaves the camera where it was; the script drives it again in the next.
+TEST_F(ScriptCameraTest, AFrameSpentOnceOnlyHoldsTheCameraForThatFrame)
+{
+    auto controller = Make("function Initialize() end\n"
+                           "function Update() n = (n or 0) + 1 if n == 2 then while true do end end "
+                           "Camera:SetPos(CVector(n, 0, 0)) end");
+    controller->Initialize(&m_Camera);
+    for (int frame = 0; frame < 3; ++frame)
+        controller->Update(&m_Camera, Frame(0.1f, 0.1f * frame));
+    EXPECT_FALSE(controller->HasFailed());
+    EXPECT_EQ(0, ErrorsNaming(m_File));
+    EXPECT_VECTOR_NEAR(CVector(3, 0, 0), m_Camera.GetPos(), 0.0f);
+}
+
 // A camera script is the user's to write: whatever it does, it is refused or
 // stopped within the limits, named with why in the log and on the console,
 // and drives the camera no more; its state closes.

@@ -200,6 +200,7 @@ TEST_F(WindTest, AFailingScriptIsReportedOnceAndBlowsNoWind)
         auto region = std::static_pointer_cast<CScriptWindRegion>(Make(ScriptRegion(script.first)));
         region->Update({0.1f, 1.0f});
         EXPECT_EQ(CVector::ZERO, region->GetWind({1, 1, 1})) << script.first;
+        Frames(1, 0.05f); // a frame spent once only ends that frame's calls
         EXPECT_EQ(CVector::ZERO, region->GetWind({2, 1, 1})) << script.first;
         region->Update({0.1f, 1.0f});
         EXPECT_TRUE(region->HasFailed()) << script.first;
@@ -231,9 +232,13 @@ TEST_F(WindTest, HostileScriptsSwitchTheirRegionOff)
         {
             auto region = std::static_pointer_cast<CScriptWindRegion>(Make(ScriptRegion(HostileForceFunction(script))));
             region->Update({0.1f, 1.0f});
-            // Every particle asks in every step: many queries a frame.
-            for (int i = 0; i < 200 && !region->HasFailed(); ++i)
-                region->GetWind({static_cast<float>(i % 20) - 10.0f, 0, 0});
+            // Every particle asks in every step: many queries a frame, in two
+            // frames, as a budget spent once only ends its frame's calls.
+            for (int frame = 0; frame < 2 && !region->HasFailed(); ++frame) {
+                Frames(1, 0.05f);
+                for (int i = 0; i < 200 && !region->HasFailed(); ++i)
+                    region->GetWind({static_cast<float>(i % 20) - 10.0f, 0, 0});
+            }
             region->Update({0.1f, 1.1f});
             EXPECT_EQ(CVector::ZERO, region->GetWind({1, 1, 1})) << script.m_What;
             EXPECT_TRUE(region->HasFailed()) << script.m_What;
@@ -288,7 +293,7 @@ TEST(ForceFieldsInFlight, AnswerCostlyFunctionsInTime)
 
 // The scripts of a scene share one budget a frame of the world, whatever its
 // steps: scripts that take a little each frame keep blowing; asked more often
-// in a frame than their budget allows, all of them are switched off with one
+// in two frames than their budget allows, all of them are switched off with one
 // line naming them, the one without a name by its place.
 TEST_F(WindTest, AScenesScriptsShareOneBudgetAFrame)
 {
@@ -308,6 +313,15 @@ TEST_F(WindTest, AScenesScriptsShareOneBudgetAFrame)
             EXPECT_EQ(CVector(1, 0, 0), unnamed->GetWind({0, 5, 0})) << frame;
         }
     }
+    EXPECT_TRUE(m_Errors.empty());
+    // Spent in one frame, they blow no wind for the rest of it and again in the
+    // next (a busy machine can stall one frame's call); spent in that one too,
+    // they are switched off.
+    for (int i = 0; i < 1000; ++i)
+        (i % 2 ? named : unnamed)->GetWind({0, 0, 0});
+    EXPECT_EQ(CVector::ZERO, named->GetWind({0, 0, 0}));
+    Frames(1, 0.05f);
+    EXPECT_EQ(CVector(1, 0, 0), named->GetWind({0, 0, 0}));
     EXPECT_TRUE(m_Errors.empty());
     for (int i = 0; i < 1000 && !named->HasFailed(); ++i)
         (i % 2 ? named : unnamed)->GetWind({0, 0, 0});

@@ -16,6 +16,7 @@ std::string Milliseconds(CScriptBudget::CClock::duration time)
 } // namespace
 
 constexpr std::chrono::milliseconds CScriptBudget::kSceneFrameLimit;
+constexpr std::uint64_t CScriptBudget::kOverrunFrames;
 
 std::chrono::nanoseconds CScriptBudget::ThreadTime()
 {
@@ -74,6 +75,15 @@ bool CScriptBudget::IsSpent(CClock::duration running)
     if (m_InCall)
         spent += ThreadTime() - m_ProcessorAtCallStart;
     return spent > m_Limit + m_Exempt;
+}
+
+bool CScriptBudget::StopsForGood()
+{
+    if (m_Overrun != m_Frame) {
+        m_ForGood = m_Overrun != 0 && m_Frame - m_Overrun <= kOverrunFrames;
+        m_Overrun = m_Frame;
+    }
+    return m_ForGood;
 }
 
 // What the calls have spent so far is kept: no more than their wall time,

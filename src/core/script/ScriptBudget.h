@@ -41,6 +41,15 @@ public:
     // going on. Cheap while the wall clock keeps within the limit.
     bool IsSpent(CClock::duration running = CClock::duration::zero());
 
+    // The budget was found spent in this frame and the script's call stopped.
+    // True when the script is to be stopped for good: it spent the budget in
+    // another of the last kOverrunFrames frames as well. One frame alone is
+    // not enough: on a busy machine (a host holding the thread while its
+    // processor clock runs on) twenty light calls of a wind script were once
+    // charged with 20 ms. A script too slow for the frame spends it again at once.
+    bool StopsForGood();
+    static constexpr std::uint64_t kOverrunFrames = 60;
+
     CClock::duration GetLimit() const { return m_Limit; }
     // Processor time of the calling thread (a system call).
     static std::chrono::nanoseconds ThreadTime();
@@ -54,6 +63,9 @@ private:
 
     CClock::duration m_Limit;
     std::uint64_t m_Frame = 0;
+    // The last frame found spent (0: none), and whether it stopped the script for good.
+    std::uint64_t m_Overrun = 0;
+    bool m_ForGood = false;
     CClock::duration m_WallSpent{};
     CClock::duration m_Exempt{};
     bool m_InCall = false;

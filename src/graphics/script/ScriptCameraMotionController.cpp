@@ -161,7 +161,10 @@ void CScriptCameraMotionController::Update(ICamera* camera, const CTiming& timin
         SetGlobals(camera);
         m_Script.CallFunction("Update", {{"Timing", timing}});
     } catch (const std::exception& e) {
-        Fail(Reason(e));
+        const std::string reason = Reason(e);
+        // A frame spent once leaves the camera where it is for that frame.
+        if (reason != m_Budget->GetMessage() || m_Budget->StopsForGood())
+            Fail(reason);
     }
 }
 
