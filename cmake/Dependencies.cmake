@@ -5,6 +5,7 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(Boost 1.74 REQUIRED COMPONENTS program_options filesystem date_time)
 find_package(XercesC REQUIRED)
+find_package(ICU COMPONENTS uc data)
 find_package(ZLIB REQUIRED)
 find_package(OpenAL REQUIRED)
 find_package(Bullet REQUIRED)
@@ -38,3 +39,22 @@ if(NOT TARGET sds_openal)
 endif()
 
 set(SDS_OGRE_PLUGIN_DIR "${OGRE_PLUGIN_DIR}" CACHE PATH "Folder of the rendering engine's plug-ins")
+
+# The XML parser from its static archive where the system has one, with
+# Unicode's shared library: the parser's own shared library brings the
+# network transfer library with its TLS, Kerberos and LDAP stacks, 27
+# libraries that took 18 ms of every start to load, for network access the
+# program never uses. The archive's calls into that library go to
+# src/core/NoNetwork.cpp.
+find_library(SDS_XERCES_ARCHIVE NAMES libxerces-c.a)
+if(NOT TARGET sds_xerces)
+  add_library(sds_xerces INTERFACE)
+  if(SDS_XERCES_ARCHIVE AND ICU_FOUND)
+    add_library(sds_no_network STATIC ${CMAKE_SOURCE_DIR}/src/core/NoNetwork.cpp)
+    target_include_directories(sds_xerces SYSTEM INTERFACE ${XercesC_INCLUDE_DIRS})
+    target_link_libraries(sds_xerces INTERFACE ${SDS_XERCES_ARCHIVE} sds_no_network ICU::uc ICU::data
+                                               Threads::Threads)
+  else()
+    target_link_libraries(sds_xerces INTERFACE XercesC::XercesC)
+  endif()
+endif()

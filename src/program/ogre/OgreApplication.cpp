@@ -165,22 +165,22 @@ bool COgreApplication::Startup()
         m_ProgressBar = std::make_shared<CLoadingProgressBar>(m_LevelSceneMgr, m_Window, "InitialLoadOverlay");
 
         m_ProgressBar->SetProgress("Initializing managers...", 1.0f);
-        m_ProgressBar->SetStepProgress("Sound system", 0.0f);
-        const bool menuMusic = StartSound();
-        m_ProgressBar->SetStepProgress("Input system", 0.4f);
-        StartInput();
         m_ProgressBar->SetStepProgress("Getting ready", 0.8f);
         GetReady();
         m_ProgressBar->SetStepProgress("Done", 1.0f);
 
-        // In the order the start had before the fade took them: the graphics
-        // set the stencil shadows, whose programs are in a group, and the
-        // textures of the groups keep the mipmaps they had.
-        std::vector<std::function<void()>> work = ResourceGroupSteps();
+        // In the order the start had before the fade took them: the sound
+        // system, which the menu music needs, and the input first; the
+        // graphics set the stencil shadows, whose programs are in a group, and
+        // the textures of the groups keep the mipmaps they had.
+        std::vector<std::function<void()>> work;
+        work.emplace_back([this] { StartInput(); });
+        const std::vector<std::function<void()>> groups = ResourceGroupSteps();
+        work.insert(work.end(), groups.begin(), groups.end());
         work.emplace_back([this] { StartGui(); });
         work.emplace_back([this] { StartGraphics(); });
         work.emplace_back([] { Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(5); });
-        FadeOutInitProgress(menuMusic, std::move(work));
+        FadeOutInitProgress(std::move(work));
         m_ProgressBar.reset();
         return true;
     } catch (const Ogre::FileNotFoundException& e) {
@@ -371,15 +371,18 @@ void COgreApplication::GetReady()
         m_Config->GetChild("Application")->GetChildById("Console", "Console", "Name,Id"));
 }
 
-void COgreApplication::FadeOutInitProgress(bool menuMusic, std::vector<std::function<void()>> work)
+void COgreApplication::FadeOutInitProgress(std::vector<std::function<void()>> work)
 {
     const float fadeTime =
         m_Config->GetChild("Application")->GetChild("InitProgress")->GetAttribute<float>("FadeOutTime", 0.3f);
-    // The menu music is decoded beside the fade on a thread of its own: on the
-    // fade's thread it took the fade's pauses.
+    // The sound system is the first step; the menu music is then decoded
+    // beside the fade on a thread of its own: on the fade's thread it took
+    // the fade's pauses.
     std::future<std::shared_ptr<sds::ISound>> music;
-    if (menuMusic)
-        music = StartLoadingMenuMusic();
+    work.insert(work.begin(), [this, &music] {
+        if (StartSound())
+            music = StartLoadingMenuMusic();
+    });
     // Work that changes nothing on the screen takes the fade's pauses, where
     // the thread would only sleep: first the start's own (its failures end the
     // start as before), then the menus' fonts and screens.

@@ -98,11 +98,11 @@ private:
     void StartGui();
     void StartGraphics();
     void GetReady();
-    // The start-up screen fades out while the menu music decodes beside it,
-    // when asked; the fade's pauses do `work`, in its order, then load the
-    // menus' fonts and screens ahead. What is left of `work` is done after
-    // the fade.
-    void FadeOutInitProgress(bool menuMusic, std::vector<std::function<void()>> work);
+    // The start-up screen fades out. The fade's pauses start the sound system
+    // (the menu music then decodes beside the fade), do `work` in its order,
+    // then load the menus' fonts and screens ahead. What is left of the work
+    // is done after the fade.
+    void FadeOutInitProgress(std::vector<std::function<void()>> work);
     // One frame: its start, its drawing unless the frame skipped it, its end;
     // false when the loop ends.
     bool RunFrame();
