@@ -1,11 +1,15 @@
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
+#include <xercesc/util/BinInputStream.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLURL.hpp>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -125,6 +129,22 @@ TEST(XmlRead, HostileDocumentsFailInsteadOfExhaustingTheProgram)
             limited = limited || (message.find("Error at file entities.xml") == 0 &&
                                   message.find("entity expansions") != std::string::npos);
         EXPECT_TRUE(limited);
+    }
+}
+
+// Beneath the refusal above, the parser's network access is linked out: an
+// address asked of it gives an empty stream at once, and nothing is fetched.
+TEST(XmlRead, TheParsersNetworkAccessFetchesNothing)
+{
+    xml::LoadXmlFromMemory("<a/>", "start.xml"); // the parser is started with the first file
+    try {
+        const xercesc::XMLURL address("http://127.0.0.1:9/a.dtd");
+        const std::unique_ptr<xercesc::BinInputStream> stream(address.makeNewStream());
+        XMLByte buffer[16];
+        if (stream)
+            EXPECT_EQ(0u, stream->readBytes(buffer, sizeof buffer));
+    } catch (const xercesc::XMLException&) {
+        // Refused: nothing fetched either.
     }
 }
 
