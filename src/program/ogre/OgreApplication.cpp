@@ -169,10 +169,10 @@ bool COgreApplication::Startup()
         GetReady();
         m_ProgressBar->SetStepProgress("Done", 1.0f);
 
-        // In the order the start had before the fade took them: the sound
-        // system, which the menu music needs, and the input first; the
-        // graphics set the stencil shadows, whose programs are in a group, and
-        // the textures of the groups keep the mipmaps they had.
+        // In the order the start had before the fade took them, after the
+        // sound system (FadeOutInitProgress): the input first; the graphics
+        // set the stencil shadows, whose programs are in a group, and the
+        // textures of the groups keep the mipmaps they had.
         std::vector<std::function<void()>> work;
         work.emplace_back([this] { StartInput(); });
         const std::vector<std::function<void()>> groups = ResourceGroupSteps();
