@@ -135,9 +135,8 @@ std::string CScriptWindRegion::Describe() const
 
 void CScriptWindRegion::Update(const sds::CTiming& timing)
 {
-    if (HasFailed())
+    if (HasFailed() || !m_Scripts->BeginCall())
         return;
-    m_Scripts->BeginCall();
     try {
         m_Script.SetGlobals({{"Time", timing.m_Global}, {"DeltaTime", timing.m_Elapsed}});
         // Wind scripts need not have an "Update" of their own.
@@ -153,9 +152,8 @@ void CScriptWindRegion::Update(const sds::CTiming& timing)
 
 sds::CVector CScriptWindRegion::CalculateForce(const sds::CVector& position)
 {
-    if (HasFailed())
+    if (HasFailed() || !m_Scripts->BeginCall())
         return sds::CVector::ZERO;
-    m_Scripts->BeginCall();
     sds::CVector force;
     try {
         force = m_Script.CallVectorFunction(kCalculateForce, {{"Pos", position},

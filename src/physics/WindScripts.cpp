@@ -28,21 +28,27 @@ void CWindScripts::Remove(const CScriptWindRegion* region)
     m_Regions.erase(std::remove(m_Regions.begin(), m_Regions.end(), region), m_Regions.end());
 }
 
-void CWindScripts::BeginCall()
+bool CWindScripts::BeginCall()
 {
     const std::uint64_t frame = CPhyMgr::GetFrameCount();
-    if (frame == m_Frame)
-        return;
-    m_Frame = frame;
-    m_Budget->Start();
+    if (frame != m_Frame) {
+        m_Frame = frame;
+        m_Budget->Start();
+    }
+    return m_SpentFrame != m_Budget->GetFrame();
 }
 
 bool CWindScripts::SwitchOffWhenSpent(const std::string& reason)
 {
     if (reason != m_Budget->GetMessage())
         return false;
-    if (m_SwitchedOff || !m_Budget->StopsForGood())
+    if (m_SwitchedOff)
         return true;
+    if (!m_Budget->StopsForGood()) {
+        // The rest of the frame goes without them: each call would only be refused.
+        m_SpentFrame = m_Budget->GetFrame();
+        return true;
+    }
     // Named are those still blowing: the others said why they stopped.
     std::string names;
     for (const CScriptWindRegion* region : m_Regions)

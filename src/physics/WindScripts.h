@@ -32,8 +32,9 @@ public:
     void Add(const CScriptWindRegion* region);
     void Remove(const CScriptWindRegion* region);
 
-    // Before a region calls its script: a new frame of the world renews the budget.
-    void BeginCall();
+    // Before a region calls its script: a new frame of the world renews the
+    // budget. False for the rest of a frame whose budget was spent.
+    bool BeginCall();
     bool IsSwitchedOff() const { return m_SwitchedOff; }
     // True when `reason`, why a script was stopped, is the spent budget; the
     // scripts are then switched off, or blow no wind for the rest of the frame
@@ -45,6 +46,8 @@ private:
     std::shared_ptr<sds::CScriptMemory> m_Memory;
     std::vector<const CScriptWindRegion*> m_Regions;
     std::uint64_t m_Frame;
+    // The last frame whose budget was spent without switching the scripts off.
+    std::uint64_t m_SpentFrame = 0;
     bool m_SwitchedOff = false;
 };
 

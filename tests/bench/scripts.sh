@@ -46,8 +46,9 @@ for script in "$source_dir"/bench/app/*.sh; do
         failures=$((failures + 1))
         continue
     fi
-    # The figures: the last lines, name=value, at least one.
-    figures=$(tac "$output" | awk '/^[a-z][a-z0-9_]*=[0-9.]+$/ { print; next } { exit }' | tac)
+    # The figures: the last lines, name=value, at least one (a difference, such
+    # as launch_own_s, may fall below zero in one run on a busy machine).
+    figures=$(tac "$output" | awk '/^[a-z][a-z0-9_]*=-?[0-9.]+$/ { print; next } { exit }' | tac)
     if [ -z "$figures" ]; then
         echo "FAIL $name: no name=value figures at the end of its output:" >&2
         tail -5 "$output" >&2

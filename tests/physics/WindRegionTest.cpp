@@ -337,6 +337,26 @@ TEST_F(WindTest, AScenesScriptsShareOneBudgetAFrame)
               m_Errors[0]);
 }
 
+// A frame whose budget is spent once (a busy machine can stall one light call)
+// ends that frame's calls without a word in the log; the next frame asks the
+// script again where it was.
+TEST_F(WindTest, AFrameSpentOnceEndsItsCallsQuietly)
+{
+    CCapturingLogMgr log;
+    auto region = Make(ScriptRegion("calls = 0 function CalculateForce() calls = calls + 1 "
+                                    "if calls == 3 then while true do end end return CVector(calls, 0, 0) end"));
+    Frames(1, 0.05f);
+    EXPECT_EQ(CVector(1, 0, 0), region->GetWind({0, 0, 0}));
+    EXPECT_EQ(CVector(2, 0, 0), region->GetWind({0, 0, 0}));
+    EXPECT_EQ(CVector::ZERO, region->GetWind({0, 0, 0})); // stopped by the budget
+    EXPECT_EQ(CVector::ZERO, region->GetWind({0, 0, 0})); // not asked
+    Frames(1, 0.05f);
+    EXPECT_EQ(CVector(4, 0, 0), region->GetWind({0, 0, 0}));
+    EXPECT_TRUE(m_Errors.empty());
+    for (const std::string& line : log.m_Lines)
+        EXPECT_EQ(std::string::npos, line.find("Error")) << line;
+}
+
 // The force visualisation's probes ask a scene's scripts once a frame of the
 // world, however many steps a busy machine's frame catches up on: 400 probes
 // asking at each of 15 steps spent the scripts' budget and switched the

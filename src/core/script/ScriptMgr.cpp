@@ -232,7 +232,9 @@ bool CScriptMgr::Protect(Label&& label, Body&& body)
     const std::string line =
         label() + ": " + m_Reason + (traceback == std::string::npos ? std::string() : message.substr(traceback));
     // Ending the program on request stops a running script; that is no fault of the script's.
-    if (m_Limits.GetStopReason() == CScriptLimits::STOP_QUIT)
+    // A spent budget is its owner's to judge (CScriptBudget::StopsForGood) and to report.
+    const CScriptLimits::EStop stop = m_Limits.GetStopReason();
+    if (stop == CScriptLimits::STOP_QUIT || stop == CScriptLimits::STOP_BUDGET)
         LogMessage(line);
     else
         LogError(line);
