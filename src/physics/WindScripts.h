@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,8 +47,8 @@ private:
     std::shared_ptr<sds::CScriptMemory> m_Memory;
     std::vector<const CScriptWindRegion*> m_Regions;
     std::uint64_t m_Frame;
-    // The last frame whose budget was spent without switching the scripts off.
-    std::uint64_t m_SpentFrame = 0;
+    // The last frame whose budget was spent without switching the scripts off (none yet).
+    std::uint64_t m_SpentFrame = std::numeric_limits<std::uint64_t>::max();
     bool m_SwitchedOff = false;
 };
 
