@@ -35,20 +35,16 @@ bool CWindScripts::BeginCall()
         m_Frame = frame;
         m_Budget->Start();
     }
-    return m_SpentFrame != m_Budget->GetFrame();
+    // The rest of a spent frame goes without them: each call would only be refused.
+    return !m_Budget->IsOverrun();
 }
 
 bool CWindScripts::SwitchOffWhenSpent(const std::string& reason)
 {
     if (reason != m_Budget->GetMessage())
         return false;
-    if (m_SwitchedOff)
+    if (m_SwitchedOff || !m_Budget->StopsForGood())
         return true;
-    if (!m_Budget->StopsForGood()) {
-        // The rest of the frame goes without them: each call would only be refused.
-        m_SpentFrame = m_Budget->GetFrame();
-        return true;
-    }
     // Named are those still blowing: the others said why they stopped.
     std::string names;
     for (const CScriptWindRegion* region : m_Regions)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,8 +46,6 @@ private:
     std::shared_ptr<sds::CScriptMemory> m_Memory;
     std::vector<const CScriptWindRegion*> m_Regions;
     std::uint64_t m_Frame;
-    // The last frame whose budget was spent without switching the scripts off (none yet).
-    std::uint64_t m_SpentFrame = std::numeric_limits<std::uint64_t>::max();
     bool m_SwitchedOff = false;
 };
 

@@ -49,6 +49,8 @@ public:
     // charged with 20 ms. A script too slow for the frame spends it again at once.
     bool StopsForGood();
     static constexpr std::uint64_t kOverrunFrames = 60;
+    // True in a frame found spent (StopsForGood asked) for the rest of it.
+    bool IsOverrun() const { return m_Overrun != 0 && m_Overrun == m_Frame; }
 
     CClock::duration GetLimit() const { return m_Limit; }
     // Processor time of the calling thread (a system call).
