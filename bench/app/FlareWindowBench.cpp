@@ -2,10 +2,10 @@
 // and both tutorials, and the drop-zone menu's every weight under every canopy
 // in still air, 8 and 13 mph, each at the cue of its wind and wing loading,
 // flown headless in the lessons' edition (as test_flare_cue flies them) in
-// both unit systems, with the program's frames on a quiet and a busy machine
-// (LessonFlight.h: whole physics steps a frame, each frame's picture on the
-// screen as the next begins, the keys taken by the first frame after they
-// are pressed). For each flight a line
+// both unit systems, with the program's frames on a quick, a quiet and a busy
+// machine (LessonFlight.h: whole physics steps a frame, each frame's picture
+// on the screen as the next begins, the keys taken by the first frame after
+// they are pressed). For each flight a line
 //   flare_window <lesson> | <units> | <frames> | cue <value>[, only <what>] | lands from <s> to <s> s (<m> to <m> m) |
 //   steps <value>:<s> ...
 // gives the reactions (s after the cue's picture came on the screen) whose
@@ -43,14 +43,11 @@ using lesson::CFrameCourse;
 using lesson::CLesson;
 using lesson::CLessonFlight;
 using lesson::FindShown;
+using lesson::kCourses;
 using lesson::kUnitSystems;
 
 const double kEarliest = 0.10, kLatest = 0.30; // a trainee's reaction, s
 const double kWide = 0.26;                     // a window a cue can serve, s
-
-// The program's frames on the lessons' virtual screen: about 30 a second on
-// a quiet machine, 10 to 20 on a busy one (tests/e2e logs).
-const CFrameCourse kCourses[] = {{"quiet", 1, 3}, {"busy", 2, 5}};
 
 struct CWindow
 {

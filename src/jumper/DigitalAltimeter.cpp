@@ -97,6 +97,38 @@ void CDigitalAltimeter::Update(const CTiming& timing)
     // begins, and that frame's time is when a trainee could first see it.
     if (timing.m_Elapsed > 0.0f)
         m_Clock += timing.m_Elapsed;
+    // The read-out lags the height by kLag on any machine, as an
+    // instrument's sampling does. The program's frames lag it too: a
+    // frame's picture comes on the screen a frame later, a crossing falls
+    // half a frame before the frame that finds it, and keys pressed during a
+    // frame are taken as it ends, two frames in all between a height and a
+    // flare keyed at it. The read-out leads by those two frames' descent,
+    // so that a change means the same height at the pull on a slow machine
+    // as on a quick one. Frame time and descent are averaged over a few
+    // frames: led by each frame's own, it would step back up after a short one.
+    const float altitude = GetAltitude();
+    if (m_HasLast && timing.m_Elapsed > 0.0f) {
+        const float frame = std::min(timing.m_Elapsed, kLeadFrameCap);
+        const float rate = (m_LastAltitude - altitude) / timing.m_Elapsed;
+        if (!(std::fabs(rate) <= kLeadRateCap)) {
+            // Moved, not flown: a restart or a new drop zone's ground.
+            m_Averaged = false;
+            m_Lead = 0.0f;
+        } else {
+            if (!m_Averaged) {
+                m_MeanFrame = frame;
+                m_MeanRate = rate;
+                m_Averaged = true;
+            } else {
+                const float weight = std::min(1.0f, timing.m_Elapsed / kLeadAveraging);
+                m_MeanFrame += (frame - m_MeanFrame) * weight;
+                m_MeanRate += (rate - m_MeanRate) * weight;
+            }
+            m_Lead = (2.0f * m_MeanFrame - kLag) * m_MeanRate;
+        }
+    }
+    m_LastAltitude = altitude;
+    m_HasLast = true;
     if (!m_Drawn.empty()) {
         std::ostringstream line;
         line << "Altimeter reads " << m_Drawn << " at " << std::fixed << std::setprecision(3) << m_Clock
@@ -133,9 +165,16 @@ float CDigitalAltimeter::ShownValue(float value, const std::vector<float>& marks
     return std::ceil(value / 10.0f) * 10.0f;
 }
 
+void CDigitalAltimeter::SetReferenceHeight(float height)
+{
+    CAltimeter::SetReferenceHeight(height);
+    m_HasLast = m_Averaged = false;
+    m_Lead = 0.0f;
+}
+
 std::string CDigitalAltimeter::GetReadout() const
 {
-    float value = GetAltitude();
+    float value = GetAltitude() - m_Lead;
     if (const CUnitConverter* units = CUnitConverter::GetSingleton())
         value = units->ConvertToDisplay(value, "Distance");
     value = ShownValue(value, Marks());

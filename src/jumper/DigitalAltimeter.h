@@ -27,7 +27,9 @@ public:
                       float referenceHeight);
 
     void Update(const CTiming& timing) override;
-    // The text Update shows.
+    // A new ground is no descent: the lead starts anew.
+    void SetReferenceHeight(float height) override;
+    // The text Update shows: the height the read-out leads to (below).
     std::string GetReadout() const;
 
     // The format unless it holds exactly one "%[flags][width][.precision]"
@@ -41,6 +43,15 @@ public:
 
     static const char* const kDefaultFormat;
     static const int kMaxFieldWidth = 32;
+    // How long (s) the read-out's height lags the jumper's, whatever the frames.
+    static constexpr float kLag = 0.1f;
+    // A frame longer than this (s) leads by no more: a hitch is not the
+    // machine's pace. A height changing quicker than kLeadRateCap (m/s) was
+    // moved, not flown, and the lead starts anew.
+    static constexpr float kLeadFrameCap = 0.1f;
+    static constexpr float kLeadRateCap = 80.0f;
+    // The span (s) frame time and descent are averaged over.
+    static constexpr float kLeadAveraging = 0.25f;
 
 private:
     // The marks of the display's distance unit; none for a unit without them.
@@ -55,6 +66,13 @@ private:
     // The jump's own clock, the seconds of the frames given: the altimeter
     // lives and is updated with its jumper, and counts as the jumper does.
     float m_Clock = 0.0f;
+    // The height the last frame left, and how far the read-out leads it (m,
+    // down positive): see Update.
+    float m_LastAltitude = 0.0f;
+    bool m_HasLast = false;
+    bool m_Averaged = false;
+    float m_MeanFrame = 0.0f, m_MeanRate = 0.0f;
+    float m_Lead = 0.0f;
 };
 
 } // namespace sds

@@ -107,8 +107,10 @@ TEST_F(AltimeterTest, ReadoutRoundsUpToTensOfTheDisplayUnitAndToItsMarksNearTheG
     const CAltimeterPtr altimeter = Make("Neptune", "Hand");
     sds::CMemDial& dial = DialOf(altimeter);
     ASSERT_TRUE(dial.IsDigital());
+    // Each reading a placement of its own, not a descent the read-out leads.
     const auto readings = [&](const std::vector<std::pair<float, const char*>>& cases) {
         for (const auto& [altitude, text] : cases) {
+            altimeter->SetReferenceHeight(kReference);
             StandAt(altitude);
             altimeter->Update(m_Frame);
             EXPECT_EQ(text, dial.m_Text) << altitude;
@@ -203,6 +205,37 @@ TEST_F(AltimeterTest, ReadoutChangeIsLoggedWhenItsPictureShowsOnTheJumpsClock)
     frame(5.0f, 0.0625f);
     EXPECT_EQ("Altimeter reads 5.2 at 0.875 s of the jump", m_Log.m_Lines.back());
     EXPECT_EQ(3u, m_Log.m_Lines.size());
+}
+
+// A flare keyed at a change takes hold about two frames after the frame that
+// found it (its picture a frame later, the keys taken as a frame ends): the
+// read-out leads by them, so that on a quick and a slow machine alike the
+// pull follows the height's crossing of the mark by the read-out's own lag.
+TEST_F(AltimeterTest, ReadoutChangeMeansTheSameHeightAtThePullAtAnyFrameRate)
+{
+    const xml::CNodePtr config = LoadShipped("../conf/conf.xml", "sds")->GetChild("UnitConverter");
+    config->GetAttribute("Default")->SetValue("Metric (kg, m)");
+    const sds::CUnitConverter units(config);
+    const float sink = 3.0f, from = 8.0f, mark = 4.0f;
+    const float crossing = (from - mark) / sink;
+    for (const float frame : {1.0f / 60, 1.0f / 30, 1.0f / 12}) {
+        const CAltimeterPtr altimeter = Make("Neptune", "Hand");
+        const auto& digital = dynamic_cast<const sds::CDigitalAltimeter&>(*altimeter);
+        float found = -1.0f;
+        for (int n = 1; found < 0.0f && n < 1000; ++n) {
+            StandAt(from - sink * n * frame);
+            altimeter->Update(sds::CTiming{frame, 0.0f});
+            if (digital.GetReadout() == "   4")
+                found = n * frame;
+        }
+        const float pull = found + 1.5f * frame;
+        EXPECT_NEAR(sds::CDigitalAltimeter::kLag, pull - crossing, frame / 2 + 1e-3f) << frame;
+
+        // Taken back up, it reads the new height at once.
+        StandAt(1000.0f);
+        altimeter->Update(sds::CTiming{frame, 0.0f});
+        EXPECT_EQ("1000", digital.GetReadout()) << frame;
+    }
 }
 
 TEST_F(AltimeterTest, MarksMustRiseFromAboveZero)

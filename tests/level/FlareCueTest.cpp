@@ -19,6 +19,7 @@ using lesson::CFrameCourse;
 using lesson::CLesson;
 using lesson::CLessonFlight;
 using lesson::FindShown;
+using lesson::kCourses;
 using lesson::kUnitSystems;
 using lesson::Lessons;
 using lesson::OnTheFeet;
@@ -27,10 +28,8 @@ using lesson::VerdictsBestFirst;
 // A trainee's reactions to a change of the read-out on the screen, s.
 const double kQuickest = 0.10, kSlowest = 0.30;
 
-const CFrameCourse kCourses[] = {{"quiet", 1, 3}, {"busy", 2, 5}};
-
 // Keyed at the cue by a quick and a slow trainee, the flare lands on the feet,
-// with the program's frames on a quiet and on a busy machine; keyed a step of
+// with the program's frames on a quick, a quiet and a busy machine; keyed a step of
 // the read-out earlier by any of them, it lands worse, and so a step later in
 // still air and into the strong wind. Into a light wind the flare's window
 // (0.6 s) reaches past the next mark, which the strong wind's cue needs where
@@ -76,7 +75,7 @@ TEST(FlareCue, AtTheCueEveryLessonLandsOnTheFeetAndAStepEarlyWorse)
 
 // The menu's pairs take the cue of their wing loading: one pair of each band
 // that has a cue to key by, keyed by a quick and a slow trainee, lands on the
-// feet in both unit systems and with both machines' frames.
+// feet in both unit systems and with every machine's frames.
 TEST(FlareCue, EachWingLoadingLandsAtItsOwnCue)
 {
     const sds::CFlareCue cue(*LoadDefaultConfig());

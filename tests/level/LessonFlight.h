@@ -127,6 +127,11 @@ struct CFrameCourse
     int MaxSteps;
 };
 
+// The program's frames on a quick machine (60 a second), and on the
+// lessons' virtual screen: about 30 a second on a quiet machine, 10 to 20 on
+// a busy one (tests/e2e logs). A cue must serve them all.
+const CFrameCourse kCourses[] = {{"quick", 1, 1}, {"quiet", 1, 3}, {"busy", 2, 5}};
+
 class CLessonFlight
 {
 public:
