@@ -6,10 +6,28 @@
 #include "core/IResourceMgr.h"
 #include "core/UserFile.h"
 #include "core/UserSettings.h"
+#include "core/XmlException.h"
 #include "core/XmlFile.h"
 
 namespace sds {
 namespace GuiStates {
+
+namespace {
+
+// The presets of that "Name", in file order. A preset is known by its Name
+// alone, as the listed names are: one without a Name, wherever it stands in
+// the file, hides none of the others.
+std::vector<xml::CNodePtr> Named(const xml::CNode& root, const std::string& name)
+{
+    std::vector<xml::CNodePtr> named;
+    xml::ForEachChild(root, "Preset", [&](const xml::CNodePtr& preset) {
+        if (preset->HasAttribute("Name") && preset->GetAttribute("Name")->GetValue() == name)
+            named.push_back(preset);
+    });
+    return named;
+}
+
+} // namespace
 
 CPresetsDocument::CPresetsDocument(const std::string& path) : m_Path(path)
 {
@@ -63,7 +81,11 @@ std::vector<std::string> CPresetsDocument::GetPresetNames(const xml::CNodePtr& r
 
 xml::CNodePtr CPresetsDocument::FindPreset(const std::string& name) const
 {
-    return m_Root->GetChildById("Preset", name, "Name,Id");
+    const std::vector<xml::CNodePtr> named = Named(*m_Root, name);
+    if (named.empty())
+        throw xml::CNoNodeException(m_Root->GetPath() + " does not have a child 'Preset' with unique identifier '" +
+                                    name + "'");
+    return named.front();
 }
 
 bool CPresetsDocument::PresetMatches(const xml::CNodePtr& settings, const std::string& name) const
@@ -75,8 +97,9 @@ bool CPresetsDocument::PresetMatches(const xml::CNodePtr& settings, const std::s
 
 void CPresetsDocument::StorePreset(const std::string& name, const xml::CNodePtr& preset)
 {
-    if (m_Root->HasChildById("Preset", name, "Name,Id"))
-        m_Root->RemoveChild(FindPreset(name));
+    // Every one of that name: a copy left behind would be the one found.
+    for (const xml::CNodePtr& old : Named(*m_Root, name))
+        m_Root->RemoveChild(old);
     SetConfigString(preset, ">Name", name);
     m_Root->AddChild(preset);
     m_Names = GetPresetNames(m_Root);

@@ -119,6 +119,40 @@ TEST_F(PresetsDocumentTest, APresetWithoutANameCostsOnlyItself)
     EXPECT_EQ(text, ReadFile(m_Folder.File("presets.xml")));
 }
 
+// A preset without a Name, first in the file or not, nor one known by an Id,
+// stands in the way of finding, replacing or deleting the named ones.
+TEST_F(PresetsDocumentTest, PresetsAreFoundByTheirNameWhateverStandsFirst)
+{
+    CCapturingLogMgr log;
+    for (const char* first : {"<Preset />", "<Preset Id=\"P\" />"}) {
+        SCOPED_TRACE(first);
+        std::ofstream(m_Folder.File("presets.xml"))
+            << "<Presets>" << first << R"(<Preset Name="P"><Info Name="Altimeter">Neptune</Info></Preset></Presets>)";
+        CPresetsDocument presets(m_Folder.File("presets.xml"));
+        ASSERT_EQ(std::vector<std::string>{"P"}, presets.GetNames());
+        EXPECT_EQ("Neptune", presets.FindPreset("P")->GetChild("Info")->GetValue());
+
+        presets.StorePreset("P", Settings(R"(<Info Name="Altimeter">AltimasterIII (feet)</Info>)"));
+        EXPECT_EQ(std::vector<std::string>{"P"}, presets.GetNames()) << "replaced, not added beside";
+        EXPECT_EQ("AltimasterIII (feet)", presets.FindPreset("P")->GetChild("Info")->GetValue());
+        presets.DeletePreset("P");
+        EXPECT_TRUE(presets.GetNames().empty());
+    }
+}
+
+// Two presets of one name, as a hand-edited file may hold: the one saved
+// under that name is the one found afterwards.
+TEST_F(PresetsDocumentTest, StoringReplacesEveryPresetOfThatName)
+{
+    std::ofstream(m_Folder.File("presets.xml"))
+        << R"(<Presets><Preset Name="P"><Info Name="Altimeter">A</Info></Preset><Preset Name="Q" />)"
+        << R"(<Preset Name="P"><Info Name="Altimeter">B</Info></Preset></Presets>)";
+    CPresetsDocument presets(m_Folder.File("presets.xml"));
+    presets.StorePreset("P", Settings(R"(<Info Name="Altimeter">C</Info>)"));
+    EXPECT_EQ((std::vector<std::string>{"Q", "P"}), presets.GetNames());
+    EXPECT_EQ("C", presets.FindPreset("P")->GetChild("Info")->GetValue());
+}
+
 TEST_F(PresetsDocumentTest, ASaveKeepsTheHeaderCommentAndRemovesWhatACutSaveLeft)
 {
     const std::string header = "<!--\n\tJump presets, written back whenever one is saved.\n-->\n";
