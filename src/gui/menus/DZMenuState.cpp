@@ -467,12 +467,13 @@ xml::CNodePtr CDZMenuState::BuildScenePreset(const xml::CNodePtr& preset, const 
     IGUI& gui = Gui();
     const xml::CNodePtr scenePreset = xml::CNode::Clone(m_Desc.ScenePreset);
     scenePreset->AddChild("Info", preset->GetAttribute("Name")->GetValue())->AddAttribute("Name", "Configuration");
+    // The rows come from the widgets, which the chosen preset matches: a row
+    // the preset lacks (an older or hand-edited file) matches anything, and
+    // where the edition fixes the altitude the jump records the height it
+    // starts at, not the preset's.
+    const xml::CNodePtr settings = BuildPresetInfo();
     for (const char* row : kJumpRecordRows)
-        xml::CNode::Clone(preset->GetChildById("Info", row, "Name,Id"), scenePreset.get());
-    // The jump records the height it starts at, not a preset's that the edition does not use.
-    if (IsAltitudeFixed())
-        scenePreset->GetChildById("Info", "Altitude", "Name,Id")
-            ->SetValue(ToString(ReadSpinner(kAltitude, "Distance")));
+        xml::CNode::Clone(settings->GetChildById("Info", row, "Name,Id"), scenePreset.get());
 
     const std::string direction = gui.GetText(kWindDirection);
     const auto chosen = std::find_if(m_Desc.WindDirections.begin(), m_Desc.WindDirections.end(),

@@ -570,6 +570,29 @@ TEST_F(DZMenuTest, APresetWithAMissingRowOrABadNumberAppliesTheRest)
     EXPECT_NE(std::string::npos, Widget(kDescription).Text.find("\nWind strength: fast\n"));
 }
 
+// A preset matches settings that hold each of its rows, so one without a row
+// the jump records (an older or hand-edited file) stays chosen: its jump
+// records the widgets' value in that row's place.
+TEST_F(DZMenuTest, APresetWithoutARowTheJumpRecordsStillJumps)
+{
+    UseUnits(kMetric);
+    m_Services = std::make_unique<CMenuServices>(Config());
+    const xml::CNodePtr file = xml::LoadXmlFile(PresetsFile())->GetChild("Presets");
+    const xml::CNodePtr first = file->GetChild("Preset");
+    for (const char* row : {"Drop zone elevation", "Canopy size"})
+        first->RemoveChild(first->GetChildById("Info", row, "Name,Id"));
+    ASSERT_TRUE(xml::SaveXmlFile(PresetsFile(), file));
+
+    EnterWithDefaultZone();
+    ASSERT_EQ("On target, 8mph wind", Selected(kPresets));
+    Jump();
+    EXPECT_EQ(&m_Game, m_Engine.GetCurrentState());
+    const xml::CNodePtr preset = ScenePreset("Home Field");
+    EXPECT_EQ("On target, 8mph wind", Row(preset, "Configuration"));
+    EXPECT_EQ("30", Row(preset, "Drop zone elevation"));
+    EXPECT_EQ("20.4387", Row(preset, "Canopy size"));
+}
+
 // ---- Screen life
 
 TEST_F(DZMenuTest, EachClickRunsItsHandlerOnceAfterEnteringTwice)
