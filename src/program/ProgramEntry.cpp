@@ -43,6 +43,7 @@ namespace {
 
 const char* const CRASH_BOX_CAPTION = "Program stopped";
 const char* const RUNNING_CAPTION = "Already running";
+const char* const SETTINGS_CAPTION = "Settings not saved";
 // A second program on a run tree ends at once with this code.
 const int ALREADY_RUNNING_EXIT_CODE = 3;
 
@@ -319,9 +320,15 @@ int Run(int argc, const char* const* argv, const CProgramServices& services, boo
         RunApplication(options, services, config, settings, recording.get(), settingsNotice, restart, settingsSaved);
     while (restart);
 
-    if (unusable.empty() || settingsSaved)
-        SaveSettings(settingsPath, settings);
-    else
+    if (unusable.empty() || settingsSaved) {
+        // The window is gone: the user learns on the desktop that the
+        // settings of this run are lost, not at the next start.
+        if (!SaveSettings(settingsPath, settings) && !silent && services.ShowMessageBox)
+            services.ShowMessageBox(SETTINGS_CAPTION, "The settings could not be written to " +
+                                                          Absolute(settingsPath) +
+                                                          xml::Bracketed(xml::GetSaveFailure()) +
+                                                          ".\nThe next start uses the ones the file holds.");
+    } else
         log->LogMessage("The settings are not written: " + settingsPath +
                         " keeps its values until they are saved on the Settings screen");
     if (GetConfigBool(config, "Jumper->>LogData", false))

@@ -339,6 +339,30 @@ TEST_F(ProgramEntryTest, ARunWritesTheSwitchesAndTheSettingsBack)
     EXPECT_FALSE(boost::filesystem::exists("data.log")) << "no data logs unless asked";
 }
 
+// Settings are written as the program ends, its window gone: a write that
+// fails is said on the desktop, and the file keeps what it held.
+TEST_F(ProgramEntryTest, SettingsThatCannotBeWrittenAtTheEndAreSaidSoOnTheDesktop)
+{
+    WriteConf("settings.xml", "<Settings />");
+    std::vector<std::string> boxes;
+    m_Services.ShowMessageBox = [&boxes](const std::string& caption, const std::string& text) {
+        boxes.push_back(caption + ": " + text);
+        return true;
+    };
+    // Root may write into a read-only folder: the temporary file's name is
+    // taken instead, once the start has cleared what a cut save left.
+    m_Script = [this](CProgramApplication&, int frame) {
+        if (frame == 1)
+            boost::filesystem::create_directory(m_Conf + "/settings.xml.tmp");
+    };
+    EXPECT_EQ(0, Run({"--StartState", "MainMenu"}));
+    const std::string file = boost::filesystem::canonical(m_Conf).string() + "/settings.xml";
+    EXPECT_EQ(std::vector<std::string>{"Settings not saved: The settings could not be written to " + file +
+                                       " (Is a directory).\nThe next start uses the ones the file holds."},
+              boxes);
+    EXPECT_EQ("<Settings />", ReadFile(m_Conf + "/settings.xml"));
+}
+
 TEST_F(ProgramEntryTest, EditionPicksTheWindowIcon)
 {
     for (const auto& edition : std::vector<std::pair<std::string, int>>{
