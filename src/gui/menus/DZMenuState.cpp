@@ -220,7 +220,10 @@ void CDZMenuState::SavePresetsFile()
                                 xml::Bracketed(xml::GetSaveFailure()) +
                                 ". Your changes are kept until the program ends.";
     ILogMgr::GetSingleton()->LogError(failure);
-    ShowMessageBox(*m_Owner, failure);
+    if (m_Jumping)
+        m_JumpSaveFailure = failure;
+    else
+        ShowMessageBox(*m_Owner, failure);
 }
 
 void CDZMenuState::OnSavePreset(const CGUIEvent&)
@@ -435,10 +438,21 @@ void CDZMenuState::ApplyToScene(const CGUIEvent&)
         ShowMessageBox(*m_Owner, NoDropZoneText(gameMode->GetUnreadableDropZones()));
         return;
     }
-    gui.SelectTab(kSections, kPresetsTab);
     // Changing the tab stores changed settings as "Custom"; the drop zone sits
-    // outside the tabs and may have changed without a change of tab.
-    SelectMatchingPreset();
+    // outside the tabs and may have changed without a change of tab. A box
+    // of a failed save would go with the menu as the jump starts: the engine
+    // tells it with the jump's notices instead.
+    m_Jumping = true;
+    m_JumpSaveFailure.clear();
+    try {
+        gui.SelectTab(kSections, kPresetsTab);
+        SelectMatchingPreset();
+    } catch (...) {
+        m_Jumping = false;
+        throw;
+    }
+    m_Jumping = false;
+    const std::string saveFailure = std::exchange(m_JumpSaveFailure, std::string());
     const xml::CNodePtr preset = m_Presets.FindPreset(gui.GetSelectedItem(kPresets));
     const std::shared_ptr<CDropZoneLevel> dropZone =
         IGameMode::FindDropZone(gameMode->GetDropZones(), gui.GetText(kDropZones));
@@ -459,7 +473,16 @@ void CDZMenuState::ApplyToScene(const CGUIEvent&)
     RemoveChildren(*scene, presetName);
     scene->AddChild(scenePreset);
 
-    StartJumpFromSelection(*m_Owner);
+    // Under way, the engine keeps the notice for the menus; back on the menu
+    // after a failed start, it shows it at once.
+    CEngine& engine = *CEngine::GetSingleton();
+    try {
+        StartJumpFromSelection(*m_Owner);
+    } catch (...) {
+        engine.AddNotice(saveFailure);
+        throw;
+    }
+    engine.AddNotice(saveFailure);
 }
 
 xml::CNodePtr CDZMenuState::BuildScenePreset(const xml::CNodePtr& preset, const CDropZoneLevel& dropZone)

@@ -509,6 +509,23 @@ TEST_F(DZMenuTest, AFailedWriteKeepsTheOldFileAndThePresetsAndSaysSo)
     EXPECT_EQ("Mine", Menu()->GetPresets().GetNames().back()) << "kept in memory";
 }
 
+// Jump stores changed settings as "Custom" and starts the jump, which takes
+// the menu and a box over it away: the failed save is the engine's notice,
+// told when the menus are back.
+TEST_F(DZMenuTest, AFailedWriteAsAJumpStartsIsToldAfterIt)
+{
+    EnterWithDefaultZone();
+    const std::string before = FileText(PresetsFile());
+    boost::filesystem::create_directory(PresetsFile() + ".tmp");
+    m_Gui.SetSpinnerValue(kAltitude, 90.0f);
+    Jump();
+    EXPECT_EQ(&m_Game, m_Engine.GetCurrentState());
+    EXPECT_EQ(std::vector<std::string>{"The presets could not be saved in " + PresetsFile() +
+                                       " (Is a directory). Your changes are kept until the program ends."},
+              m_Engine.TakeNotices());
+    EXPECT_EQ(before, FileText(PresetsFile()));
+}
+
 // ---- Applying presets
 
 TEST_F(DZMenuTest, APresetSetsTheWidgetsAndShowsItsDescription)
