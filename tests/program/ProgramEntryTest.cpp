@@ -200,6 +200,11 @@ TEST_F(ProgramEntryTest, BadCommandLinesEndWithTheirErrorBeforeAnythingStarts)
         {{"--Bogus"}, "Error: Program can not continue:\nunrecognised option '--Bogus'"},
         {{"--FrameLimit", "fast"}, "Error: Program can not continue:\nthe argument ('fast') for option '--FrameLimit' is invalid"},
         {{"--StartState"}, "Error: Program can not continue:\nthe required argument for option '--StartState' is missing"},
+        // A number its setting cannot hold would be passed over, and named as the settings file's fault next time.
+        {{"--SurfaceObjects", "5"},
+         "Error: Program can not continue:\nthe argument ('5') for option '--SurfaceObjects' is not a number from 0 to 1"},
+        {{"--ForceVisualization", "nan"},
+         "Error: Program can not continue:\nthe argument ('nan') for option '--ForceVisualization' is not a number from 0 to 1"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(1001, Run(c.Arguments)) << c.Arguments[0];
