@@ -1,5 +1,7 @@
 #include "gui/menus/PresetsDocument.h"
 
+#include <algorithm>
+
 #include "core/ConfigPath.h"
 #include "core/Helpers.h"
 #include "core/ILogMgr.h"
@@ -73,7 +75,8 @@ std::vector<std::string> CPresetsDocument::GetPresetNames(const xml::CNodePtr& r
     std::vector<std::string> names;
     xml::ForEachChild(*root, "Preset", [&](const xml::CNodePtr& preset) {
         const std::string name = preset->GetAttribute("Name", "");
-        if (!Trim(name).empty())
+        // A name a hand-edited file holds twice is one preset, the first.
+        if (!Trim(name).empty() && std::find(names.begin(), names.end(), name) == names.end())
             names.push_back(name);
     });
     return names;
@@ -109,7 +112,10 @@ void CPresetsDocument::DeletePreset(const std::string& name)
 {
     if (!m_Root->HasChild("Preset"))
         return;
-    m_Root->RemoveChild(FindPreset(name));
+    FindPreset(name);
+    // Every one of that name: a copy left behind would take its place in the list.
+    for (const xml::CNodePtr& old : Named(*m_Root, name))
+        m_Root->RemoveChild(old);
     m_Names = GetPresetNames(m_Root);
 }
 

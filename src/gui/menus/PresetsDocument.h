@@ -22,7 +22,7 @@ public:
     explicit CPresetsDocument(const std::string& path);
     ~CPresetsDocument();
 
-    // The "Name" of every "Preset" of `root` that has one, in file order.
+    // The "Name" of every "Preset" of `root` that has one, in file order, each once.
     static std::vector<std::string> GetPresetNames(const xml::CNodePtr& root);
 
     const std::vector<std::string>& GetNames() const { return m_Names; }
@@ -37,8 +37,8 @@ public:
     bool PresetMatches(const xml::CNodePtr& settings, const std::string& name) const;
     // Replaces the presets of that name, or adds it; either way it becomes the last.
     void StorePreset(const std::string& name, const xml::CNodePtr& preset);
-    // Throws xml::CNoNodeException for a name no preset has, unless there is
-    // no preset at all.
+    // Removes the presets of that name. Throws xml::CNoNodeException for a
+    // name no preset has, unless there is no preset at all.
     void DeletePreset(const std::string& name);
 
     // Writes the whole file with the header comment it was read with, or

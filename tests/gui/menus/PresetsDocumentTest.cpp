@@ -140,17 +140,25 @@ TEST_F(PresetsDocumentTest, PresetsAreFoundByTheirNameWhateverStandsFirst)
     }
 }
 
-// Two presets of one name, as a hand-edited file may hold: the one saved
-// under that name is the one found afterwards.
-TEST_F(PresetsDocumentTest, StoringReplacesEveryPresetOfThatName)
+// Two presets of one name, as a hand-edited file may hold, are one preset:
+// listed once as the first, which is the one applied; the one saved under
+// that name is the one found afterwards, and deleting it leaves none behind.
+TEST_F(PresetsDocumentTest, APresetNameHeldTwiceIsOnePreset)
 {
-    std::ofstream(m_Folder.File("presets.xml"))
-        << R"(<Presets><Preset Name="P"><Info Name="Altimeter">A</Info></Preset><Preset Name="Q" />)"
-        << R"(<Preset Name="P"><Info Name="Altimeter">B</Info></Preset></Presets>)";
+    const std::string text = R"(<Presets><Preset Name="P"><Info Name="Altimeter">A</Info></Preset><Preset Name="Q" />)"
+                             R"(<Preset Name="P"><Info Name="Altimeter">B</Info></Preset></Presets>)";
+    std::ofstream(m_Folder.File("presets.xml")) << text;
     CPresetsDocument presets(m_Folder.File("presets.xml"));
+    EXPECT_EQ((std::vector<std::string>{"P", "Q"}), presets.GetNames());
+    EXPECT_EQ("A", presets.FindPreset("P")->GetChild("Info")->GetValue());
     presets.StorePreset("P", Settings(R"(<Info Name="Altimeter">C</Info>)"));
     EXPECT_EQ((std::vector<std::string>{"Q", "P"}), presets.GetNames());
     EXPECT_EQ("C", presets.FindPreset("P")->GetChild("Info")->GetValue());
+
+    std::ofstream(m_Folder.File("presets.xml")) << text;
+    CPresetsDocument again(m_Folder.File("presets.xml"));
+    again.DeletePreset("P");
+    EXPECT_EQ(std::vector<std::string>{"Q"}, again.GetNames());
 }
 
 TEST_F(PresetsDocumentTest, ASaveKeepsTheHeaderCommentAndRemovesWhatACutSaveLeft)
