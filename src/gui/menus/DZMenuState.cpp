@@ -283,9 +283,8 @@ void CDZMenuState::SelectMatchingPreset(bool save)
     // matches on the rest, and choosing it stores no "Custom".
     if (!selected.empty() && IsAltitudeFixed()) {
         const xml::CNodePtr own = m_Presets.FindPreset(selected);
-        if (own->HasChildById("Info", "Altitude", "Name,Id"))
-            settings->GetChildById("Info", "Altitude", "Name,Id")
-                ->SetValue(own->GetChildById("Info", "Altitude", "Name,Id")->GetValue());
+        if (const xml::CNodePtr altitude = FindRow(*own, "Altitude"))
+            FindRow(*settings, "Altitude")->SetValue(altitude->GetValue());
     }
     if (!selected.empty() && m_Presets.PresetMatches(settings, selected))
         return;
@@ -304,12 +303,13 @@ void CDZMenuState::ApplyPreset()
     // the next matching stores them as "Custom".
     std::vector<std::string> unusable;
     for (const char* row : kWidgetRows) {
-        if (!preset->HasChildById("Info", row, "Name,Id")) {
+        const xml::CNodePtr info = FindRow(*preset, row);
+        if (!info) {
             ILogMgr::GetSingleton()->LogWarning("Preset '" + name + "' has no row '" + row + "'");
             continue;
         }
         try {
-            ApplyPresetRow(row, *preset->GetChildById("Info", row, "Name,Id"));
+            ApplyPresetRow(row, *info);
         } catch (const xml::CBadValueException& e) {
             ILogMgr::GetSingleton()->LogWarning("Preset '" + name + "', row '" + row + "' is not applied: " + e.what());
             unusable.push_back(row);
@@ -328,9 +328,9 @@ std::vector<std::string> CDZMenuState::DescribeUnusableRows(const xml::CNode& pr
     std::vector<std::string> replaced = rows;
     for (const auto& widget : kSpinnerRows) {
         const CDZMenuDesc::CSpinner* spinner = FindSpinner(m_Desc, widget.first);
+        const xml::CNodePtr info = FindRow(preset, widget.first);
         float value = 0.0f;
-        if (spinner && spinner->Min < spinner->Max && preset.HasChildById("Info", widget.first, "Name,Id") &&
-            TryReadInfoValue(*preset.GetChildById("Info", widget.first, "Name,Id"), value) &&
+        if (spinner && spinner->Min < spinner->Max && info && TryReadInfoValue(*info, value) &&
             (value < spinner->Min || value > spinner->Max))
             replaced.push_back(widget.first);
     }
@@ -347,7 +347,7 @@ std::vector<std::string> CDZMenuState::DescribeUnusableRows(const xml::CNode& pr
         if (shown.empty())
             continue;
         lines.push_back(DescribeUnusableValue("Preset \"" + preset.GetAttribute("Name", "") + "\" Info \"" + row + "\"",
-                                              preset.GetChildById("Info", row, "Name,Id")->GetValue(),
+                                              FindRow(preset, row)->GetValue(),
                                               "not one the menu can take", shown));
     }
     return lines;
@@ -417,11 +417,11 @@ void CDZMenuState::ClampToRange()
 std::string CDZMenuState::GetPresetDescription(const std::string& name) const
 {
     const xml::CNodePtr preset = m_Presets.FindPreset(name);
-    if (!IsAltitudeFixed() || !preset->HasChildById("Info", "Altitude", "Name,Id"))
+    if (!IsAltitudeFixed() || !FindRow(*preset, "Altitude"))
         return FormatInfoLines(*preset, "Info");
     // The jump leaves at the aircraft's height, which the description gives too.
     const xml::CNodePtr shown = xml::CNode::Clone(preset);
-    shown->GetChildById("Info", "Altitude", "Name,Id")->SetValue(ToString(FindSpinner(m_Desc, "Altitude")->Min));
+    FindRow(*shown, "Altitude")->SetValue(ToString(FindSpinner(m_Desc, "Altitude")->Min));
     return FormatInfoLines(*shown, "Info");
 }
 
@@ -496,7 +496,7 @@ xml::CNodePtr CDZMenuState::BuildScenePreset(const xml::CNodePtr& preset, const 
     // starts at, not the preset's.
     const xml::CNodePtr settings = BuildPresetInfo();
     for (const char* row : kJumpRecordRows)
-        xml::CNode::Clone(settings->GetChildById("Info", row, "Name,Id"), scenePreset.get());
+        xml::CNode::Clone(FindRow(*settings, row), scenePreset.get());
 
     const std::string direction = gui.GetText(kWindDirection);
     const auto chosen = std::find_if(m_Desc.WindDirections.begin(), m_Desc.WindDirections.end(),

@@ -587,6 +587,26 @@ TEST_F(DZMenuTest, APresetWithAMissingRowOrABadNumberAppliesTheRest)
     EXPECT_NE(std::string::npos, Widget(kDescription).Text.find("\nWind strength: fast\n"));
 }
 
+// A row without a Name first in its preset (a note added by hand) costs only
+// itself: the preset's named rows are found and set the widgets.
+TEST_F(DZMenuTest, ARowWithoutANameFirstInAPresetHidesNoneOfTheOthers)
+{
+    UseUnits(kMetric);
+    m_Services = std::make_unique<CMenuServices>(Config());
+    std::string text = FileText(PresetsFile());
+    const std::string head = "<Preset Name=\"On target, 8mph wind\">";
+    text.replace(text.find(head), head.size(), head + "<Info>My own note</Info>");
+    // The first preset's distance to the target, 128.016 m as shipped.
+    text.replace(text.find(">128.016<"), 9, ">150<");
+    std::ofstream(PresetsFile()) << text;
+
+    EnterWithDefaultZone();
+    EXPECT_FLOAT_EQ(150.0f, Widget(kTargetDistance).SpinnerValue);
+    EXPECT_FALSE(m_Log.HasContaining("has no row"));
+    EXPECT_NE(std::string::npos, Widget(kDescription).Text.find("\nDistance to target at altitude: 150.0m\n"))
+        << Widget(kDescription).Text;
+}
+
 // A preset matches settings that hold each of its rows, so one without a row
 // the jump records (an older or hand-edited file) stays chosen: its jump
 // records the widgets' value in that row's place.
