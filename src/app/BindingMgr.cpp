@@ -7,6 +7,7 @@
 #include "core/ILogMgr.h"
 #include "core/IResourceMgr.h"
 #include "core/UserSettings.h"
+#include "core/XmlException.h"
 #include "core/services/IEventMgr.h"
 
 namespace sds {
@@ -140,11 +141,24 @@ xml::CNodePtr CBindingMgr::ChosenBindings(const xml::CNodePtr& config)
     return config->GetChildById("InputBindings", set, "Edition");
 }
 
+xml::CNodePtr CBindingMgr::FindMode(const xml::CNode& bindings, const std::string& name)
+{
+    xml::CNodePtr found;
+    xml::ForEachChild(bindings, "Mode", [&](const xml::CNodePtr& mode) {
+        if (!found && mode->HasAttribute("Name") && mode->GetAttribute("Name")->GetValue() == name)
+            found = mode;
+    });
+    return found;
+}
+
 void CBindingMgr::Load(const xml::CNodePtr& bindings)
 {
     CInputMode& global = m_Modes[GLOBAL_MODE];
     global.m_Name = GLOBAL_MODE;
-    const xml::CNodePtr globalNode = bindings->GetChildById("Mode", GLOBAL_MODE, "Name");
+    const xml::CNodePtr globalNode = FindMode(*bindings, GLOBAL_MODE);
+    if (!globalNode)
+        throw xml::CNoNodeException(bindings->GetPath() + " does not have a child 'Mode' with unique identifier '" +
+                                    GLOBAL_MODE + "'");
     ReadBindings(global, globalNode);
     BuildAnalogIndex(global);
 

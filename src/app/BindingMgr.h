@@ -33,6 +33,9 @@ public:
     static xml::CNodePtr ResolveBindings(const xml::CNodePtr& bindings);
     // The configuration's "InputBindings" set that its "Rules" name in "DefaultBinding".
     static xml::CNodePtr ChosenBindings(const xml::CNodePtr& config);
+    // The bindings' first "Mode" of that "Name"; null when none has it. A
+    // mode without a Name, first in the file or not, hides none of the others.
+    static xml::CNodePtr FindMode(const xml::CNode& bindings, const std::string& name);
 
     // Ends the held bindings of the current mode, then makes `name` current.
     void PushMode(const std::string& name) override;

@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "app/BindingMgr.h"
 #include "app/EventNames.h"
 #include "core/Helpers.h"
 
@@ -114,10 +115,11 @@ std::string DescribeSeq(const std::string& seq)
 std::string DescribeKeys(const xml::CNodePtr& bindings, const std::string& mode, const std::string& action)
 {
     std::vector<std::string> seqs;
-    if (bindings->HasChildById("Mode", mode, "Name"))
-        seqs = SeqsOf(bindings->GetChildById("Mode", mode, "Name"), action);
-    if (seqs.empty() && mode != GLOBAL_MODE && bindings->HasChildById("Mode", GLOBAL_MODE, "Name"))
-        seqs = SeqsOf(bindings->GetChildById("Mode", GLOBAL_MODE, "Name"), action);
+    if (const xml::CNodePtr own = CBindingMgr::FindMode(*bindings, mode))
+        seqs = SeqsOf(own, action);
+    if (seqs.empty() && mode != GLOBAL_MODE)
+        if (const xml::CNodePtr global = CBindingMgr::FindMode(*bindings, GLOBAL_MODE))
+            seqs = SeqsOf(global, action);
     std::string text;
     for (const std::string& seq : seqs)
         Append(text, " or ", DescribeSeq(seq));

@@ -1,5 +1,6 @@
 #include "program/ProgramEntry.h"
 
+#include <cmath>
 #include <csignal>
 #include <iostream>
 #include <sstream>
@@ -18,9 +19,11 @@
 #include "core/DataLog.h"
 #include "core/Exception.h"
 #include "core/FileAccess.h"
+#include "core/Helpers.h"
 #include "core/ILogMgr.h"
 #include "core/Node.h"
 #include "core/ResourceMgr.h"
+#include "core/UserSettings.h"
 #include "core/XmlException.h"
 #include "core/XmlFile.h"
 #include "core/services/IApplication.h"
@@ -43,6 +46,7 @@ namespace {
 
 const char* const CRASH_BOX_CAPTION = "Program stopped";
 const char* const RUNNING_CAPTION = "Already running";
+const char* const SETTINGS_CAPTION = "Settings not saved";
 // A second program on a run tree ends at once with this code.
 const int ALREADY_RUNNING_EXIT_CODE = 3;
 
@@ -117,15 +121,29 @@ void WriteConfigSwitches(const CCommandLine& options, const xml::CNodePtr& confi
     SetConfigBool(config, "SoundSystem->>Enabled", !options.Has("NoSound"));
 }
 
+// The option's number, refused as a bad command line when the setting it
+// stores cannot hold it: written as it is, it would be passed over in this
+// run and named as a fault of the settings file in the next.
+float SettingOption(const CCommandLine& options, const std::string& option, const CUserSetting& setting)
+{
+    const float value = options.GetFloat(option);
+    if (!std::isfinite(value) || value < setting.Min || value > setting.Max)
+        throw CException("the argument ('" + ToString(value) + "') for option '--" + option +
+                         "' is not a number from " + ToString(setting.Min) + " to " + ToString(setting.Max));
+    return value;
+}
+
 // Only the options given change the stored settings.
 void WriteSettingsSwitches(const CCommandLine& options, const xml::CNodePtr& settings)
 {
     if (options.Has("NoShaders"))
         SetConfigBool(settings, "Graphics->>UseShaders", false);
     if (options.Has("SurfaceObjects"))
-        SetConfigFloat(settings, "Graphics->>SurfaceObjects", options.GetFloat("SurfaceObjects"));
+        SetConfigFloat(settings, "Graphics->>SurfaceObjects",
+                       SettingOption(options, "SurfaceObjects", UserSettings::SurfaceObjects));
     if (options.Has("ForceVisualization"))
-        SetConfigFloat(settings, "ForceFields->>ForceVisualization", options.GetFloat("ForceVisualization"));
+        SetConfigFloat(settings, "ForceFields->>ForceVisualization",
+                       SettingOption(options, "ForceVisualization", UserSettings::ForceVisualization));
 }
 
 void LogConfiguration(const xml::CNodePtr& config)
@@ -319,9 +337,15 @@ int Run(int argc, const char* const* argv, const CProgramServices& services, boo
         RunApplication(options, services, config, settings, recording.get(), settingsNotice, restart, settingsSaved);
     while (restart);
 
-    if (unusable.empty() || settingsSaved)
-        SaveSettings(settingsPath, settings);
-    else
+    if (unusable.empty() || settingsSaved) {
+        // The window is gone: the user learns on the desktop that the
+        // settings of this run are lost, not at the next start.
+        if (!SaveSettings(settingsPath, settings) && !silent && services.ShowMessageBox)
+            services.ShowMessageBox(SETTINGS_CAPTION, "The settings could not be written to " +
+                                                          Absolute(settingsPath) +
+                                                          xml::Bracketed(xml::GetSaveFailure()) +
+                                                          ".\nThe next start uses the ones the file holds.");
+    } else
         log->LogMessage("The settings are not written: " + settingsPath +
                         " keeps its values until they are saved on the Settings screen");
     if (GetConfigBool(config, "Jumper->>LogData", false))

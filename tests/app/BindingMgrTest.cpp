@@ -341,6 +341,8 @@ TEST_F(Bindings, AValueThatCannotBeUsedCostsItsBindingNotTheFile)
          "Binding \"pase\" in mode Global: the program has no event of that name; the binding is left out"},
         {"a mode without a name", Mode("Global", Binding("pause", "P")) + "<Mode><Discrete/></Mode>",
          "Mode 2 has no Name; it is left out"},
+        {"a first mode without a name", "<Mode><Discrete/></Mode>" + Mode("Global", Binding("pause", "P")),
+         "Mode 1 has no Name; it is left out"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -487,4 +489,8 @@ TEST(KeyDescriptions, AModeWithoutTheActionTakesTheGlobalKeys)
     EXPECT_EQ("Pause", DescribeKeys(bindings, "CanopyRide", "pause"));
     EXPECT_EQ("", DescribeKeys(bindings, "CanopyRide", "cut_away"));
     EXPECT_EQ("", DescribeKeys(bindings, "NoSuchMode", "feet_up"));
+
+    const xml::CNodePtr nameless = ParseElement("<InputBindings><Mode />" +
+                                                Mode("Global", Binding("pause", "Pause")) + "</InputBindings>");
+    EXPECT_EQ("Pause", DescribeKeys(nameless, "CanopyRide", "pause")) << "a mode without a name first hides none";
 }

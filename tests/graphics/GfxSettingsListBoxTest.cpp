@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <OGRE/Ogre.h>
 
+#include "core/Exception.h"
 #include "graphics/ogre/GfxSettingsListBox.h"
 #include "graphics/ogre/RestoreRenderSystem.h"
 #include "support/CapturingLogMgr.h"
@@ -261,12 +262,21 @@ TEST_F(TwoRenderSystemsTest, AnEmptyPathWritesNothing)
     System(GL).setConfigOption("Full Screen", "No");
 }
 
-TEST_F(TwoRenderSystemsTest, AFileThatCannotBeWrittenIsLoggedAndTheListGoesOn)
+// The start goes on quietly; a pick that cannot be kept for the next start
+// is said so (the GUI shows a handler's failure in a box), and holds meanwhile.
+TEST_F(TwoRenderSystemsTest, AFileThatCannotBeWrittenIsLoggedAndAPickIsTold)
 {
     const std::string unwritable = m_Conf.File("missing/graphics.cfg");
     const auto list = MakeList(GfxCfg(unwritable));
     EXPECT_TRUE(m_Log.HasContaining("Warning: Cannot create settings file. " + unwritable + ": ")) << m_Log.m_Lines[0];
-    Pick("FSAA: 0");
+    try {
+        Pick("FSAA: 0");
+        ADD_FAILURE() << "the pick was not told to fail";
+    } catch (const sds::CException& e) {
+        EXPECT_EQ("The video settings could not be written to " + unwritable +
+                      " (No such file or directory): the next start uses the ones it had before.",
+                  std::string(e.what()));
+    }
     EXPECT_EQ("4", Option(GL, "FSAA"));
     EXPECT_TRUE(m_Rows.Has("FSAA: 4"));
     System(GL).setConfigOption("FSAA", "0");

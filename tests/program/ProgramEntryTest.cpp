@@ -200,6 +200,11 @@ TEST_F(ProgramEntryTest, BadCommandLinesEndWithTheirErrorBeforeAnythingStarts)
         {{"--Bogus"}, "Error: Program can not continue:\nunrecognised option '--Bogus'"},
         {{"--FrameLimit", "fast"}, "Error: Program can not continue:\nthe argument ('fast') for option '--FrameLimit' is invalid"},
         {{"--StartState"}, "Error: Program can not continue:\nthe required argument for option '--StartState' is missing"},
+        // A number its setting cannot hold would be passed over, and named as the settings file's fault next time.
+        {{"--SurfaceObjects", "5"},
+         "Error: Program can not continue:\nthe argument ('5') for option '--SurfaceObjects' is not a number from 0 to 1"},
+        {{"--ForceVisualization", "nan"},
+         "Error: Program can not continue:\nthe argument ('nan') for option '--ForceVisualization' is not a number from 0 to 1"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(1001, Run(c.Arguments)) << c.Arguments[0];
@@ -337,6 +342,30 @@ TEST_F(ProgramEntryTest, ARunWritesTheSwitchesAndTheSettingsBack)
     EXPECT_EQ("0", GetConfigString(settings, "Graphics->>UseShaders", ""));
     EXPECT_EQ("0.25", GetConfigString(settings, "Graphics->>SurfaceObjects", ""));
     EXPECT_FALSE(boost::filesystem::exists("data.log")) << "no data logs unless asked";
+}
+
+// Settings are written as the program ends, its window gone: a write that
+// fails is said on the desktop, and the file keeps what it held.
+TEST_F(ProgramEntryTest, SettingsThatCannotBeWrittenAtTheEndAreSaidSoOnTheDesktop)
+{
+    WriteConf("settings.xml", "<Settings />");
+    std::vector<std::string> boxes;
+    m_Services.ShowMessageBox = [&boxes](const std::string& caption, const std::string& text) {
+        boxes.push_back(caption + ": " + text);
+        return true;
+    };
+    // Root may write into a read-only folder: the temporary file's name is
+    // taken instead, once the start has cleared what a cut save left.
+    m_Script = [this](CProgramApplication&, int frame) {
+        if (frame == 1)
+            boost::filesystem::create_directory(m_Conf + "/settings.xml.tmp");
+    };
+    EXPECT_EQ(0, Run({"--StartState", "MainMenu"}));
+    const std::string file = boost::filesystem::canonical(m_Conf).string() + "/settings.xml";
+    EXPECT_EQ(std::vector<std::string>{"Settings not saved: The settings could not be written to " + file +
+                                       " (Is a directory).\nThe next start uses the ones the file holds."},
+              boxes);
+    EXPECT_EQ("<Settings />", ReadFile(m_Conf + "/settings.xml"));
 }
 
 TEST_F(ProgramEntryTest, EditionPicksTheWindowIcon)

@@ -118,7 +118,13 @@ void CGfxSettingsListBox::OnSelectionChanged(const sds::CGUIEvent&)
         return;
     // The action rebuilds the rows and with them m_Actions.
     const std::function<void()> action = found->second;
+    m_SaveFailure.clear();
     action();
+    // The pick holds until the program restarts or ends, which the user
+    // would not see coming: the failure is the handler's, shown in a box.
+    if (!m_SaveFailure.empty())
+        throw sds::CException("The video settings could not be written to " + m_Path + " (" + m_SaveFailure +
+                              "): the next start uses the ones it had before.");
 }
 
 void CGfxSettingsListBox::CycleRenderSystem()
@@ -151,7 +157,7 @@ void CGfxSettingsListBox::ChangeOption(const std::string& name)
     Refresh();
 }
 
-void CGfxSettingsListBox::saveConfig() const
+void CGfxSettingsListBox::saveConfig()
 {
     if (m_Path.empty())
         return;
@@ -167,9 +173,9 @@ void CGfxSettingsListBox::saveConfig() const
     }
     if (file.Commit())
         return;
-    const std::string reason = sds::DescribeFileError(file.GetError());
+    m_SaveFailure = sds::DescribeFileError(file.GetError());
     // The program goes on; the choice is only not kept for the next start.
-    Log().LogWarning("Cannot create settings file. " + m_Path + ": " + reason);
+    Log().LogWarning("Cannot create settings file. " + m_Path + ": " + m_SaveFailure);
 }
 
 } // namespace wrappers

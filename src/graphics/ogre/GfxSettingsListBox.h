@@ -47,12 +47,14 @@ public:
     // Rebuilds the rows and writes the file.
     void Refresh();
     // Writes the file; one that cannot be written is logged and skipped.
-    void saveConfig() const;
+    void saveConfig();
     // Moves the chosen render system's option to its next value. A value the
     // render system refuses is taken back, logged, and not written.
     void ChangeOption(const std::string& name);
     // Moves the choice to the next loaded render system.
     void CycleRenderSystem();
+    // Carries out the picked row's change; throws sds::CException, once the
+    // change is made, when the file could not be written.
     void OnSelectionChanged(const sds::CGUIEvent& event);
 
     const std::string& GetChosenRenderSystem() const { return m_RenderSystem.currentValue; }
@@ -73,6 +75,8 @@ private:
     boost::signals2::scoped_connection m_Connection;
     std::vector<std::string> m_Rows;
     std::map<std::string, std::function<void()>> m_Actions;
+    // Why the last write failed; empty when it did not.
+    std::string m_SaveFailure;
 };
 
 } // namespace wrappers

@@ -220,7 +220,10 @@ void CDZMenuState::SavePresetsFile()
                                 xml::Bracketed(xml::GetSaveFailure()) +
                                 ". Your changes are kept until the program ends.";
     ILogMgr::GetSingleton()->LogError(failure);
-    ShowMessageBox(*m_Owner, failure);
+    if (m_Jumping)
+        m_JumpSaveFailure = failure;
+    else
+        ShowMessageBox(*m_Owner, failure);
 }
 
 void CDZMenuState::OnSavePreset(const CGUIEvent&)
@@ -280,9 +283,8 @@ void CDZMenuState::SelectMatchingPreset(bool save)
     // matches on the rest, and choosing it stores no "Custom".
     if (!selected.empty() && IsAltitudeFixed()) {
         const xml::CNodePtr own = m_Presets.FindPreset(selected);
-        if (own->HasChildById("Info", "Altitude", "Name,Id"))
-            settings->GetChildById("Info", "Altitude", "Name,Id")
-                ->SetValue(own->GetChildById("Info", "Altitude", "Name,Id")->GetValue());
+        if (const xml::CNodePtr altitude = FindRow(*own, "Altitude"))
+            FindRow(*settings, "Altitude")->SetValue(altitude->GetValue());
     }
     if (!selected.empty() && m_Presets.PresetMatches(settings, selected))
         return;
@@ -301,12 +303,13 @@ void CDZMenuState::ApplyPreset()
     // the next matching stores them as "Custom".
     std::vector<std::string> unusable;
     for (const char* row : kWidgetRows) {
-        if (!preset->HasChildById("Info", row, "Name,Id")) {
+        const xml::CNodePtr info = FindRow(*preset, row);
+        if (!info) {
             ILogMgr::GetSingleton()->LogWarning("Preset '" + name + "' has no row '" + row + "'");
             continue;
         }
         try {
-            ApplyPresetRow(row, *preset->GetChildById("Info", row, "Name,Id"));
+            ApplyPresetRow(row, *info);
         } catch (const xml::CBadValueException& e) {
             ILogMgr::GetSingleton()->LogWarning("Preset '" + name + "', row '" + row + "' is not applied: " + e.what());
             unusable.push_back(row);
@@ -325,9 +328,9 @@ std::vector<std::string> CDZMenuState::DescribeUnusableRows(const xml::CNode& pr
     std::vector<std::string> replaced = rows;
     for (const auto& widget : kSpinnerRows) {
         const CDZMenuDesc::CSpinner* spinner = FindSpinner(m_Desc, widget.first);
+        const xml::CNodePtr info = FindRow(preset, widget.first);
         float value = 0.0f;
-        if (spinner && spinner->Min < spinner->Max && preset.HasChildById("Info", widget.first, "Name,Id") &&
-            TryReadInfoValue(*preset.GetChildById("Info", widget.first, "Name,Id"), value) &&
+        if (spinner && spinner->Min < spinner->Max && info && TryReadInfoValue(*info, value) &&
             (value < spinner->Min || value > spinner->Max))
             replaced.push_back(widget.first);
     }
@@ -344,7 +347,7 @@ std::vector<std::string> CDZMenuState::DescribeUnusableRows(const xml::CNode& pr
         if (shown.empty())
             continue;
         lines.push_back(DescribeUnusableValue("Preset \"" + preset.GetAttribute("Name", "") + "\" Info \"" + row + "\"",
-                                              preset.GetChildById("Info", row, "Name,Id")->GetValue(),
+                                              FindRow(preset, row)->GetValue(),
                                               "not one the menu can take", shown));
     }
     return lines;
@@ -414,11 +417,11 @@ void CDZMenuState::ClampToRange()
 std::string CDZMenuState::GetPresetDescription(const std::string& name) const
 {
     const xml::CNodePtr preset = m_Presets.FindPreset(name);
-    if (!IsAltitudeFixed() || !preset->HasChildById("Info", "Altitude", "Name,Id"))
+    if (!IsAltitudeFixed() || !FindRow(*preset, "Altitude"))
         return FormatInfoLines(*preset, "Info");
     // The jump leaves at the aircraft's height, which the description gives too.
     const xml::CNodePtr shown = xml::CNode::Clone(preset);
-    shown->GetChildById("Info", "Altitude", "Name,Id")->SetValue(ToString(FindSpinner(m_Desc, "Altitude")->Min));
+    FindRow(*shown, "Altitude")->SetValue(ToString(FindSpinner(m_Desc, "Altitude")->Min));
     return FormatInfoLines(*shown, "Info");
 }
 
@@ -435,10 +438,21 @@ void CDZMenuState::ApplyToScene(const CGUIEvent&)
         ShowMessageBox(*m_Owner, NoDropZoneText(gameMode->GetUnreadableDropZones()));
         return;
     }
-    gui.SelectTab(kSections, kPresetsTab);
     // Changing the tab stores changed settings as "Custom"; the drop zone sits
-    // outside the tabs and may have changed without a change of tab.
-    SelectMatchingPreset();
+    // outside the tabs and may have changed without a change of tab. A box
+    // of a failed save would go with the menu as the jump starts: the engine
+    // tells it with the jump's notices instead.
+    m_Jumping = true;
+    m_JumpSaveFailure.clear();
+    try {
+        gui.SelectTab(kSections, kPresetsTab);
+        SelectMatchingPreset();
+    } catch (...) {
+        m_Jumping = false;
+        throw;
+    }
+    m_Jumping = false;
+    const std::string saveFailure = std::exchange(m_JumpSaveFailure, std::string());
     const xml::CNodePtr preset = m_Presets.FindPreset(gui.GetSelectedItem(kPresets));
     const std::shared_ptr<CDropZoneLevel> dropZone =
         IGameMode::FindDropZone(gameMode->GetDropZones(), gui.GetText(kDropZones));
@@ -459,7 +473,16 @@ void CDZMenuState::ApplyToScene(const CGUIEvent&)
     RemoveChildren(*scene, presetName);
     scene->AddChild(scenePreset);
 
-    StartJumpFromSelection(*m_Owner);
+    // Under way, the engine keeps the notice for the menus; back on the menu
+    // after a failed start, it shows it at once.
+    CEngine& engine = *CEngine::GetSingleton();
+    try {
+        StartJumpFromSelection(*m_Owner);
+    } catch (...) {
+        engine.AddNotice(saveFailure);
+        throw;
+    }
+    engine.AddNotice(saveFailure);
 }
 
 xml::CNodePtr CDZMenuState::BuildScenePreset(const xml::CNodePtr& preset, const CDropZoneLevel& dropZone)
@@ -467,12 +490,13 @@ xml::CNodePtr CDZMenuState::BuildScenePreset(const xml::CNodePtr& preset, const 
     IGUI& gui = Gui();
     const xml::CNodePtr scenePreset = xml::CNode::Clone(m_Desc.ScenePreset);
     scenePreset->AddChild("Info", preset->GetAttribute("Name")->GetValue())->AddAttribute("Name", "Configuration");
+    // The rows come from the widgets, which the chosen preset matches: a row
+    // the preset lacks (an older or hand-edited file) matches anything, and
+    // where the edition fixes the altitude the jump records the height it
+    // starts at, not the preset's.
+    const xml::CNodePtr settings = BuildPresetInfo();
     for (const char* row : kJumpRecordRows)
-        xml::CNode::Clone(preset->GetChildById("Info", row, "Name,Id"), scenePreset.get());
-    // The jump records the height it starts at, not a preset's that the edition does not use.
-    if (IsAltitudeFixed())
-        scenePreset->GetChildById("Info", "Altitude", "Name,Id")
-            ->SetValue(ToString(ReadSpinner(kAltitude, "Distance")));
+        xml::CNode::Clone(FindRow(*settings, row), scenePreset.get());
 
     const std::string direction = gui.GetText(kWindDirection);
     const auto chosen = std::find_if(m_Desc.WindDirections.begin(), m_Desc.WindDirections.end(),

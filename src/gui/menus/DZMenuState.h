@@ -79,6 +79,8 @@ private:
     // the box waits until the screen is whole.
     void WarnOfUnusableRows(const std::string& name, const std::vector<std::string>& rows);
     float ReadSpinner(const std::string& spinner, const std::string& category) const;
+    // A file that cannot be written is logged and said in a box, or, while a
+    // jump is being started, kept for the engine's notices.
     void SavePresetsFile();
     // The GUI, with the altimeter, wind-direction and input-type lists filled
     // the first time the screen is used; they stay for its life.
@@ -93,6 +95,10 @@ private:
     std::set<std::string> m_WarnedPresets;
     std::vector<std::string> m_PendingWarnings;
     bool m_Entering = false;
+    // Set while Jump stores the settings: a box would be taken away unseen
+    // as the jump starts.
+    bool m_Jumping = false;
+    std::string m_JumpSaveFailure;
     std::vector<std::string> m_Altimeters;
     mutable bool m_FixedListsFilled = false;
 };

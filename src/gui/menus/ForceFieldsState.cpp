@@ -324,8 +324,13 @@ void CForceFieldsState::OnCreate(const CGUIEvent&)
         xml::TrimNodeValues(*scene);
         SetConfigString(scene, ">FullName", fullName);
         if (!xml::SaveXmlFile(path, scene)) {
-            ShowMessageBox(*m_Owner, "Were not able to create the file.\nEntered file name for the Force Field may "
-                                     "be not valid. Please try another one.\n" +
+            // The reason first: a full disk or a folder that cannot be written
+            // is no fault of the name.
+            const std::string reason = xml::Bracketed(xml::GetSaveFailure());
+            ILogMgr::GetSingleton()->LogError("Could not create the scene file " + path + reason);
+            ShowMessageBox(*m_Owner, "Were not able to create the file" + reason +
+                                         ".\nEntered file name for the Force Field may be not valid. Please try "
+                                         "another one.\n" +
                                          fileName + "\nFull path:\n\"" + path + "\"");
             return;
         }

@@ -1,15 +1,35 @@
 #include "gui/menus/PresetsDocument.h"
 
+#include <algorithm>
+
 #include "core/ConfigPath.h"
 #include "core/Helpers.h"
 #include "core/ILogMgr.h"
 #include "core/IResourceMgr.h"
 #include "core/UserFile.h"
 #include "core/UserSettings.h"
+#include "core/XmlException.h"
 #include "core/XmlFile.h"
 
 namespace sds {
 namespace GuiStates {
+
+namespace {
+
+// The presets of that "Name", in file order. A preset is known by its Name
+// alone, as the listed names are: one without a Name, wherever it stands in
+// the file, hides none of the others.
+std::vector<xml::CNodePtr> Named(const xml::CNode& root, const std::string& name)
+{
+    std::vector<xml::CNodePtr> named;
+    xml::ForEachChild(root, "Preset", [&](const xml::CNodePtr& preset) {
+        if (preset->HasAttribute("Name") && preset->GetAttribute("Name")->GetValue() == name)
+            named.push_back(preset);
+    });
+    return named;
+}
+
+} // namespace
 
 CPresetsDocument::CPresetsDocument(const std::string& path) : m_Path(path)
 {
@@ -55,7 +75,8 @@ std::vector<std::string> CPresetsDocument::GetPresetNames(const xml::CNodePtr& r
     std::vector<std::string> names;
     xml::ForEachChild(*root, "Preset", [&](const xml::CNodePtr& preset) {
         const std::string name = preset->GetAttribute("Name", "");
-        if (!Trim(name).empty())
+        // A name a hand-edited file holds twice is one preset, the first.
+        if (!Trim(name).empty() && std::find(names.begin(), names.end(), name) == names.end())
             names.push_back(name);
     });
     return names;
@@ -63,7 +84,11 @@ std::vector<std::string> CPresetsDocument::GetPresetNames(const xml::CNodePtr& r
 
 xml::CNodePtr CPresetsDocument::FindPreset(const std::string& name) const
 {
-    return m_Root->GetChildById("Preset", name, "Name,Id");
+    const std::vector<xml::CNodePtr> named = Named(*m_Root, name);
+    if (named.empty())
+        throw xml::CNoNodeException(m_Root->GetPath() + " does not have a child 'Preset' with unique identifier '" +
+                                    name + "'");
+    return named.front();
 }
 
 bool CPresetsDocument::PresetMatches(const xml::CNodePtr& settings, const std::string& name) const
@@ -75,8 +100,9 @@ bool CPresetsDocument::PresetMatches(const xml::CNodePtr& settings, const std::s
 
 void CPresetsDocument::StorePreset(const std::string& name, const xml::CNodePtr& preset)
 {
-    if (m_Root->HasChildById("Preset", name, "Name,Id"))
-        m_Root->RemoveChild(FindPreset(name));
+    // Every one of that name: a copy left behind would be the one found.
+    for (const xml::CNodePtr& old : Named(*m_Root, name))
+        m_Root->RemoveChild(old);
     SetConfigString(preset, ">Name", name);
     m_Root->AddChild(preset);
     m_Names = GetPresetNames(m_Root);
@@ -86,7 +112,10 @@ void CPresetsDocument::DeletePreset(const std::string& name)
 {
     if (!m_Root->HasChild("Preset"))
         return;
-    m_Root->RemoveChild(FindPreset(name));
+    FindPreset(name);
+    // Every one of that name: a copy left behind would take its place in the list.
+    for (const xml::CNodePtr& old : Named(*m_Root, name))
+        m_Root->RemoveChild(old);
     m_Names = GetPresetNames(m_Root);
 }
 

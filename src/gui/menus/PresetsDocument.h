@@ -10,7 +10,7 @@ namespace GuiStates {
 
 // The presets file: named sets of jump settings, each a "Preset" element
 // ("Name") of "Info" rows ("Name", optional "Units", the value as text, in
-// SI units). Presets are found by name; when two share one, the first wins.
+// SI units). Presets are found by "Name" alone; when two share one, the first wins.
 class CPresetsDocument
 {
 public:
@@ -22,7 +22,7 @@ public:
     explicit CPresetsDocument(const std::string& path);
     ~CPresetsDocument();
 
-    // The "Name" of every "Preset" of `root` that has one, in file order.
+    // The "Name" of every "Preset" of `root` that has one, in file order, each once.
     static std::vector<std::string> GetPresetNames(const xml::CNodePtr& root);
 
     const std::vector<std::string>& GetNames() const { return m_Names; }
@@ -35,10 +35,10 @@ public:
     // True when every row of the named preset is among the rows of `settings`
     // with the same value text (xml::Contains); false when there is no preset.
     bool PresetMatches(const xml::CNodePtr& settings, const std::string& name) const;
-    // Replaces the preset of that name, or adds it; either way it becomes the last.
+    // Replaces the presets of that name, or adds it; either way it becomes the last.
     void StorePreset(const std::string& name, const xml::CNodePtr& preset);
-    // Throws xml::CNoNodeException for a name no preset has, unless there is
-    // no preset at all.
+    // Removes the presets of that name. Throws xml::CNoNodeException for a
+    // name no preset has, unless there is no preset at all.
     void DeletePreset(const std::string& name);
 
     // Writes the whole file with the header comment it was read with, or

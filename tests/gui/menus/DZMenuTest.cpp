@@ -509,6 +509,23 @@ TEST_F(DZMenuTest, AFailedWriteKeepsTheOldFileAndThePresetsAndSaysSo)
     EXPECT_EQ("Mine", Menu()->GetPresets().GetNames().back()) << "kept in memory";
 }
 
+// Jump stores changed settings as "Custom" and starts the jump, which takes
+// the menu and a box over it away: the failed save is the engine's notice,
+// told when the menus are back.
+TEST_F(DZMenuTest, AFailedWriteAsAJumpStartsIsToldAfterIt)
+{
+    EnterWithDefaultZone();
+    const std::string before = FileText(PresetsFile());
+    boost::filesystem::create_directory(PresetsFile() + ".tmp");
+    m_Gui.SetSpinnerValue(kAltitude, 90.0f);
+    Jump();
+    EXPECT_EQ(&m_Game, m_Engine.GetCurrentState());
+    EXPECT_EQ(std::vector<std::string>{"The presets could not be saved in " + PresetsFile() +
+                                       " (Is a directory). Your changes are kept until the program ends."},
+              m_Engine.TakeNotices());
+    EXPECT_EQ(before, FileText(PresetsFile()));
+}
+
 // ---- Applying presets
 
 TEST_F(DZMenuTest, APresetSetsTheWidgetsAndShowsItsDescription)
@@ -568,6 +585,49 @@ TEST_F(DZMenuTest, APresetWithAMissingRowOrABadNumberAppliesTheRest)
 
     SelectPreset("On target, 8mph wind");
     EXPECT_NE(std::string::npos, Widget(kDescription).Text.find("\nWind strength: fast\n"));
+}
+
+// A row without a Name first in its preset (a note added by hand) costs only
+// itself: the preset's named rows are found and set the widgets.
+TEST_F(DZMenuTest, ARowWithoutANameFirstInAPresetHidesNoneOfTheOthers)
+{
+    UseUnits(kMetric);
+    m_Services = std::make_unique<CMenuServices>(Config());
+    std::string text = FileText(PresetsFile());
+    const std::string head = "<Preset Name=\"On target, 8mph wind\">";
+    text.replace(text.find(head), head.size(), head + "<Info>My own note</Info>");
+    // The first preset's distance to the target, 128.016 m as shipped.
+    text.replace(text.find(">128.016<"), 9, ">150<");
+    std::ofstream(PresetsFile()) << text;
+
+    EnterWithDefaultZone();
+    EXPECT_FLOAT_EQ(150.0f, Widget(kTargetDistance).SpinnerValue);
+    EXPECT_FALSE(m_Log.HasContaining("has no row"));
+    EXPECT_NE(std::string::npos, Widget(kDescription).Text.find("\nDistance to target at altitude: 150.0m\n"))
+        << Widget(kDescription).Text;
+}
+
+// A preset matches settings that hold each of its rows, so one without a row
+// the jump records (an older or hand-edited file) stays chosen: its jump
+// records the widgets' value in that row's place.
+TEST_F(DZMenuTest, APresetWithoutARowTheJumpRecordsStillJumps)
+{
+    UseUnits(kMetric);
+    m_Services = std::make_unique<CMenuServices>(Config());
+    const xml::CNodePtr file = xml::LoadXmlFile(PresetsFile())->GetChild("Presets");
+    const xml::CNodePtr first = file->GetChild("Preset");
+    for (const char* row : {"Drop zone elevation", "Canopy size"})
+        first->RemoveChild(first->GetChildById("Info", row, "Name,Id"));
+    ASSERT_TRUE(xml::SaveXmlFile(PresetsFile(), file));
+
+    EnterWithDefaultZone();
+    ASSERT_EQ("On target, 8mph wind", Selected(kPresets));
+    Jump();
+    EXPECT_EQ(&m_Game, m_Engine.GetCurrentState());
+    const xml::CNodePtr preset = ScenePreset("Home Field");
+    EXPECT_EQ("On target, 8mph wind", Row(preset, "Configuration"));
+    EXPECT_EQ("30", Row(preset, "Drop zone elevation"));
+    EXPECT_EQ("20.4387", Row(preset, "Canopy size"));
 }
 
 // ---- Screen life

@@ -463,9 +463,10 @@ TEST_F(ForceFieldScreensTest, ASceneThatCannotBeWrittenOrListedIsReported)
     EXPECT_FALSE(m_Game.m_Current);
     m_GuiEngine->PopState();
 
+    // The box says why, so that a folder gone or a full disk is not taken for a bad name.
     boost::filesystem::remove_all(m_Scenes.Path());
     Create("Nowhere");
-    EXPECT_EQ("Were not able to create the file.\nEntered file name for the Force Field may be not valid. Please "
+    EXPECT_EQ("Were not able to create the file (No such file or directory).\nEntered file name for the Force Field may be not valid. Please "
               "try another one.\nNowhere\nFull path:\n\"" +
                   ScenePath("Nowhere") + "\"",
               MessageBoxText());

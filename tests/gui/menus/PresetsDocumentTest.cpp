@@ -119,6 +119,48 @@ TEST_F(PresetsDocumentTest, APresetWithoutANameCostsOnlyItself)
     EXPECT_EQ(text, ReadFile(m_Folder.File("presets.xml")));
 }
 
+// A preset without a Name, first in the file or not, nor one known by an Id,
+// stands in the way of finding, replacing or deleting the named ones.
+TEST_F(PresetsDocumentTest, PresetsAreFoundByTheirNameWhateverStandsFirst)
+{
+    CCapturingLogMgr log;
+    for (const char* first : {"<Preset />", "<Preset Id=\"P\" />"}) {
+        SCOPED_TRACE(first);
+        std::ofstream(m_Folder.File("presets.xml"))
+            << "<Presets>" << first << R"(<Preset Name="P"><Info Name="Altimeter">Neptune</Info></Preset></Presets>)";
+        CPresetsDocument presets(m_Folder.File("presets.xml"));
+        ASSERT_EQ(std::vector<std::string>{"P"}, presets.GetNames());
+        EXPECT_EQ("Neptune", presets.FindPreset("P")->GetChild("Info")->GetValue());
+
+        presets.StorePreset("P", Settings(R"(<Info Name="Altimeter">AltimasterIII (feet)</Info>)"));
+        EXPECT_EQ(std::vector<std::string>{"P"}, presets.GetNames()) << "replaced, not added beside";
+        EXPECT_EQ("AltimasterIII (feet)", presets.FindPreset("P")->GetChild("Info")->GetValue());
+        presets.DeletePreset("P");
+        EXPECT_TRUE(presets.GetNames().empty());
+    }
+}
+
+// Two presets of one name, as a hand-edited file may hold, are one preset:
+// listed once as the first, which is the one applied; the one saved under
+// that name is the one found afterwards, and deleting it leaves none behind.
+TEST_F(PresetsDocumentTest, APresetNameHeldTwiceIsOnePreset)
+{
+    const std::string text = R"(<Presets><Preset Name="P"><Info Name="Altimeter">A</Info></Preset><Preset Name="Q" />)"
+                             R"(<Preset Name="P"><Info Name="Altimeter">B</Info></Preset></Presets>)";
+    std::ofstream(m_Folder.File("presets.xml")) << text;
+    CPresetsDocument presets(m_Folder.File("presets.xml"));
+    EXPECT_EQ((std::vector<std::string>{"P", "Q"}), presets.GetNames());
+    EXPECT_EQ("A", presets.FindPreset("P")->GetChild("Info")->GetValue());
+    presets.StorePreset("P", Settings(R"(<Info Name="Altimeter">C</Info>)"));
+    EXPECT_EQ((std::vector<std::string>{"Q", "P"}), presets.GetNames());
+    EXPECT_EQ("C", presets.FindPreset("P")->GetChild("Info")->GetValue());
+
+    std::ofstream(m_Folder.File("presets.xml")) << text;
+    CPresetsDocument again(m_Folder.File("presets.xml"));
+    again.DeletePreset("P");
+    EXPECT_EQ(std::vector<std::string>{"Q"}, again.GetNames());
+}
+
 TEST_F(PresetsDocumentTest, ASaveKeepsTheHeaderCommentAndRemovesWhatACutSaveLeft)
 {
     const std::string header = "<!--\n\tJump presets, written back whenever one is saved.\n-->\n";
