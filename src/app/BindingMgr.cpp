@@ -143,12 +143,7 @@ xml::CNodePtr CBindingMgr::ChosenBindings(const xml::CNodePtr& config)
 
 xml::CNodePtr CBindingMgr::FindMode(const xml::CNode& bindings, const std::string& name)
 {
-    xml::CNodePtr found;
-    xml::ForEachChild(bindings, "Mode", [&](const xml::CNodePtr& mode) {
-        if (!found && mode->HasAttribute("Name") && mode->GetAttribute("Name")->GetValue() == name)
-            found = mode;
-    });
-    return found;
+    return xml::FindNamedChild(bindings, "Mode", name);
 }
 
 void CBindingMgr::Load(const xml::CNodePtr& bindings)

@@ -275,6 +275,16 @@ CNodePtr CNode::GetChildById(const std::string& childName, const std::string& id
     throw CNoNodeException(GetPath() + " does not have a child '" + childName + "' with unique identifier '" + id + "'");
 }
 
+CNodePtr FindNamedChild(const CNode& node, const std::string& childName, const std::string& name)
+{
+    CNodePtr found;
+    ForEachChild(node, childName, [&](const CNodePtr& child) {
+        if (!found && child->HasAttribute("Name") && child->GetAttribute("Name")->GetValue() == name)
+            found = child;
+    });
+    return found;
+}
+
 bool CNode::HasChildById(const std::string& childName, const std::string& id, const std::string& idNames) const
 {
     const auto first = GetChildren().find(childName);

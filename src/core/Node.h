@@ -180,6 +180,10 @@ void ForEachChild(const CNode& node, const std::string& name, Function&& functio
         function(it->second);
 }
 
+// The first child `childName` whose attribute "Name" is `name`; null when
+// none is. A child without a Name, first or not, hides none of the others.
+CNodePtr FindNamedChild(const CNode& node, const std::string& childName, const std::string& name);
+
 // x and y have equal names and values, every attribute of x is on y with an
 // equal value, and every child c of x is matched by some child g of y as Match(g, c).
 bool Match(const CNode& x, const CNode& y);

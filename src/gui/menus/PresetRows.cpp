@@ -13,12 +13,7 @@ void AddRow(const xml::CNodePtr& preset, const std::string& name, const std::str
 
 xml::CNodePtr FindRow(const xml::CNode& preset, const std::string& name)
 {
-    xml::CNodePtr found;
-    xml::ForEachChild(preset, "Info", [&](const xml::CNodePtr& row) {
-        if (!found && row->HasAttribute("Name") && row->GetAttribute("Name")->GetValue() == name)
-            found = row;
-    });
-    return found;
+    return xml::FindNamedChild(preset, "Info", name);
 }
 
 void RemoveChildren(xml::CNode& node, const std::string& name)
