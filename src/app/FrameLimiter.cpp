@@ -23,7 +23,7 @@ CFrameLimiter::CTimer CFrameLimiter::SystemTimer()
 }
 
 CFrameLimiter::CFrameLimiter(float minFrameTime, const CTimer& timer)
-    : m_Timer(timer), m_MinFrameTime(minFrameTime > 0.0f ? minFrameTime : 0.0f),
+    : m_Timer(timer), m_MinFrameTime(minFrameTime > 0.0f ? std::min(minFrameTime, LongestFrameSeconds) : 0.0f),
       m_MinFrameMicroseconds(static_cast<std::uint64_t>(m_MinFrameTime * 1e6f)), m_LastTick(m_Timer.Now())
 {
 }

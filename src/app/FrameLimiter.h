@@ -26,7 +26,12 @@ public:
 
     static CTimer SystemTimer();
 
-    // `minFrameTime` in seconds; 0 (or less) means no limit.
+    // The longest minimum frame time, s: a frame an hour.
+    static constexpr float LongestFrameSeconds = 3600.0f;
+
+    // `minFrameTime` in seconds; 0 (or less) means no limit, and above
+    // LongestFrameSeconds (a limit of a frame a year, or 1e-30 a second) it
+    // is that: the wait must stay a number of microseconds.
     explicit CFrameLimiter(float minFrameTime, const CTimer& timer = SystemTimer());
 
     // Waits until the frame begun at the previous call has lasted more than

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "EngineWorld.h"
 #include "app/BindingMgr.h"
 #include "app/FrameLimiter.h"
@@ -262,6 +264,23 @@ TEST(FrameLimiter, ASignalToEndCutsTheWaitShort)
             EXPECT_LE(slept, CFrameLimiter::SleepSliceMicroseconds);
         else
             EXPECT_GE(slept, 59990000u) << "the minute slept out";
+    }
+}
+
+// A limit of a frame in 1e30 s waits an hour: the wait in microseconds
+// overflowed, which is undefined and waited for ever here.
+TEST(FrameLimiter, AnAbsurdlySlowLimitWaitsAnHour)
+{
+    std::uint64_t micros = 0;
+    CFrameLimiter::CTimer timer;
+    timer.Now = [&micros] { return ++micros; };
+    timer.Sleep = [&micros](std::uint64_t asked) { micros += asked; };
+    for (const float seconds : {1e30f, std::numeric_limits<float>::infinity()}) {
+        CFrameLimiter limiter(seconds, timer);
+        ASSERT_EQ(CFrameLimiter::LongestFrameSeconds, limiter.GetMinFrameTime()) << seconds;
+        const std::uint64_t before = micros;
+        limiter.EndFrame();
+        EXPECT_NEAR(3600e6, static_cast<double>(micros - before), 1e3) << seconds;
     }
 }
 
