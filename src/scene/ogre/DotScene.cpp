@@ -15,6 +15,7 @@
 #include "core/Helpers.h"
 #include "core/IResourceMgr.h"
 #include "core/ScenePosition.h"
+#include "core/ogre/GuardedArchive.h"
 #include "core/services/IApplication.h"
 #include "graphics/ogre/OgreGfxMgr.h"
 #include "graphics/ogre/OgreGfxObjBase.h"
@@ -166,9 +167,11 @@ void CDotScene::Load(const xml::CNodePtr& scene, bool useSceneSky, float progres
 
     xml::ForEachChild(*scene, "FileSystem", [this](const xml::CNodePtr& location) {
         // The zone's resources come from a folder of its own, which the drop
-        // zone, a file users share, must not point elsewhere.
+        // zone, a file users share, must not point elsewhere, and whose files
+        // are read as every user's file is.
         const std::string path = sds::SceneDataFolder(*location, "Path", location->GetAttribute("Path")->GetValue());
-        Ogre::ResourceGroupManager::getSingleton().addResourceLocation(path, "FileSystem", kTerrainGroup, false);
+        Ogre::ResourceGroupManager::getSingleton().addResourceLocation(path, wrappers::CGuardedArchive::Type(),
+                                                                       kTerrainGroup, false);
         m_ResourceLocations.push_back(path);
     });
     // The zone's own materials, particle templates and textures.
