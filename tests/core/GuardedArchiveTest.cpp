@@ -1,11 +1,12 @@
 // A drop zone's resource folder is the user's: whatever stands under a name
 // in it, the rendering engine's reading of it neither waits nor fills the
-// memory, and says which file it refused and why.
+// memory (a picture is decoded whole), and says which file it refused and why.
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -22,6 +23,21 @@
 namespace {
 
 const char* const kGroup = "Zone";
+
+// The start of a PNG file: its signature and the header chunk with the size.
+std::string PngHead(std::uint32_t width, std::uint32_t height)
+{
+    std::string head("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (const std::uint32_t value : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            head += static_cast<char>(value >> shift & 0xFF);
+    return head + std::string("\x08\x06\0\0\0", 5);
+}
+
+void Write(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 class GuardedArchiveTest : public ::testing::Test
 {
@@ -81,6 +97,14 @@ TEST_F(GuardedArchiveTest, AFileThatIsNoneOrTooLargeIsRefusedByName)
          "it holds more than the 64 MB such a file may"},
         {"Dangling.png", [](const std::string& path) { ::symlink("nowhere", path.c_str()); },
          "it is a link to nothing"},
+        {"Bomb.png", [](const std::string& path) { Write(path, PngHead(8193, 8193)); },
+         "it is a picture of 67125249 pixels, more than the 67108864 one may have"},
+        // A start of image, an application segment, then a frame of 65535 by 65535.
+        {"Bomb.jpg",
+         [](const std::string& path) {
+             Write(path, std::string("\xFF\xD8\xFF\xE0\0\x04\0\0\xFF\xC0\0\x11\x08\xFF\xFF\xFF\xFF\x03", 20));
+         },
+         "it is a picture of 4294836225 pixels, more than the 67108864 one may have"},
     };
     for (const auto& c : cases)
         c.Make(File(c.Name));
@@ -97,10 +121,13 @@ TEST_F(GuardedArchiveTest, AFileThatIsNoneOrTooLargeIsRefusedByName)
 TEST_F(GuardedArchiveTest, AFileIsReadWholeAndAPipeAmongTheScriptsEndsTheirReadingWithItsName)
 {
     std::ofstream(File("Plain.txt")) << "a plain file";
+    Write(File("Largest.png"), PngHead(8192, 8192));
     const std::string pipe = File("Evil.material");
     ::mkfifo(pipe.c_str(), 0644);
     AddFolder();
     EXPECT_EQ("a plain file", Ogre::ResourceGroupManager::getSingleton().openResource("Plain.txt", kGroup)->getAsString());
+    EXPECT_EQ(PngHead(8192, 8192),
+              Ogre::ResourceGroupManager::getSingleton().openResource("Largest.png", kGroup)->getAsString());
 
     const std::string outcome =
         Outcome([] { Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup(kGroup); }, pipe);

@@ -12,7 +12,8 @@ namespace wrappers {
 // is read (sds::OpenForReading). A drop zone brings a folder of its own, and
 // any name in it may be a pipe, a device or a link to one: the engine's own
 // folder archive would wait on a pipe for ever and read a device without
-// end. Here such a file, or one larger than its kind may be, throws
+// end. Here such a file, one larger than its kind may be, or a picture whose
+// header claims more pixels than one may have, throws
 // Ogre::FileNotFoundException naming it and the reason.
 class CGuardedArchive : public Ogre::Archive
 {
