@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstddef>
@@ -204,11 +205,12 @@ CProfile::CProfile(const std::string& file) : m_File(file)
     m_Name = path.stem().string();
     m_Path = path.parent_path().string() + "/";
     // A jump takes half a kilobyte or more of the file: room for as many
-    // spares the list moving every record each time it grows.
+    // spares the list moving every record each time it grows. A file larger
+    // than a profile may be is refused by the read, not by the room.
     boost::system::error_code error;
     const boost::uintmax_t bytes = boost::filesystem::file_size(file, error);
     if (!error)
-        m_Jumps.reserve(static_cast<std::size_t>(bytes / 512));
+        m_Jumps.reserve(static_cast<std::size_t>(std::min<boost::uintmax_t>(bytes, MAX_PROFILE_BYTES) / 512));
     // Most profiles are plain XML as this program writes it, which the plain
     // reader reads many times faster; the full reader reads the rest and says
     // why a file cannot be read.

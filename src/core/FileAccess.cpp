@@ -179,6 +179,15 @@ bool RemoveEntry(const std::string& path)
     return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
+int CreateNewFile(const std::string& path)
+{
+    // O_EXCL with O_NOFOLLOW refuses any name already there, a link that
+    // leads nowhere included: the file is made new in its folder or not at all.
+    if (!RemoveEntry(path))
+        return -1;
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
 // The stream's buffer over the temporary file's descriptor.
 class CNewFile::CBuffer : public std::streambuf
 {
@@ -221,10 +230,7 @@ private:
 
 CNewFile::CNewFile(const std::string& path) : m_Path(path), m_Temporary(path + xml::TEMPORARY_FILE_SUFFIX)
 {
-    // O_EXCL with O_NOFOLLOW refuses any name already there, a link that
-    // leads nowhere included: the file is made new in this folder or not at all.
-    if (RemoveEntry(m_Temporary))
-        m_File = ::open(m_Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    m_File = CreateNewFile(m_Temporary);
     if (m_File < 0)
         m_Error = errno;
     m_Buffer = std::make_unique<CBuffer>(m_File, m_Error);

@@ -64,6 +64,12 @@ std::string ReadUserFile(const std::string& path);
 // what it leads to. False when something stays there.
 bool RemoveEntry(const std::string& path);
 
+// Makes `path` a new, empty file to be written, whatever stood under its
+// name before (removed, and a link never followed), for a file written as it
+// goes, as a log is. The descriptor (the caller closes it), or -1 with errno
+// set.
+int CreateNewFile(const std::string& path);
+
 // A file written whole or not at all: its text goes into "<path>.tmp",
 // created new (a leftover of that name, of any kind, is removed first and
 // never followed), and is synced and renamed over `path` by Commit. A

@@ -14,6 +14,7 @@
 #include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
 
+#include "core/FileAccess.h"
 #include "gui/CeguiText.h"
 
 namespace wrappers {
@@ -30,6 +31,16 @@ public:
 class CCeguiOgreSystem::CLevelFirstLogger : public CEGUI::DefaultLogger
 {
 public:
+    // The library opens the file through whatever stands under its name, so
+    // that goes first: a link left in the logs folder is never followed, a
+    // pipe never holds the start.
+    void setLogFilename(const CEGUI::String& filename, bool append) override
+    {
+        if (!append)
+            sds::RemoveEntry(filename.c_str());
+        CEGUI::DefaultLogger::setLogFilename(filename, append);
+    }
+
     void logEvent(const CEGUI::String& message, CEGUI::LoggingLevel level) override
     {
         if (level <= getLoggingLevel())

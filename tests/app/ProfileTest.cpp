@@ -384,8 +384,9 @@ TEST_F(Profiles, DamagedProfilesAreReportedWhenSelectedAndLeftUntouched)
     EXPECT_EQ(VALID_PROFILE, ReadFile(FileOf("withadded")));
 }
 
-// What a user unpacks in a profile's folder may be a pipe or a device: the
-// profile is refused at once, with the file and why, and another is used.
+// What a user unpacks in a profile's folder may be a pipe, a device or a file
+// far larger than any profile: the profile is refused at once, with the file
+// and why, and another is used.
 TEST_F(Profiles, AProfileWhoseFilesAreNoFilesIsRefusedWithoutWaiting)
 {
     WriteFile(FileOf("anna"), VALID_PROFILE);
@@ -402,10 +403,12 @@ TEST_F(Profiles, AProfileWhoseFilesAreNoFilesIsRefusedWithoutWaiting)
          "added", "it is a device, not a file"},
         {"pipedadded", [](const std::string&, const std::string& added) { mkfifo(added.c_str(), 0600); }, "added",
          "it is a pipe, not a file"},
+        {"huge", [](const std::string& profile, const std::string&) { fs::resize_file(profile, 1ull << 40); },
+         "profile", "it holds more than the 96 MB such a file may"},
     };
     for (const auto& c : cases) {
         fs::create_directories(Folder() + c.Name);
-        if (std::string(c.Named) == "added")
+        if (std::string(c.Named) == "added" || std::string(c.Name) == "huge")
             WriteFile(FileOf(c.Name), VALID_PROFILE);
         c.Make(FileOf(c.Name), AddedOf(c.Name));
     }

@@ -3,7 +3,14 @@
 #include <OgreLogManager.h>
 #include <OgreRoot.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <regex>
 #include <string>
 #include <vector>
@@ -111,4 +118,46 @@ TEST(OgreLogMgr, XmlWarningsGoToStandardErrorAfterwards)
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(std::string::npos, errors.find("Error at file broken.xml")) << errors;
     EXPECT_EQ(1u, ReadLines(dir.File("test.log")).size());
+}
+
+// The logs folder comes with the run tree the user unpacked: a link there
+// must not have the log wipe the file it leads to or make one elsewhere, and
+// a pipe must not hold the start.
+TEST(OgreLogMgr, WhatStandsUnderTheLogsNameIsReplacedNeverFollowed)
+{
+    CTempDir dir;
+    const std::string elsewhere = dir.File("profile.xml");
+    const struct
+    {
+        const char* Kind;
+        std::function<void(const std::string&)> Make;
+    } cases[] = {
+        {"a link to a file", [&](const std::string& log) {
+             std::ofstream(elsewhere) << "jumps";
+             ::symlink(elsewhere.c_str(), log.c_str());
+         }},
+        {"a link to nothing", [&](const std::string& log) { ::symlink(elsewhere.c_str(), log.c_str()); }},
+        {"a pipe", [](const std::string& log) { ::mkfifo(log.c_str(), 0644); }},
+    };
+    for (const auto& c : cases) {
+        const std::string file = dir.File("test.log");
+        boost::filesystem::remove(file);
+        boost::filesystem::remove(elsewhere);
+        c.Make(file);
+        const std::string before = ReadLines(elsewhere).empty() ? "" : ReadLines(elsewhere).front();
+        std::future<void> made = std::async(std::launch::async, [&file] { COgreLogMgr(file).LogMessage("line"); });
+        int reader = -1;
+        if (made.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+            ADD_FAILURE() << c.Kind << ": the log waited";
+            reader = ::open(file.c_str(), O_RDONLY | O_NONBLOCK);
+        }
+        made.wait();
+        if (reader >= 0)
+            ::close(reader);
+        EXPECT_TRUE(boost::filesystem::is_regular_file(boost::filesystem::symlink_status(file))) << c.Kind;
+        EXPECT_EQ(2u, ReadLines(file).size()) << c.Kind;
+        const std::vector<std::string> after = ReadLines(elsewhere);
+        EXPECT_EQ(before, after.empty() ? "" : after.front()) << c.Kind;
+        EXPECT_EQ(before.empty(), !boost::filesystem::exists(elsewhere)) << c.Kind;
+    }
 }

@@ -271,6 +271,23 @@ TEST_F(DotSceneTest, PlanesTakeTheirDefaultsAndGoWithTheScene)
     EXPECT_EQ(meshes.m_Meshes, CResourceCounts().m_Meshes);
 }
 
+// A zone is the user's file: a plane's mesh is made at once, and a count of
+// segments the engine cannot make fails the zone with the value named.
+TEST_F(DotSceneTest, APlaneOfSegmentsTheEngineCannotMakeIsRefused)
+{
+    const CSceneCounts before(Level());
+    for (const char* segments : {"0", "-2", "1001", "3e9", "many"}) {
+        try {
+            Make(std::string(R"(<scene><Plane Width="4" Height="4" YSegments=")") + segments + R"("/></scene>)");
+            ADD_FAILURE() << segments << " was taken";
+        } catch (const xml::CBadValueException& e) {
+            EXPECT_NE(std::string::npos, std::string(e.what()).find("\"YSegments\" is '" + std::string(segments) + "'"))
+                << e.what();
+        }
+        EXPECT_EQ(before, CSceneCounts(Level())) << segments;
+    }
+}
+
 TEST_F(DotSceneTest, TheSceneSkyOnlyWhenTheZoneHasNoneOfItsOwn)
 {
     const std::string sky = R"(<scene>

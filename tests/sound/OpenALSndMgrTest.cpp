@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <set>
 #include <tuple>
 
@@ -426,6 +433,38 @@ TEST_F(OpenALSndMgrTest, UndecodableMusicIsLoggedAndSilent)
     sound->Play(true);
     EXPECT_FALSE(sound->IsPlaying());
     EXPECT_TRUE(m_Log.HasContaining("Error: Could not load: " + file + " ("));
+    EXPECT_EQ(0u, manager.GetStreamCount());
+}
+
+// A drop zone names its music; what stands under that name is the user's.
+TEST_F(OpenALSndMgrTest, MusicThatIsNoFileIsLoggedAndSilentWithoutWaiting)
+{
+    const struct
+    {
+        const char* Name;
+        std::function<void(const std::string&)> Make;
+        const char* Reason;
+    } cases[] = {
+        {"pipe.ogg", [](const std::string& path) { ::mkfifo(path.c_str(), 0644); }, "it is a pipe, not a file"},
+        {"device.ogg", [](const std::string& path) { ::symlink("/dev/zero", path.c_str()); },
+         "it is a device, not a file"},
+    };
+    COpenALSndMgr manager(SoundSystem());
+    for (const auto& c : cases) {
+        const std::string path = m_Dir.File(c.Name);
+        c.Make(path);
+        std::future<std::shared_ptr<sds::ISound>> made =
+            std::async(std::launch::async, [&manager, &path] { return manager.CreateSound(path); });
+        if (made.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+            ADD_FAILURE() << c.Name << ": the decoder waited";
+            // A writer that comes and goes lets it go.
+            const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        ASSERT_TRUE(made.get()) << c.Name;
+        EXPECT_TRUE(m_Log.Has("Error: Could not load: " + path + " (" + c.Reason + ")")) << c.Name;
+    }
     EXPECT_EQ(0u, manager.GetStreamCount());
 }
 

@@ -4,8 +4,11 @@
 #include <iomanip>
 #include <stdexcept>
 
+#include <ext/stdio_filebuf.h>
+
 #include <OgreLogManager.h>
 
+#include "core/FileAccess.h"
 #include "core/Node.h"
 
 namespace wrappers {
@@ -15,9 +18,12 @@ COgreLogMgr::COgreLogMgr(const std::string& fileName)
 {
     m_OgreLogMgr.reset(new Ogre::LogManager());
 
-    m_File.open(fileName, std::ios::out | std::ios::trunc);
-    if (!m_File.is_open())
+    const int file = sds::CreateNewFile(fileName);
+    if (file < 0)
         throw std::runtime_error("Could not open log file: '" + fileName + "'");
+    // The buffer owns the descriptor from here on.
+    m_Buffer = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(file, std::ios::out);
+    m_File.rdbuf(m_Buffer.get());
 
     // The file is written only by messageLogged, never by the library itself.
     m_Log = m_OgreLogMgr->createLog(fileName, true, false, true);
@@ -36,7 +42,7 @@ COgreLogMgr::~COgreLogMgr()
 
     m_Log->removeListener(this);
     m_OgreLogMgr->destroyLog(m_Log);
-    m_File.close();
+    m_Buffer->close();
     m_OgreLogMgr.reset();
 }
 

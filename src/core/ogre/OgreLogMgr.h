@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <memory>
+#include <ostream>
+#include <streambuf>
 #include <string>
 
 #include <OgreLog.h>
@@ -23,7 +24,8 @@ namespace wrappers {
 class COgreLogMgr : public sds::ILogMgr, public Ogre::LogListener
 {
 public:
-    // Throws std::runtime_error "Could not open log file: '<file>'".
+    // The file is made new, never through a link or a pipe left under its
+    // name. Throws std::runtime_error "Could not open log file: '<file>'".
     explicit COgreLogMgr(const std::string& fileName);
     ~COgreLogMgr() override;
 
@@ -40,7 +42,8 @@ public:
 
 private:
     std::unique_ptr<Ogre::LogManager> m_OgreLogMgr;
-    std::ofstream m_File;
+    std::unique_ptr<std::filebuf> m_Buffer;
+    std::ostream m_File{nullptr};
     Ogre::Log* m_Log;
     std::uint32_t m_FrameCount;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <locale>
 #include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,10 @@ namespace sds {
 namespace {
 
 const char* const kBadPoints = "Incorrect Points attribute for format";
+// A curve of the shipped canopy has some fifteen segments, and each segment is
+// sampled a thousand times at once: a path of millions, a few megabytes of
+// text, would take gigabytes and minutes.
+const std::size_t kMaxSegments = 500;
 
 void ReadPoint(std::istream& in, std::vector<CVector>& points)
 {
@@ -74,8 +79,11 @@ void CBezierFunc::ParsePoints(const std::string& data, std::vector<CVector>& poi
     in.imbue(std::locale::classic());
     char move = 0;
     in >> move;
+    const std::size_t first = points.size();
     ReadPoint(in, points);
     while (in && ReadSegment(in, points)) {
+        if (points.size() - first > 1 + 3 * kMaxSegments)
+            throw CException("A path has more than " + std::to_string(kMaxSegments) + " segments");
     }
     if (in.fail())
         throw CException(kBadPoints);

@@ -32,7 +32,7 @@ public:
     // Appends the points of path data: an absolute move and cubic segments,
     // each with its own command letter, optionally closed by "z". A point is
     // appended as (x, 0, y). Throws CException "Incorrect Points attribute for
-    // format" for anything else.
+    // format" for anything else, and "A path has more than 500 segments".
     static void ParsePoints(const std::string& data, std::vector<CVector>& points);
 
     const std::vector<CVector>& GetPoints() const { return m_Points; }

@@ -20,6 +20,7 @@
 #include <OGRE/Overlay/OgreOverlaySystem.h>
 
 #include "core/ILogMgr.h"
+#include "core/ogre/GuardedArchive.h"
 #include "core/UnitConverter.h"
 #include "core/WallClock.h"
 #include "graphics/Fader.h"
@@ -197,7 +198,10 @@ void COgreApplication::AddResourceLocations(const xml::CNodePtr& gfx)
     xml::ForEachChild(*gfx, "ResourceGroup", [&groups](const xml::CNodePtr& group) {
         const std::string name = Attribute(group, "Name");
         xml::ForEachChild(*group, "Resource", [&groups, &name](const xml::CNodePtr& resource) {
-            groups.addResourceLocation(Attribute(resource, "Path"), Attribute(resource, "Type"), name);
+            // The run tree's folders are unpacked by the user as a drop zone's are.
+            const std::string type = Attribute(resource, "Type");
+            groups.addResourceLocation(Attribute(resource, "Path"),
+                                       type == "FileSystem" ? wrappers::CGuardedArchive::Type() : type, name);
         });
     });
 }

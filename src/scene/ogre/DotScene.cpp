@@ -15,6 +15,8 @@
 #include "core/Helpers.h"
 #include "core/IResourceMgr.h"
 #include "core/ScenePosition.h"
+#include "core/XmlException.h"
+#include "core/ogre/GuardedArchive.h"
 #include "core/services/IApplication.h"
 #include "graphics/ogre/OgreGfxMgr.h"
 #include "graphics/ogre/OgreGfxObjBase.h"
@@ -37,6 +39,22 @@ const Ogre::String& kAnyGroup = Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_
 float Float(const xml::CNodePtr& element, const char* name)
 {
     return sds::ReadSceneNumber(*element, name);
+}
+
+// A plane's segments along one side, one when not given. The engine fills
+// (x + 1) * (y + 1) vertices at once, and a count past an int's range is no
+// count at all: a zone must not ask for billions.
+int Segments(const xml::CNodePtr& element, const char* name)
+{
+    const int most = 1000;
+    if (!element->HasAttribute(name))
+        return 1;
+    const float count = Float(element, name);
+    if (!(count >= 1.0f && count < most + 1.0f))
+        throw xml::CBadValueException(sds::PathInFile(*element) + " \"" + name + "\" is '" +
+                                      element->GetAttribute(name)->GetValue() + "'; it must be from 1 to " +
+                                      std::to_string(most));
+    return static_cast<int>(count);
 }
 
 // A "position", "scale" or "direction" child: attributes "x", "y", "z".
@@ -166,9 +184,11 @@ void CDotScene::Load(const xml::CNodePtr& scene, bool useSceneSky, float progres
 
     xml::ForEachChild(*scene, "FileSystem", [this](const xml::CNodePtr& location) {
         // The zone's resources come from a folder of its own, which the drop
-        // zone, a file users share, must not point elsewhere.
+        // zone, a file users share, must not point elsewhere, and whose files
+        // are read as every user's file is.
         const std::string path = sds::SceneDataFolder(*location, "Path", location->GetAttribute("Path")->GetValue());
-        Ogre::ResourceGroupManager::getSingleton().addResourceLocation(path, "FileSystem", kTerrainGroup, false);
+        Ogre::ResourceGroupManager::getSingleton().addResourceLocation(path, wrappers::CGuardedArchive::Type(),
+                                                                       kTerrainGroup, false);
         m_ResourceLocations.push_back(path);
     });
     // The zone's own materials, particle templates and textures.
@@ -327,8 +347,8 @@ void CDotScene::LoadPlane(const xml::CNodePtr& element)
     const std::string meshName = element->GetAttribute("MeshName", sds::MakeUniqueName("PlaneMesh"));
     Ogre::MeshManager::getSingleton().createPlane(
         meshName, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, plane, Float(element, "Width"),
-        Float(element, "Height"), static_cast<int>(element->GetAttribute("XSegments", 1.0f)),
-        static_cast<int>(element->GetAttribute("YSegments", 1.0f)), element->GetAttribute("Normals", true), 1,
+        Float(element, "Height"), Segments(element, "XSegments"), Segments(element, "YSegments"),
+        element->GetAttribute("Normals", true), 1,
         element->GetAttribute("uTile", 1.0f), element->GetAttribute("vTile", 1.0f),
         VectorAttribute(element, "UpVector", Ogre::Vector3::UNIT_Z), Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY,
         Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true, true);

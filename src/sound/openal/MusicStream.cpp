@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include <unistd.h>
+
 #include <AL/al.h>
 #include <sndfile.h>
 
+#include "core/FileAccess.h"
 #include "sound/openal/ALError.h"
 
 namespace wrappers {
@@ -24,11 +27,27 @@ struct CDecoded
     int SampleRate = 0;
 };
 
+// Closed after the decoder is, on every way out.
+struct CDescriptor
+{
+    int File;
+    ~CDescriptor()
+    {
+        if (File >= 0)
+            ::close(File);
+    }
+};
+
 // Reads until the decoder stops rather than trusting the frame count in the header.
 bool Decode(const std::string& fileName, CDecoded& out, std::string& reason)
 {
+    // Opened as every file is read: a pipe under a music file's name would
+    // hold the decoder, and a device feed it without end.
+    const CDescriptor descriptor{sds::OpenForReading(fileName, sds::MAX_DATA_FILE_BYTES, reason)};
+    if (descriptor.File < 0)
+        return false;
     SF_INFO info = {};
-    SNDFILE* file = sf_open(fileName.c_str(), SFM_READ, &info);
+    SNDFILE* file = sf_open_fd(descriptor.File, SFM_READ, &info, SF_FALSE);
     if (!file) {
         reason = sf_strerror(nullptr);
         return false;

@@ -100,6 +100,19 @@ TEST(Curve, PathDataThatCannotBeReadIsRefused)
     EXPECT_VECTOR_NEAR(CVector(13, 0, -15), points.back(), 1e-6f);
 }
 
+// Each segment is sampled a thousand times: a curves file of a few megabytes
+// must not take gigabytes.
+TEST(Curve, APathOfTooManySegmentsIsRefused)
+{
+    std::string path = "M 0,100";
+    for (int i = 0; i < 500; ++i)
+        path += " c 0,0 0,0 0,0";
+    std::vector<CVector> points;
+    CBezierFunc::ParsePoints(path + " z", points);
+    EXPECT_EQ(1u + 3 * 500, points.size());
+    EXPECT_EQ("A path has more than 500 segments", MessageOf([&] { Curve(path + " c 0,0 0,0 0,0 z"); }));
+}
+
 TEST(Curve, MissingPartsAndBadAxesAreReported)
 {
     EXPECT_THROW(CBezierFunc(Xml("<Input Axes=\"Box\" />"), CurveDocument(kDiagonal), kAll), xml::CNoNodeException);

@@ -1,0 +1,135 @@
+// A drop zone's resource folder is the user's: whatever stands under a name
+// in it, the rendering engine's reading of it neither waits nor fills the
+// memory (a picture is decoded whole), and says which file it refused and why.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <memory>
+
+#include <OgreResourceGroupManager.h>
+#include <OgreRoot.h>
+#include <gtest/gtest.h>
+
+#include "core/ogre/GuardedArchive.h"
+#include "support/TempDir.h"
+
+namespace {
+
+const char* const kGroup = "Zone";
+
+// The start of a PNG file: its signature and the header chunk with the size.
+std::string PngHead(std::uint32_t width, std::uint32_t height)
+{
+    std::string head("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (const std::uint32_t value : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            head += static_cast<char>(value >> shift & 0xFF);
+    return head + std::string("\x08\x06\0\0\0", 5);
+}
+
+void Write(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class GuardedArchiveTest : public ::testing::Test
+{
+protected:
+    GuardedArchiveTest() : m_Root(new Ogre::Root("", "", "")) {}
+
+    std::string File(const std::string& name) const { return m_Folder.File(name); }
+
+    // The engine lists a folder's files as it is added.
+    void AddFolder()
+    {
+        Ogre::ResourceGroupManager::getSingleton().addResourceLocation(m_Folder.Path(),
+                                                                       wrappers::CGuardedArchive::Type(), kGroup);
+    }
+
+    // What the engine makes of `run`: "read", or the text of what it threw.
+    // A read that waits is let go by writers that come and go on the pipe.
+    std::string Outcome(const std::function<void()>& run, const std::string& pipe)
+    {
+        std::future<std::string> done = std::async(std::launch::async, [&run] {
+            try {
+                run();
+                return std::string("read");
+            } catch (const Ogre::Exception& e) {
+                return e.getDescription();
+            }
+        });
+        if (done.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+            while (done.wait_for(std::chrono::milliseconds(100)) == std::future_status::timeout) {
+                const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0)
+                    ::close(writer);
+            }
+            return "waited on the pipe";
+        }
+        return done.get();
+    }
+
+    CTempDir m_Folder;
+    std::unique_ptr<Ogre::Root> m_Root;
+};
+
+} // namespace
+
+TEST_F(GuardedArchiveTest, AFileThatIsNoneOrTooLargeIsRefusedByName)
+{
+    const struct
+    {
+        const char* Name;
+        std::function<void(const std::string&)> Make;
+        const char* Reason;
+    } cases[] = {
+        {"Pipe.material", [](const std::string& path) { ::mkfifo(path.c_str(), 0644); }, "it is a pipe, not a file"},
+        {"Device.png", [](const std::string& path) { ::symlink("/dev/zero", path.c_str()); },
+         "it is a device, not a file"},
+        {"Huge.mesh", [](const std::string& path) { std::ofstream(path).close(); ::truncate(path.c_str(), 65 << 20); },
+         "it holds more than the 64 MB such a file may"},
+        {"Dangling.png", [](const std::string& path) { ::symlink("nowhere", path.c_str()); },
+         "it is a link to nothing"},
+        {"Bomb.png", [](const std::string& path) { Write(path, PngHead(8193, 8193)); },
+         "it is a picture of 67125249 pixels, more than the 67108864 one may have"},
+        // A start of image, an application segment, then a frame of 65535 by 65535.
+        {"Bomb.jpg",
+         [](const std::string& path) {
+             Write(path, std::string("\xFF\xD8\xFF\xE0\0\x04\0\0\xFF\xC0\0\x11\x08\xFF\xFF\xFF\xFF\x03", 20));
+         },
+         "it is a picture of 4294836225 pixels, more than the 67108864 one may have"},
+    };
+    for (const auto& c : cases)
+        c.Make(File(c.Name));
+    AddFolder();
+    for (const auto& c : cases) {
+        const std::string path = File(c.Name);
+        const std::string outcome = Outcome(
+            [&c] { Ogre::ResourceGroupManager::getSingleton().openResource(c.Name, kGroup); }, path);
+        EXPECT_NE(std::string::npos, outcome.find("Cannot open file: " + path + " (" + c.Reason + ")"))
+            << c.Name << ": " << outcome;
+    }
+}
+
+TEST_F(GuardedArchiveTest, AFileIsReadWholeAndAPipeAmongTheScriptsEndsTheirReadingWithItsName)
+{
+    std::ofstream(File("Plain.txt")) << "a plain file";
+    Write(File("Largest.png"), PngHead(8192, 8192));
+    const std::string pipe = File("Evil.material");
+    ::mkfifo(pipe.c_str(), 0644);
+    AddFolder();
+    EXPECT_EQ("a plain file", Ogre::ResourceGroupManager::getSingleton().openResource("Plain.txt", kGroup)->getAsString());
+    EXPECT_EQ(PngHead(8192, 8192),
+              Ogre::ResourceGroupManager::getSingleton().openResource("Largest.png", kGroup)->getAsString());
+
+    const std::string outcome =
+        Outcome([] { Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup(kGroup); }, pipe);
+    EXPECT_NE(std::string::npos, outcome.find(pipe + " (it is a pipe, not a file)")) << outcome;
+}
