@@ -14,20 +14,13 @@
 #include "core/ILogMgr.h"
 #include "core/XmlFile.h"
 #include "fuzz/FuzzTarget.h"
+#include "fuzz/QuietLog.h"
 #include "fuzz/core/XmlFuzz.h"
 
 namespace sds {
 namespace fuzz {
 
 namespace {
-
-class CQuietLog : public ILogMgr
-{
-public:
-    void LogMessage(const std::string&) override {}
-    void LogError(const std::string&) override {}
-    void LogWarning(const std::string&) override {}
-};
 
 // The profile's folder, made once for the run.
 const std::string& Folder()

@@ -11,6 +11,7 @@
 #include "core/XmlFile.h"
 #include "forcefields/ForceFunctions.h"
 #include "fuzz/FuzzTarget.h"
+#include "fuzz/QuietLog.h"
 #include "graphics/memory/MemCamera.h"
 #include "graphics/script/ScriptCameraMotionController.h"
 #include "mods/ForceFieldsCollisionJudge.h"
@@ -20,15 +21,6 @@
 namespace sds {
 namespace fuzz {
 namespace {
-
-// The scripts' failures are logged: a fuzzer's run would drown in them.
-class CQuietLog : public ILogMgr
-{
-public:
-    void LogMessage(const std::string&) override {}
-    void LogError(const std::string&) override {}
-    void LogWarning(const std::string&) override {}
-};
 
 // A scene's force field of 20 m around the origin with the text as its function.
 xml::CNodePtr Field(const std::string& text)
