@@ -93,7 +93,11 @@ TEST_F(GuardedArchiveTest, AFileThatIsNoneOrTooLargeIsRefusedByName)
         {"Pipe.material", [](const std::string& path) { ::mkfifo(path.c_str(), 0644); }, "it is a pipe, not a file"},
         {"Device.png", [](const std::string& path) { ::symlink("/dev/zero", path.c_str()); },
          "it is a device, not a file"},
-        {"Huge.mesh", [](const std::string& path) { std::ofstream(path).close(); ::truncate(path.c_str(), 65 << 20); },
+        {"Huge.mesh",
+         [](const std::string& path) {
+             std::ofstream(path).close();
+             ::truncate(path.c_str(), 65 << 20);
+         },
          "it holds more than the 64 MB such a file may"},
         {"Dangling.png", [](const std::string& path) { ::symlink("nowhere", path.c_str()); },
          "it is a link to nothing"},
@@ -105,14 +109,39 @@ TEST_F(GuardedArchiveTest, AFileThatIsNoneOrTooLargeIsRefusedByName)
              Write(path, std::string("\xFF\xD8\xFF\xE0\0\x04\0\0\xFF\xC0\0\x11\x08\xFF\xFF\xFF\xFF\x03", 20));
          },
          "it is a picture of 4294836225 pixels, more than the 67108864 one may have"},
+        // The decoder goes by the bytes, whatever the name says.
+        {"Disguised.png", [](const std::string& path) { Write(path, std::string("GIF89a\xFF\xFF\xFF\xFF\0\0\0", 13)); },
+         "it is a picture of 4294836225 pixels, more than the 67108864 one may have"},
+        {"Bomb.psd",
+         [](const std::string& path) {
+             Write(path, std::string("8BPS\0\x01\0\0\0\0\0\0\0\x03\0\0\x75\x30\0\0\x75\x30\0\x08\0\x03", 26));
+         },
+         "it is a picture of 900000000 pixels, more than the 67108864 one may have"},
+        {"Bomb.ppm", [](const std::string& path) { Write(path, "P6\n# a comment 1 1\n20000 20000\n255\n"); },
+         "it is a picture of 400000000 pixels, more than the 67108864 one may have"},
+        {"Bomb.hdr",
+         [](const std::string& path) { Write(path, "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 20000 +X 20000\n"); },
+         "it is a picture of 400000000 pixels, more than the 67108864 one may have"},
+        {"Bomb.tga",
+         [](const std::string& path) {
+             Write(path, std::string("\0\0\x02\0\0\0\0\0\0\0\0\0\xFF\xFF\xFF\xFF\x20\0", 18));
+         },
+         "it is a picture of 4294836225 pixels, more than the 67108864 one may have"},
+        // Stored top row first, its height is negative.
+        {"TopDown.bmp",
+         [](const std::string& path) {
+             Write(path,
+                   std::string("BM\0\0\0\0\0\0\0\0\0\0\0\0\x28\0\0\0\x10\x27\0\0\xF0\xD8\xFF\xFF\x01\0\x18\0", 30));
+         },
+         "it is a picture of 100000000 pixels, more than the 67108864 one may have"},
     };
     for (const auto& c : cases)
         c.Make(File(c.Name));
     AddFolder();
     for (const auto& c : cases) {
         const std::string path = File(c.Name);
-        const std::string outcome = Outcome(
-            [&c] { Ogre::ResourceGroupManager::getSingleton().openResource(c.Name, kGroup); }, path);
+        const std::string outcome =
+            Outcome([&c] { Ogre::ResourceGroupManager::getSingleton().openResource(c.Name, kGroup); }, path);
         EXPECT_NE(std::string::npos, outcome.find("Cannot open file: " + path + " (" + c.Reason + ")"))
             << c.Name << ": " << outcome;
     }
@@ -125,7 +154,8 @@ TEST_F(GuardedArchiveTest, AFileIsReadWholeAndAPipeAmongTheScriptsEndsTheirReadi
     const std::string pipe = File("Evil.material");
     ::mkfifo(pipe.c_str(), 0644);
     AddFolder();
-    EXPECT_EQ("a plain file", Ogre::ResourceGroupManager::getSingleton().openResource("Plain.txt", kGroup)->getAsString());
+    EXPECT_EQ("a plain file",
+              Ogre::ResourceGroupManager::getSingleton().openResource("Plain.txt", kGroup)->getAsString());
     EXPECT_EQ(PngHead(8192, 8192),
               Ogre::ResourceGroupManager::getSingleton().openResource("Largest.png", kGroup)->getAsString());
 

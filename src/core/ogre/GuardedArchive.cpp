@@ -1,8 +1,10 @@
 #include "core/ogre/GuardedArchive.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include <unistd.h>
@@ -66,15 +68,44 @@ std::uint32_t LittleEndian(const unsigned char* at, int bytes)
     return value;
 }
 
-// The pixels the picture's header claims (width times height), by its
-// extension; 0 when it is no picture of a kind known here or says nothing.
+bool StartsWith(const unsigned char* head, std::size_t got, const char* magic, std::size_t length)
+{
+    return got >= length && std::equal(magic, magic + length, reinterpret_cast<const char*>(head));
+}
+
+// The numbers of a text header (PNM's "P6 <width> <height>", Radiance's
+// "-Y <height> +X <width>"), comments ('#' to the line's end) skipped.
+std::vector<std::uint64_t> HeaderNumbers(const unsigned char* head, std::size_t got, std::size_t from, int count)
+{
+    std::vector<std::uint64_t> numbers;
+    for (std::size_t at = from; at < got && static_cast<int>(numbers.size()) < count;) {
+        if (head[at] == '#') {
+            while (at < got && head[at] != '\n')
+                ++at;
+        } else if (std::isdigit(head[at])) {
+            std::uint64_t value = 0;
+            for (; at < got && std::isdigit(head[at]) && value < (std::uint64_t(1) << 40); ++at)
+                value = value * 10 + (head[at] - '0');
+            numbers.push_back(value);
+        } else {
+            ++at;
+        }
+    }
+    return numbers;
+}
+
+// The pixels the picture's header claims (width times height); 0 when it
+// is no picture or says nothing. Judged by the bytes, not by the name: the
+// decoder takes a picture of any kind it knows under any picture's name.
 std::uint64_t ClaimedPixels(std::FILE* file, const std::string& name)
 {
     const std::size_t dot = name.rfind('.');
     std::string kind = dot == std::string::npos ? std::string() : name.substr(dot + 1);
     for (char& c : kind)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (kind != "png" && kind != "dds" && kind != "tga" && kind != "bmp" && kind != "jpg" && kind != "jpeg")
+    static const char* const pictures[] = {"png", "jpg", "jpeg", "bmp", "tga", "dds", "psd",
+                                           "gif", "hdr", "pic",  "pnm", "ppm", "pgm"};
+    if (std::find(std::begin(pictures), std::end(pictures), kind) == std::end(pictures))
         return 0;
     // A JPEG's frame header may follow 64 kB of other segments.
     std::vector<unsigned char> bytes(64 << 10);
@@ -82,15 +113,35 @@ std::uint64_t ClaimedPixels(std::FILE* file, const std::string& name)
     std::rewind(file);
     const unsigned char* const head = bytes.data();
     const auto pixels = [](std::uint64_t width, std::uint64_t height) { return width * height; };
-    if (kind == "png" && got >= 24)
+    if (StartsWith(head, got, "\x89PNG", 4) && got >= 24)
         return pixels(BigEndian(head + 16, 4), BigEndian(head + 20, 4));
-    if (kind == "dds" && got >= 20)
+    if (StartsWith(head, got, "DDS ", 4) && got >= 20)
         return pixels(LittleEndian(head + 16, 4), LittleEndian(head + 12, 4));
-    if (kind == "tga" && got >= 16)
-        return pixels(LittleEndian(head + 12, 2), LittleEndian(head + 14, 2));
-    if (kind == "bmp" && got >= 26)
-        return pixels(LittleEndian(head + 18, 4), LittleEndian(head + 22, 4) & 0x7fffffff);
-    if (kind == "jpg" || kind == "jpeg") {
+    if (StartsWith(head, got, "BM", 2) && got >= 26) {
+        // A negative height is a picture stored top row first.
+        const std::int32_t height = static_cast<std::int32_t>(LittleEndian(head + 22, 4));
+        return pixels(LittleEndian(head + 18, 4), height < 0 ? 0 - static_cast<std::int64_t>(height) : height);
+    }
+    if ((StartsWith(head, got, "GIF87a", 6) || StartsWith(head, got, "GIF89a", 6)) && got >= 10)
+        return pixels(LittleEndian(head + 6, 2), LittleEndian(head + 8, 2));
+    if (StartsWith(head, got, "8BPS", 4) && got >= 22)
+        return pixels(BigEndian(head + 18, 4), BigEndian(head + 14, 4));
+    if (StartsWith(head, got, "\x53\x80\xF6\x34", 4) && got >= 92)
+        return pixels(BigEndian(head + 88, 2), BigEndian(head + 90, 2));
+    if (StartsWith(head, got, "P5", 2) || StartsWith(head, got, "P6", 2)) {
+        const std::vector<std::uint64_t> size = HeaderNumbers(head, got, 2, 2);
+        return size.size() == 2 ? pixels(size[0], size[1]) : 0;
+    }
+    if (StartsWith(head, got, "#?", 2)) {
+        // Radiance: the size line follows the header's empty line.
+        for (std::size_t at = 2; at + 1 < got; ++at)
+            if (head[at] == '\n' && head[at + 1] == '\n') {
+                const std::vector<std::uint64_t> size = HeaderNumbers(head, got, at + 2, 2);
+                return size.size() == 2 ? pixels(size[0], size[1]) : 0;
+            }
+        return 0;
+    }
+    if (got >= 4 && head[0] == 0xFF && head[1] == 0xD8) {
         // The first frame header among the segments gives the size.
         for (std::size_t at = 2; at + 9 <= got && head[at] == 0xFF;) {
             const unsigned char marker = head[at + 1];
@@ -98,7 +149,13 @@ std::uint64_t ClaimedPixels(std::FILE* file, const std::string& name)
                 return pixels(BigEndian(head + at + 7, 2), BigEndian(head + at + 5, 2));
             at += 2 + BigEndian(head + at + 2, 2);
         }
+        return 0;
     }
+    // A Targa picture has no signature: the decoder tries one last, by its
+    // colour map and image types.
+    if (got >= 18 && head[1] <= 1 &&
+        (head[2] == 1 || head[2] == 2 || head[2] == 3 || head[2] == 9 || head[2] == 10 || head[2] == 11))
+        return pixels(LittleEndian(head + 12, 2), LittleEndian(head + 14, 2));
     return 0;
 }
 
