@@ -1,3 +1,10 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+
 #include <gtest/gtest.h>
 
 #include <OGRE/OgreBillboard.h>
@@ -8,11 +15,14 @@
 #include <OGRE/OgreSubEntity.h>
 #include <OGRE/OgreSubMesh.h>
 
+#include "core/Exception.h"
 #include "core/XmlException.h"
 #include "scene/SceneCounts.h"
 #include "scene/ZoneWorld.h"
 #include "scene/ogre/DotScene.h"
+#include "scene/ogre/SurfaceObjectsLoader.h"
 #include "support/Pictures.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -43,10 +53,9 @@ protected:
     std::unique_ptr<wrappers::CDotScene> Make(const std::string& text, bool useSceneSky = true)
     {
         m_Progress.clear();
-        return std::make_unique<wrappers::CDotScene>(&m_World.Mgr(), Scene(text), useSceneSky, 0.2f, 0.6f,
-                                                     [this](const std::string& message, float fraction) {
-                                                         m_Progress.emplace_back(message, fraction);
-                                                     });
+        return std::make_unique<wrappers::CDotScene>(
+            &m_World.Mgr(), Scene(text), useSceneSky, 0.2f, 0.6f,
+            [this](const std::string& message, float fraction) { m_Progress.emplace_back(message, fraction); });
     }
     Ogre::SceneManager* Level() { return m_World.Scene(); }
 
@@ -288,6 +297,30 @@ TEST_F(DotSceneTest, APlaneOfSegmentsTheEngineCannotMakeIsRefused)
     }
 }
 
+// The zone checks its surface objects' file first; whatever stands under the
+// name when the loader opens it is refused by name, never waited on.
+TEST_F(DotSceneTest, ASurfaceObjectsFileThatIsNoFileIsRefusedWithoutWaiting)
+{
+    CTempDir folder;
+    const std::string pipe = folder.File("Zone.Trees.so");
+    ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0644));
+    std::future<std::string> done = std::async(std::launch::async, [&] {
+        try {
+            wrappers::CSurfaceObjectsLoader(Level(), pipe, 1.0f, 2, false, nullptr);
+            return std::string("opened");
+        } catch (const sds::CException& e) {
+            return std::string(e.what());
+        }
+    });
+    if (done.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+        // Let the waiting open go, so that the test can end.
+        const int writer = ::open(pipe.c_str(), O_WRONLY);
+        ::close(writer);
+        FAIL() << "the loader waited on the pipe";
+    }
+    EXPECT_EQ("Could not open file: " + pipe + " (it is a pipe, not a file)", done.get());
+}
+
 TEST_F(DotSceneTest, TheSceneSkyOnlyWhenTheZoneHasNoneOfItsOwn)
 {
     const std::string sky = R"(<scene>
@@ -341,7 +374,7 @@ TEST_F(DotSceneTest, ASkyBoxIsTheWholeSkyOfASceneWithoutOne)
         {
             const char* m_Towards;
             Ogre::Vector3 m_At;
-        } views[] = {{"north", {0, 0, -1}}, {"east", {1, 0, 0}}, {"south", {0, 0, 1}},
+        } views[] = {{"north", {0, 0, -1}}, {"east", {1, 0, 0}},   {"south", {0, 0, 1}},
                      {"west", {-1, 0, 0}},  {"up", {0.01f, 1, 0}}, {"down", {0.01f, -1, 0}}};
         for (const auto& view : views) {
             m_World.LookFrom(Ogre::Vector3::ZERO, view.m_At);

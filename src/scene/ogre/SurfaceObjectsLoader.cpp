@@ -1,6 +1,9 @@
 #include "scene/ogre/SurfaceObjectsLoader.h"
 
+#include <ext/stdio_filebuf.h>
+
 #include "core/Exception.h"
+#include "core/FileAccess.h"
 #include "core/Helpers.h"
 #include "core/ILogMgr.h"
 
@@ -19,11 +22,19 @@ void LogInfo(const std::string& text)
 CSurfaceObjectsLoader::CSurfaceObjectsLoader(Ogre::SceneManager* sceneMgr, const std::string& fileName,
                                              float saturation, int kind, bool logInfo,
                                              std::shared_ptr<CEntityCache> entities)
-    : CTileLoader<CSurfaceObjectsTile>(sceneMgr, kind, std::move(entities)), m_Saturation(saturation),
-      m_Stream(fileName, std::ios::binary), m_LogInfo(logInfo)
+    : CTileLoader<CSurfaceObjectsTile>(sceneMgr, kind, std::move(entities)),
+      m_Saturation(saturation),
+      m_LogInfo(logInfo)
 {
-    if (!m_Stream)
-        throw sds::CException("Could not open file: " + fileName);
+    // Opened as every file is read, not by its name again after the zone's
+    // check of it: what stands there by now may be a pipe or a device.
+    std::string reason;
+    const int file = sds::OpenForReading(fileName, sds::ByteLimitOf(fileName), reason);
+    if (file < 0)
+        throw sds::CException("Could not open file: " + fileName + " (" + reason + ")");
+    // The buffer owns the descriptor from here on.
+    m_Buffer = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(file, std::ios::in | std::ios::binary);
+    m_Stream.rdbuf(m_Buffer.get());
     m_File.reset(new sds::CPlacementFile(m_Stream, fileName));
     if (m_LogInfo)
         LogInfo(fileName + " has " + sds::ToString(static_cast<unsigned>(m_File->GetTileCount())) +

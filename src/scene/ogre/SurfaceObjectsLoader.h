@@ -1,6 +1,6 @@
 #pragma once
 
-#include <fstream>
+#include <istream>
 #include <memory>
 #include <string>
 
@@ -36,7 +36,9 @@ protected:
 
 private:
     float m_Saturation;
-    std::ifstream m_Stream;
+    // The file as it was opened, read tile by tile while the zone lives.
+    std::unique_ptr<std::streambuf> m_Buffer;
+    std::istream m_Stream{nullptr};
     std::unique_ptr<sds::CPlacementFile> m_File;
     bool m_LogInfo;
 };
