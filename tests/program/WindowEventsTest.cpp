@@ -117,12 +117,20 @@ TEST_F(WindowEvents, TheWindowManagersCloseMessageClosesTheWindow)
 {
     wrappers::AcceptCloseMessages(*m_Window);
     const Atom deleteWindow = XInternAtom(m_Other, "WM_DELETE_WINDOW", False);
-    XSync(m_Other, False);
-    Atom* protocols = nullptr;
-    int count = 0;
-    ASSERT_TRUE(XGetWMProtocols(m_Other, m_Handle, &protocols, &count));
-    const bool asked = std::find(protocols, protocols + count, deleteWindow) != protocols + count;
-    XFree(protocols);
+    // The window's own connection sets the property: another client sees it
+    // once the server has taken that request, which a busy machine delays.
+    bool asked = false;
+    for (int tries = 0; !asked && tries < 500; ++tries) {
+        XSync(m_Other, False);
+        Atom* protocols = nullptr;
+        int count = 0;
+        if (XGetWMProtocols(m_Other, m_Handle, &protocols, &count)) {
+            asked = std::find(protocols, protocols + count, deleteWindow) != protocols + count;
+            XFree(protocols);
+        }
+        if (!asked)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     ASSERT_TRUE(asked);
 
     XEvent close{};
