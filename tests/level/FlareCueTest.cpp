@@ -116,4 +116,41 @@ TEST(FlareCue, EachWingLoadingLandsAtItsOwnCue)
     EXPECT_NE(strong[1]->Feet, strong[2]->Feet);
 }
 
+// Where no trainee's spread of reactions fits a pair's window, the words say
+// what alone lands there: flown at the time they name, with every machine's
+// frames and in both unit systems, it lands on the feet.
+TEST(FlareCue, WhereOnlyOneFlareLandsItLandsWhenTheWordsSay)
+{
+    const sds::CFlareCue cue(*LoadDefaultConfig());
+    const struct
+    {
+        float Pounds, SquareFeet;
+        const char* Said;
+        double Reaction;
+    } pairs[] = {
+        {160, 190, "0.15 s after", 0.15}, {170, 200, "0.15 s after", 0.15}, {150, 170, "0.15 s after", 0.15},
+        {170, 190, "0.15 s after", 0.15}, {200, 220, "0.15 s after", 0.15}, {160, 170, "0.15 s after", 0.15},
+        {170, 170, "0.1 s after", 0.10},  {200, 190, "0.1 s after", 0.10},  {200, 200, "0.1 s after", 0.10},
+        {200, 170, "at once", 0.03},
+    };
+    for (const auto& pair : pairs) {
+        const CLesson lesson =
+            lesson::MenuLesson(pair.Pounds * 0.45359237f, pair.SquareFeet * 0.09290304f, 0.0f, "a menu pair");
+        const sds::CFlareCue::CCue& row = lesson::CueFor(cue, lesson);
+        ASSERT_NE(std::string::npos, row.Only.find(pair.Said))
+            << pair.Pounds << " lb on " << pair.SquareFeet << " sq ft: " << row.Only;
+        for (const auto& [units, feet] : kUnitSystems)
+            for (const CFrameCourse& course : kCourses) {
+                SCOPED_TRACE(std::to_string(pair.Pounds) + " lb on " + std::to_string(pair.SquareFeet) + " sq ft, " +
+                             units + ", " + course.Name + " machine's frames");
+                CLessonFlight flight(lesson, units, course);
+                const std::vector<CLessonFlight::CShown> shown = flight.Readouts();
+                const auto step = FindShown(shown, feet ? row.Feet : row.Metres);
+                ASSERT_TRUE(step != shown.end());
+                const std::string verdict = flight.FlareAt(*step, pair.Reaction);
+                EXPECT_TRUE(OnTheFeet(verdict)) << row.Only << " keyed " << pair.Reaction << " s after: " << verdict;
+            }
+    }
+}
+
 } // namespace
