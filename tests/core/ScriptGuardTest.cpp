@@ -14,6 +14,7 @@
 #include <OGRE/Overlay/OgreOverlaySystem.h>
 #include <OgreLogManager.h>
 #include <OgreMaterialManager.h>
+#include <OgreParticleSystemManager.h>
 #include <OgrePass.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
@@ -54,8 +55,11 @@ protected:
     {
         m_Logs->createLog("ScriptGuardTest.log", true, false, true)->addListener(&m_Errors);
         m_Root.reset(new Ogre::Root("", "", ""));
-        // Overlays and fonts are scripts of every group too.
+        // Overlays and fonts are scripts of every group too; particle systems
+        // need the default material and renderer a renderer's start makes.
         m_Overlays.reset(new Ogre::OverlaySystem);
+        Ogre::MaterialManager::getSingleton().initialise();
+        Ogre::ParticleSystemManager::getSingleton()._initialise();
     }
     ~ScriptGuardTest() override
     {
@@ -168,6 +172,15 @@ TEST_F(ScriptGuardTest, AScriptTheCompilerCouldNotSurviveIsRefusedAndTheOthersAr
           {"Loop.frag", "void main() { for (;;); }\n"}},
          "Loop.program",
          "it declares the shader program Loop, and a drop zone is drawn without shaders of its own"},
+        {{{"Rain.particle", "particle_system Rain { quota 100000000 }\n"}},
+         "Rain.particle",
+         "its particle system Rain holds up to 100000000 particles, more than the 100000 one may"},
+        {{{"Rain.particle", "particle_system Rain { quota -1 }\n"}},
+         "Rain.particle",
+         "its particle system Rain holds up to 4294967295 particles, more than the 100000 one may"},
+        {{{"Rain.particle", "particle_system Rain { emit_emitter_quota 100000000 }\n"}},
+         "Rain.particle",
+         "its particle system Rain emits up to 100000000 emitters, more than the 1000 one may"},
         {{{"A.material", "// " + std::string((1 << 20) + 1, 'x') + "\n"}},
          "A.material",
          "it holds more than the 1 MB a drop zone's scripts may hold together"},
@@ -182,6 +195,7 @@ TEST_F(ScriptGuardTest, AScriptTheCompilerCouldNotSurviveIsRefusedAndTheOthersAr
             EXPECT_EQ(outcome.size() - std::string(c.Ending).size(), outcome.rfind(c.Ending)) << outcome;
         }
         EXPECT_TRUE(Material("Good")) << c.Culprit << ": " << outcome;
+        EXPECT_FALSE(Ogre::ParticleSystemManager::getSingleton().getTemplate("Rain")) << c.Culprit;
         Ogre::ResourceGroupManager::getSingleton().destroyResourceGroup(m_Group);
     }
     // The engine's listeners are its own again.

@@ -11,6 +11,8 @@
 #include <OgreDataStream.h>
 #include <OgreException.h>
 #include <OgreLogManager.h>
+#include <OgreParticleSystem.h>
+#include <OgreParticleSystemManager.h>
 
 namespace wrappers {
 
@@ -26,6 +28,11 @@ const std::uint64_t kMaxEntries = 250000;
 // The text a folder's scripts may hold together, a script imported counted
 // each time it is read: the compiler keeps some 200 bytes for each byte of it.
 const std::size_t kMaxScriptBytes = 1 << 20;
+// The particles a particle system may hold, and the emitters it may emit:
+// each system made of a template sets aside room for them all at once, and a
+// quota of a hundred million took gigabytes. The shipped smoke holds 200.
+const std::size_t kMaxParticles = 100000;
+const std::size_t kMaxEmittedEmitters = 1000;
 // The compiler's errors logged for one group; a script of nothing but errors
 // would otherwise write hundreds of thousands of lines.
 const int kMaxLoggedErrors = 50;
@@ -486,6 +493,9 @@ void CScriptGuard::handleError(Ogre::ScriptCompiler* compiler, Ogre::uint32 code
 
 bool CScriptGuard::handleEvent(Ogre::ScriptCompiler* compiler, Ogre::ScriptCompilerEvent* event, void* result)
 {
+    if (const auto* particles = dynamic_cast<Ogre::CreateParticleSystemScriptCompilerEvent*>(event))
+        if (compiler->getResourceGroup() == m_Group)
+            m_ParticleSystems.emplace_back(particles->mName, particles->mFile);
     // The program draws a drop zone without shaders, and a shader of the
     // zone's that never ends would hold the renderer, and the program, for good.
     const auto* program = dynamic_cast<Ogre::CreateGpuProgramScriptCompilerEvent*>(event);
@@ -496,12 +506,37 @@ bool CScriptGuard::handleEvent(Ogre::ScriptCompiler* compiler, Ogre::ScriptCompi
     return true;
 }
 
+void CScriptGuard::JudgeParticleSystems()
+{
+    Ogre::ParticleSystemManager& systems = Ogre::ParticleSystemManager::getSingleton();
+    for (const auto& made : m_ParticleSystems) {
+        const Ogre::ParticleSystem* system = systems.getTemplate(made.first);
+        if (!system)
+            continue;
+        std::string reason;
+        if (system->getParticleQuota() > kMaxParticles)
+            reason = "its particle system " + made.first + " holds up to " +
+                     std::to_string(system->getParticleQuota()) + " particles, more than the " +
+                     std::to_string(kMaxParticles) + " one may";
+        else if (system->getEmittedEmitterQuota() > kMaxEmittedEmitters)
+            reason = "its particle system " + made.first + " emits up to " +
+                     std::to_string(system->getEmittedEmitterQuota()) + " emitters, more than the " +
+                     std::to_string(kMaxEmittedEmitters) + " one may";
+        if (!reason.empty()) {
+            Refuse(made.second, reason);
+            systems.removeTemplate(made.first);
+        }
+    }
+    m_ParticleSystems.clear();
+}
+
 void InitialiseUserResourceGroup(const std::string& group)
 {
     std::vector<std::string> refusals;
     {
-        const CScriptGuard guard(group);
+        CScriptGuard guard(group);
         Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup(group);
+        guard.JudgeParticleSystems();
         refusals = guard.GetRefusals();
     }
     if (!refusals.empty())

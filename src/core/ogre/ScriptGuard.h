@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <OgreResourceGroupManager.h>
@@ -30,6 +31,10 @@ public:
     CScriptGuard(const CScriptGuard&) = delete;
     CScriptGuard& operator=(const CScriptGuard&) = delete;
 
+    // Takes out the particle systems the group's scripts made that would set
+    // aside more than a drop zone's may (refused as the scripts are); once
+    // the group is initialised.
+    void JudgeParticleSystems();
     // Why scripts were refused, in the order met, each
     // "The script <path> cannot be used: <reason>".
     const std::vector<std::string>& GetRefusals() const { return m_Refusals; }
@@ -62,6 +67,8 @@ private:
     // By name, the parsed scripts the script being compiled imports, handed
     // to the compiler as it asks for them.
     std::map<std::string, Ogre::ConcreteNodeListPtr> m_Imports;
+    // The particle systems the scripts made, with the script of each.
+    std::vector<std::pair<std::string, std::string>> m_ParticleSystems;
 };
 
 // Initialises `group` under a CScriptGuard. Throws Ogre::InvalidParametersException
