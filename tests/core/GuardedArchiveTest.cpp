@@ -10,9 +10,12 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+
+#include <boost/filesystem/path.hpp>
 #include <future>
 #include <memory>
 
+#include <OgreArchiveManager.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
 #include <gtest/gtest.h>
@@ -162,4 +165,40 @@ TEST_F(GuardedArchiveTest, AFileIsReadWholeAndAPipeAmongTheScriptsEndsTheirReadi
     const std::string outcome =
         Outcome([] { Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup(kGroup); }, pipe);
     EXPECT_NE(std::string::npos, outcome.find(pipe + " (it is a pipe, not a file)")) << outcome;
+}
+
+TEST_F(GuardedArchiveTest, ANameOutOfTheFolderIsNeitherFoundNorOpenedAndALinkInItIsFollowed)
+{
+    CTempDir outside;
+    Write(outside.File("Secret.txt"), "secret");
+    const std::string away = "../" + boost::filesystem::path(outside.Path()).filename().string();
+    ::mkdir(File("Sub").c_str(), 0755);
+    Write(File("Inside.txt"), "inside");
+    ::symlink(outside.File("Secret.txt").c_str(), File("Linked.txt").c_str());
+    AddFolder();
+    Ogre::Archive* archive =
+        Ogre::ArchiveManager::getSingleton().load(m_Folder.Path(), wrappers::CGuardedArchive::Type(), true);
+
+    for (const std::string& name : {away + "/Secret.txt", outside.File("Secret.txt"), "Sub/../" + away + "/Secret.txt",
+                                    std::string("Sub/../../Inside.txt")}) {
+        EXPECT_FALSE(archive->exists(name)) << name;
+        EXPECT_EQ(0, archive->getModifiedTime(name)) << name;
+        try {
+            archive->open(name);
+            ADD_FAILURE() << name << " was opened";
+        } catch (const Ogre::FileNotFoundException& e) {
+            EXPECT_NE(std::string::npos,
+                      e.getDescription().find("Cannot open file: " + m_Folder.Path() + "/" + name +
+                                              " (it leads out of the folder " + m_Folder.Path() + ")"))
+                << e.getDescription();
+        }
+    }
+    for (const std::string& pattern : {away + "/*", away + "/*.txt", "Sub/../" + away + "/*"}) {
+        EXPECT_TRUE(archive->find(pattern)->empty()) << pattern;
+        EXPECT_TRUE(archive->findFileInfo(pattern)->empty()) << pattern;
+        EXPECT_TRUE(Ogre::ResourceGroupManager::getSingleton().openResources(pattern, kGroup).empty()) << pattern;
+    }
+
+    EXPECT_EQ("inside", archive->open("Sub/../Inside.txt")->getAsString());
+    EXPECT_EQ("secret", Ogre::ResourceGroupManager::getSingleton().openResource("Linked.txt", kGroup)->getAsString());
 }

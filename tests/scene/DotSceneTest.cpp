@@ -3,12 +3,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <future>
+#include <regex>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include <OGRE/OgreBillboard.h>
 #include <OGRE/OgreEntity.h>
+#include <OGRE/OgreMaterialManager.h>
 #include <OGRE/OgreMeshManager.h>
 #include <OGRE/OgreParticleSystemManager.h>
 #include <OGRE/OgreStaticGeometry.h>
@@ -437,4 +441,47 @@ TEST_F(DotSceneTest, AFailedSceneTakesDownWhatItMade)
     EXPECT_FLOAT_EQ(0.002f, Level()->getFogDensity());
     scene.reset();
     EXPECT_EQ(before, CSceneCounts(Level()));
+}
+
+// A zone's script that the engine's compiler must not take refuses the zone,
+// named with why, and leaves nothing of it: the next zone loads as ever.
+TEST_F(DotSceneTest, AZoneWhoseScriptImportsItselfIsRefusedByItsName)
+{
+    const CSceneCounts before(Level());
+    CTempDir zone("../data");
+    std::ofstream(zone.File("Zone.material")) << "import * from \"Zone.material\"\nmaterial Zone { }\n";
+    const std::string folder = "../data/" + boost::filesystem::path(zone.Path()).filename().string();
+    try {
+        Make("<scene><FileSystem Path=\"" + folder + "\"/></scene>");
+        ADD_FAILURE() << "the zone was loaded";
+    } catch (const Ogre::Exception& e) {
+        EXPECT_EQ("The script " + folder + "/Zone.material cannot be used: it imports itself", e.getDescription());
+    }
+    EXPECT_EQ(before, CSceneCounts(Level()));
+    EXPECT_FALSE(Ogre::MaterialManager::getSingleton().getByName("Zone", "Terrain"));
+    const auto next = Make(R"(<scene><FileSystem Path="../data/Skorvel/HomeField"/></scene>)");
+    EXPECT_TRUE(Ogre::MaterialManager::getSingleton().getByName("Terrain/Grass", "Terrain"));
+}
+
+TEST_F(DotSceneTest, EveryShippedDropZoneCompilesItsScripts)
+{
+    // Drop zones and tutorials name their folders as "FileSystem" "Path".
+    const std::regex location("<FileSystem\\s+Path=\"([^\"]+)\"");
+    int folders = 0;
+    for (const auto& entry : boost::filesystem::recursive_directory_iterator("../data")) {
+        const std::string kind = entry.path().extension().string();
+        if (kind != ".dz" && kind != ".Tutorial")
+            continue;
+        std::stringstream text;
+        text << std::ifstream(entry.path().string()).rdbuf();
+        const std::string zone = text.str();
+        for (std::sregex_iterator found(zone.begin(), zone.end(), location), end; found != end; ++found, ++folders) {
+            std::unique_ptr<wrappers::CDotScene> scene;
+            EXPECT_NO_THROW(scene = Make("<scene><FileSystem Path=\"" + (*found)[1].str() + "\"/></scene>"))
+                << entry.path();
+            EXPECT_TRUE(Ogre::MaterialManager::getSingleton().getByName("Terrain/Grass", "Terrain")) << entry.path();
+            EXPECT_TRUE(Ogre::ParticleSystemManager::getSingleton().getTemplate("HomeField/Smoke")) << entry.path();
+        }
+    }
+    EXPECT_GE(folders, 4);
 }

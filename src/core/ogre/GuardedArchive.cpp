@@ -159,6 +159,27 @@ std::uint64_t ClaimedPixels(std::FILE* file, const std::string& name)
     return 0;
 }
 
+// A name is joined to the folder as it stands, and a material, a mesh or a
+// script names files as its author pleases: "/etc/passwd" or "../../conf/x"
+// would be read from outside the folder. Links in the folder are followed, as
+// every reader of the program follows them.
+bool LeadsOutOfFolder(const std::string& name)
+{
+    if (!name.empty() && name.front() == '/')
+        return true;
+    int depth = 0;
+    for (std::size_t at = 0; at <= name.size();) {
+        const std::size_t end = std::min(name.find('/', at), name.size());
+        const std::string step = name.substr(at, end - at);
+        if (step == ".." && --depth < 0)
+            return true;
+        if (!step.empty() && step != "." && step != "..")
+            ++depth;
+        at = end + 1;
+    }
+    return false;
+}
+
 // The engine hands out each file of a listing with the archive to open it by.
 Ogre::FileInfoListPtr OpenedBy(const Ogre::Archive* archive, Ogre::FileInfoListPtr files)
 {
@@ -188,10 +209,13 @@ CGuardedArchive::~CGuardedArchive() = default;
 
 Ogre::DataStreamPtr CGuardedArchive::open(const Ogre::String& filename, bool readOnly) const
 {
-    const bool absolute = !filename.empty() && filename.front() == '/';
-    const std::string path = mName.empty() || absolute ? filename : mName + "/" + filename;
+    const std::string path = mName.empty() ? filename : mName + "/" + filename;
     if (!readOnly)
         OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS, "Cannot open " + path + " to be written",
+                    "CGuardedArchive::open");
+    if (LeadsOutOfFolder(filename))
+        OGRE_EXCEPT(Ogre::Exception::ERR_FILE_NOT_FOUND,
+                    "Cannot open file: " + path + " (it leads out of the folder " + mName + ")",
                     "CGuardedArchive::open");
     std::string reason;
     const int file = sds::OpenForReading(path, sds::ByteLimitOf(path), reason);
@@ -223,14 +247,30 @@ Ogre::FileInfoListPtr CGuardedArchive::listFileInfo(bool recursive, bool dirs) c
     return OpenedBy(this, m_Listing->listFileInfo(recursive, dirs));
 }
 
+// The engine's folder archive lists the folder a pattern's path names, and
+// tells of any file a name reaches, wherever it lies.
 Ogre::StringVectorPtr CGuardedArchive::find(const Ogre::String& pattern, bool recursive, bool dirs) const
 {
+    if (LeadsOutOfFolder(pattern))
+        return std::make_shared<Ogre::StringVector>();
     return m_Listing->find(pattern, recursive, dirs);
 }
 
 Ogre::FileInfoListPtr CGuardedArchive::findFileInfo(const Ogre::String& pattern, bool recursive, bool dirs) const
 {
+    if (LeadsOutOfFolder(pattern))
+        return std::make_shared<Ogre::FileInfoList>();
     return OpenedBy(this, m_Listing->findFileInfo(pattern, recursive, dirs));
+}
+
+bool CGuardedArchive::exists(const Ogre::String& filename) const
+{
+    return !LeadsOutOfFolder(filename) && m_Listing->exists(filename);
+}
+
+time_t CGuardedArchive::getModifiedTime(const Ogre::String& filename) const
+{
+    return LeadsOutOfFolder(filename) ? 0 : m_Listing->getModifiedTime(filename);
 }
 
 } // namespace wrappers

@@ -14,7 +14,10 @@ namespace wrappers {
 // folder archive would wait on a pipe for ever and read a device without
 // end. Here such a file, one larger than its kind may be, or a picture whose
 // header claims more pixels than one may have, throws
-// Ogre::FileNotFoundException naming it and the reason.
+// Ogre::FileNotFoundException naming it and the reason. Only files in the
+// folder are reached: a name that is absolute or climbs out of it ("..") is
+// refused, and neither exists nor is found; a link in the folder is followed
+// wherever it leads, as every file of the program is read.
 class CGuardedArchive : public Ogre::Archive
 {
 public:
@@ -35,11 +38,8 @@ public:
     Ogre::StringVectorPtr find(const Ogre::String& pattern, bool recursive = true, bool dirs = false) const override;
     Ogre::FileInfoListPtr findFileInfo(const Ogre::String& pattern, bool recursive = true,
                                        bool dirs = false) const override;
-    bool exists(const Ogre::String& filename) const override { return m_Listing->exists(filename); }
-    time_t getModifiedTime(const Ogre::String& filename) const override
-    {
-        return m_Listing->getModifiedTime(filename);
-    }
+    bool exists(const Ogre::String& filename) const override;
+    time_t getModifiedTime(const Ogre::String& filename) const override;
 
 private:
     // The engine's own archive of the folder lists it; it never opens a file.

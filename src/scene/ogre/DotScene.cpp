@@ -17,6 +17,7 @@
 #include "core/ScenePosition.h"
 #include "core/XmlException.h"
 #include "core/ogre/GuardedArchive.h"
+#include "core/ogre/ScriptGuard.h"
 #include "core/services/IApplication.h"
 #include "graphics/ogre/OgreGfxMgr.h"
 #include "graphics/ogre/OgreGfxObjBase.h"
@@ -191,9 +192,10 @@ void CDotScene::Load(const xml::CNodePtr& scene, bool useSceneSky, float progres
                                                                        kTerrainGroup, false);
         m_ResourceLocations.push_back(path);
     });
-    // The zone's own materials, particle templates and textures.
+    // The zone's own materials, particle templates and textures; a script of
+    // the zone's the engine must not compile refuses the zone.
     if (!m_ResourceLocations.empty())
-        Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup(kTerrainGroup);
+        wrappers::InitialiseUserResourceGroup(kTerrainGroup);
 
     if (scene->HasChild("Terrain"))
         m_Terrain = scene->GetChild("Terrain");
