@@ -13,6 +13,7 @@
 #include <OgreLogManager.h>
 #include <OgreParticleSystem.h>
 #include <OgreParticleSystemManager.h>
+#include <OgreStringConverter.h>
 
 namespace wrappers {
 
@@ -33,6 +34,11 @@ const std::size_t kMaxScriptBytes = 1 << 20;
 // quota of a hundred million took gigabytes. The shipped smoke holds 200.
 const std::size_t kMaxParticles = 100000;
 const std::size_t kMaxEmittedEmitters = 1000;
+// A texture animated by numbered frames makes each frame's name at once: a
+// hundred million took 20 s and 4.7 GB. The sky's animation has six.
+const Ogre::uint32 kMaxAnimationFrames = 1000;
+// A pass drawn this many times a frame: a billion would never end a frame.
+const Ogre::uint32 kMaxPassIterations = 64;
 // The compiler's errors logged for one group; a script of nothing but errors
 // would otherwise write hundreds of thousands of lines.
 const int kMaxLoggedErrors = 50;
@@ -339,6 +345,51 @@ std::string Megabytes(std::size_t bytes)
     return std::to_string(bytes >> 20) + " MB";
 }
 
+// The count a property's value at `index` gives, read as the engine reads it
+// (so "-1" is four billion); 0 when it is no count.
+Ogre::uint32 CountAt(const Ogre::PropertyAbstractNode& property, std::size_t index)
+{
+    if (property.values.size() <= index)
+        return 0;
+    const Ogre::AbstractNode& value = **std::next(property.values.begin(), index);
+    Ogre::uint32 count = 0;
+    if (value.type != Ogre::ANT_ATOM ||
+        !Ogre::StringConverter::parse(static_cast<const Ogre::AtomAbstractNode&>(value).value, count))
+        return 0;
+    return count;
+}
+
+// The script (this or one it imports) whose converted text, its variables put
+// in, asks what no frame can give, and why; empty when none does.
+std::pair<std::string, std::string> ExcessiveProperty(const Ogre::AbstractNodeList& nodes)
+{
+    std::vector<const Ogre::AbstractNode*> pending;
+    for (const Ogre::AbstractNodePtr& node : nodes)
+        pending.push_back(node.get());
+    while (!pending.empty()) {
+        const Ogre::AbstractNode& node = *pending.back();
+        pending.pop_back();
+        if (node.type == Ogre::ANT_OBJECT) {
+            for (const Ogre::AbstractNodePtr& child : static_cast<const Ogre::ObjectAbstractNode&>(node).children)
+                pending.push_back(child.get());
+            continue;
+        }
+        if (node.type != Ogre::ANT_PROPERTY)
+            continue;
+        const auto& property = static_cast<const Ogre::PropertyAbstractNode&>(node);
+        // "anim_texture <name> <frames> <duration>"; a list of frames is as long as its text.
+        if (property.name == "anim_texture" && property.values.size() == 3 &&
+            CountAt(property, 1) > kMaxAnimationFrames)
+            return {property.file, "it animates a texture by " + std::to_string(CountAt(property, 1)) +
+                                       " frames, more than the " + std::to_string(kMaxAnimationFrames) + " one may"};
+        if (property.name == "iteration" && CountAt(property, 0) > kMaxPassIterations)
+            return {property.file, "it draws a pass " + std::to_string(CountAt(property, 0)) +
+                                       " times a frame, more than the " + std::to_string(kMaxPassIterations) +
+                                       " one may"};
+    }
+    return {};
+}
+
 } // namespace
 
 CScriptGuard::CScriptGuard(const std::string& group)
@@ -473,6 +524,17 @@ void CScriptGuard::preConversion(Ogre::ScriptCompiler* compiler, Ogre::ConcreteN
         return;
     }
     m_Entries = Add(m_Entries, verdict.Entries);
+}
+
+bool CScriptGuard::postConversion(Ogre::ScriptCompiler* compiler, const Ogre::AbstractNodeListPtr& nodes)
+{
+    if (compiler->getResourceGroup() != m_Group || !nodes || nodes->empty())
+        return true;
+    const auto excess = ExcessiveProperty(*nodes);
+    if (excess.second.empty())
+        return true;
+    Refuse(excess.first, excess.second);
+    return false;
 }
 
 Ogre::ConcreteNodeListPtr CScriptGuard::importFile(Ogre::ScriptCompiler* compiler, const Ogre::String& name)
