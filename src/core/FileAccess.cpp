@@ -62,6 +62,9 @@ std::uintmax_t ByteLimitOf(const std::string& path)
         {".dz", MAX_DROP_ZONE_BYTES},     {".ForceFields", MAX_SCENE_BYTES},    {".xml", MAX_CONFIGURATION_BYTES},
         {".cfg", MAX_CONFIGURATION_BYTES}, {".conf", MAX_CONFIGURATION_BYTES}, {".lua", MAX_SCRIPT_BYTES},
         {".trajectory", MAX_TRAJECTORY_BYTES}, {".profile", MAX_PROFILE_BYTES}, {".jumps", MAX_PROFILE_BYTES},
+        // Read into a tree, as a drop zone or the configuration is.
+        {".Tutorial", MAX_DROP_ZONE_BYTES}, {".tiles", MAX_DROP_ZONE_BYTES}, {".svg", MAX_CONFIGURATION_BYTES},
+        {".template", MAX_CONFIGURATION_BYTES},
     };
     for (const auto& kind : kinds)
         if (EndsWith(path, kind.End))

@@ -20,13 +20,15 @@ namespace sds {
 // What each kind of file may hold at most. The reader builds a tree of some
 // forty times a file's text, so each bound is kept to a few hundred times
 // what the kind holds in use, and never lets a file cost gigabytes.
-// A drop zone (".dz"): the shipped one is 5 kB; a zone places its objects
-// in files of their own.
+// A drop zone (".dz", a tutorial's ".Tutorial") and the list of its terrain
+// tiles (".tiles"): the shipped ones are 5 to 7 kB, and 3 kB for 64 tiles; a
+// zone places its objects in files of their own.
 const std::uintmax_t MAX_DROP_ZONE_BYTES = 4u << 20;
 // A force-field scene (".ForceFields"): 3 to 5 kB with their force functions.
 const std::uintmax_t MAX_SCENE_BYTES = 4u << 20;
-// The configuration (conf/*.xml, graphics.cfg, the landing tables): 40 kB at
-// most with every edition's help texts.
+// The configuration (conf/*.xml, graphics.cfg, the landing tables, the
+// canopy's curves ".svg", the force functions' ".template"): 40 kB at most
+// with every edition's help texts.
 const std::uintmax_t MAX_CONFIGURATION_BYTES = 1u << 20;
 // A script: the camera scripts are 5 kB.
 const std::uintmax_t MAX_SCRIPT_BYTES = 1u << 20;

@@ -120,6 +120,10 @@ TEST_F(FileAccessTest, EachKindOfFileHasItsOwnLimit)
         std::uintmax_t Limit;
     } kinds[] = {
         {"../data/Skorvel/HomeField.dz", MAX_DROP_ZONE_BYTES},
+        {"../data/Tutorials/Tutorial1.Tutorial", MAX_DROP_ZONE_BYTES},
+        {"../data/Skorvel/HomeField/HomeField.tiles", MAX_DROP_ZONE_BYTES},
+        {"../data/physics/Navigator220.svg", MAX_CONFIGURATION_BYTES},
+        {"../data/DovuvUvozeVozediza/templates/Forces.template", MAX_CONFIGURATION_BYTES},
         {"../data/DovuvUvozeVozediza/Thermals.ForceFields", MAX_SCENE_BYTES},
         {"../conf/settings.xml", MAX_CONFIGURATION_BYTES},
         {"../conf/graphics.cfg", MAX_CONFIGURATION_BYTES},
