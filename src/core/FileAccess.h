@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -42,8 +43,23 @@ const std::uintmax_t MAX_PROFILE_BYTES = 96u << 20;
 // physics files a drop zone or a scene names.
 const std::uintmax_t MAX_DATA_FILE_BYTES = 64u << 20;
 
+// What a file read into a tree may hold in elements and attributes, counted
+// together. A tree takes some 200 bytes for each: a file of tiny elements
+// cost fifty times its size and seconds to read. Each bound is fifty times or
+// more what the largest shipped file of its kind holds (conf.xml 982, a drop
+// zone or a tutorial 300, a scene 170).
+const std::size_t MAX_CONFIGURATION_NODES = 50000;
+const std::size_t MAX_DROP_ZONE_NODES = 100000;
+const std::size_t MAX_SCENE_NODES = 100000;
+// A recording of input, the one such file read into a tree, holds some
+// 58,000 in a megabyte.
+const std::size_t MAX_DATA_FILE_NODES = 4000000;
+
 // The limit of the kind of file `path` names, by its name.
 std::uintmax_t ByteLimitOf(const std::string& path);
+// The same for the elements and attributes of the file read into a tree; 0
+// for a profile or a trajectory, whose readers bound what they take.
+std::size_t NodeLimitOf(const std::string& path);
 
 // Opens `path` to be read without ever waiting: only a regular file of at
 // most `limit` bytes. Returns the descriptor (the caller closes it), or -1

@@ -14,7 +14,8 @@ namespace xml {
 // name) whose only child is the document element. A parse error throws
 // std::runtime_error "Could not load <name>"; a parser library that cannot be
 // initialised gives a null pointer. An element name longer than `namePrefix`
-// and beginning with it loses the prefix.
+// and beginning with it loses the prefix. A file holding more elements and
+// attributes than its kind may (sds::NodeLimitOf) fails there, naming where.
 CNodePtr LoadXmlFile(const std::string& fileName, const std::string& namePrefix = "");
 // The same for XML text in memory; `sourceName` stands in for the file name.
 CNodePtr LoadXmlFromMemory(const std::string& text, const std::string& sourceName, const std::string& namePrefix = "");

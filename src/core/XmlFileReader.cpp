@@ -210,7 +210,8 @@ CNodePtr Parse(const std::string& sourceName, std::size_t sourceBytes, const std
 
 CNodePtr LoadXmlFile(const std::string& fileName, const std::string& namePrefix)
 {
-    return LoadXmlFromMemory(sds::ReadUserFile(fileName), fileName, namePrefix);
+    return LoadXmlFromMemoryChildByChild(sds::ReadUserFile(fileName), fileName, nullptr, namePrefix,
+                                         CNodeLimits{sds::NodeLimitOf(fileName), 0});
 }
 
 CNodePtr LoadXmlFromMemory(const std::string& text, const std::string& sourceName, const std::string& namePrefix)

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "core/FileAccess.h"
 #include "core/Helpers.h"
 #include "core/SAXTestHandler.h"
 #include "core/XmlFile.h"
@@ -312,6 +313,38 @@ TEST(XmlRead, ChildByChildStopsAtItsLimitsOfNodes)
             EXPECT_EQ(c.m_Reason, e.GetReason());
         }
         EXPECT_EQ(c.m_Handed, handed);
+    }
+}
+
+// A file read whole holds no more than its kind may: the tree takes far more
+// than the text for each element or attribute.
+TEST(XmlRead, AFileReadWholeHoldsNoMoreNodesThanItsKindMay)
+{
+    CTempDir dir;
+    for (const std::string name : {"zone.dz", "conf.xml"}) {
+        SCOPED_TRACE(name);
+        const std::size_t most = sds::NodeLimitOf(name);
+        ASSERT_LT(0u, most);
+        // The document element and the rest as its children.
+        const auto write = [&](std::size_t nodes) {
+            std::string text = "<a>";
+            text.reserve(4 * nodes + 8);
+            for (std::size_t i = 1; i < nodes; ++i)
+                text += "<b/>";
+            std::ofstream(dir.File(name)) << text << "</a>";
+        };
+        write(most);
+        EXPECT_EQ(most - 1, xml::LoadXmlFile(dir.File(name))->GetChild("a")->GetChildren().size());
+        write(most + 1);
+        CMessageCapture quiet;
+        try {
+            xml::LoadXmlFile(dir.File(name));
+            ADD_FAILURE();
+        } catch (const xml::CLoadException& e) {
+            EXPECT_EQ("line 1, char " + std::to_string(4 * most + 4) + ": the file holds more than " +
+                          std::to_string(most) + " elements and attributes",
+                      e.GetReason());
+        }
     }
 }
 
