@@ -82,6 +82,34 @@ TEST_F(EngineLoaderTest, AFileOfAModelAndARagDollAddsOneOfEach)
     EXPECT_EQ(ragDolls + 1, Loader().GetRagDollObjs().size());
 }
 
+// The bodies of a zone's objects may all lie in one place, where the world
+// keeps and solves every pair of them: past its bound the zone is refused.
+TEST_F(EngineLoaderTest, AZoneOfMoreBodiesThanAZoneMayPlaceIsRefused)
+{
+    for (const std::size_t barrels : {128, 129}) {
+        SCOPED_TRACE(barrels);
+        SetScene(TestField, [barrels](const xml::CNodePtr& scene) {
+            RemoveAll(scene, "SimObj");
+            RemoveAll(scene, "WindSock");
+            const xml::CNodePtr barrel = Xml(R"(<SimObj File="../data/physics/Barrel.phs" Position="5, 0, 5"/>)");
+            for (std::size_t i = 0; i < barrels; ++i)
+                xml::CNode::Clone(barrel, scene.get());
+        });
+        try {
+            LoadLevel();
+            EXPECT_EQ(128u, barrels);
+            EXPECT_EQ(1 + barrels, Loader().GetSimObjs().size());
+        } catch (const std::exception& e) {
+            EXPECT_EQ(129u, barrels);
+            EXPECT_NE(std::string::npos, std::string(e.what()).find("Test Field (test.dz) cannot be loaded.\nIts "
+                                                                    "simulated objects and windsocks have more "
+                                                                    "than the 128 bodies a drop zone may place"))
+                << e.what();
+        }
+        m_Level.reset();
+    }
+}
+
 TEST_F(EngineLoaderTest, TheTargetBoundsTheCameraAndAnswersTargetPos)
 {
     struct CCase
