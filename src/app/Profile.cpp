@@ -41,6 +41,30 @@ const char* const JUMP_START = "\n<Jump";
 // its added jumps with the others in its file: that takes a few milliseconds.
 // A longer one keeps them apart, for its next load to read.
 const std::size_t WRITTEN_WHOLE_ON_RELEASE = 500;
+// What a profile file, and its added jumps, may hold: twenty times the jumps
+// of a long life of jumping, every one a record kept while the program runs.
+// A file of millions of empty jumps took gigabytes and minutes to read.
+const std::size_t MAX_JUMPS = 200000;
+// A jump as the program writes it holds some 35 elements and attributes, its
+// own and its rows'; a profile as many as 60 a jump.
+const std::size_t MAX_JUMP_NODES = 1000;
+const xml::CNodeLimits PROFILE_NODES{60 * MAX_JUMPS, MAX_JUMP_NODES};
+
+// A file holding more than a profile may: refused whole, never taken for one
+// whose last jump was cut off while it was written.
+class CBeyondBounds : public xml::CLoadException
+{
+public:
+    CBeyondBounds(const std::string& source, const std::string& reason)
+        : xml::CLoadException("Could not load " + source, reason)
+    {
+    }
+};
+
+std::string TooManyJumps()
+{
+    return "it holds more than the " + std::to_string(MAX_JUMPS) + " jumps a profile may";
+}
 
 // False when there is no file; throws when there is one that cannot be read.
 bool ReadWhole(const std::string& path, std::string& text)
@@ -54,9 +78,11 @@ bool ReadWhole(const std::string& path, std::string& text)
 
 // Reads the jumps among the children handed out, one by one: a profile of
 // thousands of jumps is never whole in memory as a tree.
-std::function<void(const xml::CNodePtr&)> JumpReader(std::vector<CJumpRecord>& jumps)
+std::function<void(const xml::CNodePtr&)> JumpReader(std::vector<CJumpRecord>& jumps, const std::string& source)
 {
-    return [&jumps](const xml::CNodePtr& child) {
+    return [&jumps, &source, entries = std::size_t(0)](const xml::CNodePtr& child) mutable {
+        if (++entries > MAX_JUMPS)
+            throw CBeyondBounds(source, TooManyJumps());
         if (child->GetName() != "Jump")
             return;
         // The reader keeps the layout blanks as values; drop them so that
@@ -80,10 +106,35 @@ public:
     }
 
     const xml::CNodePtr& GetRoot() const { return m_Root; }
+    // Why the file holds more than a profile may; empty when it does not.
+    const std::string& GetRefusal() const { return m_Refusal; }
 
     void StartElement(std::string_view name, const xml::CPlainAttribute* attributes, std::size_t count) override
     {
         ++m_Depth;
+        // Bound as the full reader bounds the file (PROFILE_NODES), and by
+        // its jumps: past a bound the rest is only read through.
+        m_Nodes += 1 + count;
+        if (m_Depth == 2) {
+            ++m_Entries;
+            m_EntryNodes = 0;
+        }
+        if (m_Depth >= 2)
+            m_EntryNodes += 1 + count;
+        if (m_Refusal.empty()) {
+            if (m_Nodes > PROFILE_NODES.Document)
+                m_Refusal =
+                    "the file holds more than " + std::to_string(PROFILE_NODES.Document) + " elements and attributes";
+            else if (m_Entries > MAX_JUMPS)
+                m_Refusal = TooManyJumps();
+            else if (m_EntryNodes > PROFILE_NODES.Child)
+                m_Refusal = "entry " + std::to_string(m_Entries) + " holds more than " +
+                            std::to_string(PROFILE_NODES.Child) + " elements and attributes";
+        }
+        if (!m_Refusal.empty()) {
+            m_InJump = false;
+            return;
+        }
         if (m_Depth == 1) {
             const xml::CNodePtr document = m_Root->AddChild(std::string(name));
             for (std::size_t i = 0; i < count; ++i)
@@ -131,6 +182,10 @@ private:
     std::vector<CJumpRecord>& m_Jumps;
     unsigned m_Depth = 0;
     bool m_InJump = false;
+    std::size_t m_Nodes = 0;
+    std::size_t m_Entries = 0;
+    std::size_t m_EntryNodes = 0;
+    std::string m_Refusal;
     CJumpRecord::CTexts m_Texts;
     xml::CPackedNodesBuilder m_Info;
 };
@@ -141,9 +196,12 @@ xml::CNodePtr ReadPlainJumps(const std::string* text, const std::string& source,
 {
     const std::size_t before = jumps.size();
     CPlainJumpsReader reader(source, jumps);
-    if (text ? xml::ReadPlainXml(*text, source, reader) : xml::ReadPlainXmlFile(source, reader))
+    const bool read = text ? xml::ReadPlainXml(*text, source, reader) : xml::ReadPlainXmlFile(source, reader);
+    if (read && reader.GetRefusal().empty())
         return reader.GetRoot();
     jumps.erase(jumps.begin() + static_cast<std::ptrdiff_t>(before), jumps.end());
+    if (read)
+        throw CBeyondBounds(source, reader.GetRefusal());
     return nullptr;
 }
 
@@ -155,9 +213,11 @@ xml::CNodePtr ReadAdded(const std::string& text, const std::string& source, std:
         const std::string whole = text + "</" + ADDED_ELEMENT + ">";
         xml::CNodePtr root = ReadPlainJumps(&whole, source, jumps);
         if (!root)
-            root = xml::LoadXmlFromMemoryChildByChild(whole, source, JumpReader(jumps));
+            root = xml::LoadXmlFromMemoryChildByChild(whole, source, JumpReader(jumps, source), "", PROFILE_NODES);
         if (root && root->HasChild(ADDED_ELEMENT))
             return root->GetChild(ADDED_ELEMENT);
+    } catch (const CBeyondBounds&) {
+        throw;
     } catch (const std::exception&) {
     }
     jumps.clear();
@@ -216,7 +276,7 @@ CProfile::CProfile(const std::string& file) : m_File(file)
     // why a file cannot be read.
     xml::CNodePtr root = ReadPlainJumps(nullptr, file, m_Jumps);
     if (!root)
-        root = xml::LoadXmlFileChildByChild(file, JumpReader(m_Jumps));
+        root = xml::LoadXmlFileChildByChild(file, JumpReader(m_Jumps, file), PROFILE_NODES);
     if (!root)
         throw CException("Could not load " + file);
     // Throws when the document element is another.
@@ -269,16 +329,21 @@ void CProfile::ReadAddedJumps(std::size_t inFile)
     }
     std::size_t whole = text.size();
     std::vector<CJumpRecord> jumps;
-    xml::CNodePtr added = ReadAdded(text, file, jumps);
-    if (!added) {
+    xml::CNodePtr added;
+    const std::size_t last = text.rfind(JUMP_START);
+    try {
+        added = ReadAdded(text, file, jumps);
         // Cut off while it was appended: the jumps before the last stand.
-        const std::size_t last = text.rfind(JUMP_START);
-        if (last != std::string::npos) {
+        if (!added && last != std::string::npos) {
             whole = last + 1;
             added = ReadAdded(text.substr(0, whole), file, jumps);
         }
-        if (!added)
-            throw CException("the jumps added to it in " + file + " cannot be read");
+    } catch (const CBeyondBounds& e) {
+        throw CException("the jumps added to it in " + file + " cannot be read (" + e.GetReason() + ")");
+    }
+    if (!added)
+        throw CException("the jumps added to it in " + file + " cannot be read");
+    if (whole != text.size()) {
         ILogMgr::GetSingleton()->LogWarning("Profile " + m_File + ": the last jump of " + file +
                                             " was cut off while it was written; it is left out");
         // Its number, where the cut left it, tells the user which jump is missing.

@@ -53,20 +53,47 @@ std::string DescribeOpenError(const std::string& path, int error)
 
 } // namespace
 
-std::uintmax_t ByteLimitOf(const std::string& path)
+namespace {
+
+struct CKind
 {
+    std::uintmax_t Bytes;
+    std::size_t Nodes;
+};
+
+CKind KindOf(const std::string& path)
+{
+    const CKind dropZone{MAX_DROP_ZONE_BYTES, MAX_DROP_ZONE_NODES};
+    const CKind configuration{MAX_CONFIGURATION_BYTES, MAX_CONFIGURATION_NODES};
+    // Their readers take them an entry at a time, within bounds of their own.
+    const CKind trajectory{MAX_TRAJECTORY_BYTES, 0};
+    const CKind profile{MAX_PROFILE_BYTES, 0};
     const struct {
         const char* End;
-        std::uintmax_t Limit;
+        CKind Kind;
     } kinds[] = {
-        {".dz", MAX_DROP_ZONE_BYTES},     {".ForceFields", MAX_SCENE_BYTES},    {".xml", MAX_CONFIGURATION_BYTES},
-        {".cfg", MAX_CONFIGURATION_BYTES}, {".conf", MAX_CONFIGURATION_BYTES}, {".lua", MAX_SCRIPT_BYTES},
-        {".trajectory", MAX_TRAJECTORY_BYTES}, {".profile", MAX_PROFILE_BYTES}, {".jumps", MAX_PROFILE_BYTES},
+        {".dz", dropZone}, {".ForceFields", {MAX_SCENE_BYTES, MAX_SCENE_NODES}}, {".xml", configuration},
+        {".cfg", configuration}, {".conf", configuration}, {".lua", {MAX_SCRIPT_BYTES, MAX_CONFIGURATION_NODES}},
+        {".trajectory", trajectory}, {".profile", profile}, {".jumps", profile},
+        // Read into a tree, as a drop zone or the configuration is.
+        {".Tutorial", dropZone}, {".tiles", dropZone}, {".svg", configuration}, {".template", configuration},
     };
     for (const auto& kind : kinds)
         if (EndsWith(path, kind.End))
-            return kind.Limit;
-    return MAX_DATA_FILE_BYTES;
+            return kind.Kind;
+    return {MAX_DATA_FILE_BYTES, MAX_DATA_FILE_NODES};
+}
+
+} // namespace
+
+std::uintmax_t ByteLimitOf(const std::string& path)
+{
+    return KindOf(path).Bytes;
+}
+
+std::size_t NodeLimitOf(const std::string& path)
+{
+    return KindOf(path).Nodes;
 }
 
 int OpenForReading(const std::string& path, std::uintmax_t limit, std::string& reason)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -20,13 +21,15 @@ namespace sds {
 // What each kind of file may hold at most. The reader builds a tree of some
 // forty times a file's text, so each bound is kept to a few hundred times
 // what the kind holds in use, and never lets a file cost gigabytes.
-// A drop zone (".dz"): the shipped one is 5 kB; a zone places its objects
-// in files of their own.
+// A drop zone (".dz", a tutorial's ".Tutorial") and the list of its terrain
+// tiles (".tiles"): the shipped ones are 5 to 7 kB, and 3 kB for 64 tiles; a
+// zone places its objects in files of their own.
 const std::uintmax_t MAX_DROP_ZONE_BYTES = 4u << 20;
 // A force-field scene (".ForceFields"): 3 to 5 kB with their force functions.
 const std::uintmax_t MAX_SCENE_BYTES = 4u << 20;
-// The configuration (conf/*.xml, graphics.cfg, the landing tables): 40 kB at
-// most with every edition's help texts.
+// The configuration (conf/*.xml, graphics.cfg, the landing tables, the
+// canopy's curves ".svg", the force functions' ".template"): 40 kB at most
+// with every edition's help texts.
 const std::uintmax_t MAX_CONFIGURATION_BYTES = 1u << 20;
 // A script: the camera scripts are 5 kB.
 const std::uintmax_t MAX_SCRIPT_BYTES = 1u << 20;
@@ -40,8 +43,23 @@ const std::uintmax_t MAX_PROFILE_BYTES = 96u << 20;
 // physics files a drop zone or a scene names.
 const std::uintmax_t MAX_DATA_FILE_BYTES = 64u << 20;
 
+// What a file read into a tree may hold in elements and attributes, counted
+// together. A tree takes some 200 bytes for each: a file of tiny elements
+// cost fifty times its size and seconds to read. Each bound is fifty times or
+// more what the largest shipped file of its kind holds (conf.xml 982, a drop
+// zone or a tutorial 300, a scene 170).
+const std::size_t MAX_CONFIGURATION_NODES = 50000;
+const std::size_t MAX_DROP_ZONE_NODES = 100000;
+const std::size_t MAX_SCENE_NODES = 100000;
+// A recording of input, the one such file read into a tree, holds some
+// 58,000 in a megabyte.
+const std::size_t MAX_DATA_FILE_NODES = 4000000;
+
 // The limit of the kind of file `path` names, by its name.
 std::uintmax_t ByteLimitOf(const std::string& path);
+// The same for the elements and attributes of the file read into a tree; 0
+// for a profile or a trajectory, whose readers bound what they take.
+std::size_t NodeLimitOf(const std::string& path);
 
 // Opens `path` to be read without ever waiting: only a regular file of at
 // most `limit` bytes. Returns the descriptor (the caller closes it), or -1

@@ -67,6 +67,23 @@ void SAXTestHandler::CountText(std::size_t length)
         StopForExpansion();
 }
 
+void SAXTestHandler::CountNodes(std::size_t nodes)
+{
+    m_NodeCount += nodes;
+    if (m_Depth == 2)
+        m_ChildNodeCount = 0;
+    if (m_Depth >= 2)
+        m_ChildNodeCount += nodes;
+    if (m_NodeLimit && m_NodeCount > m_NodeLimit) {
+        ReportError("the file holds more than " + std::to_string(m_NodeLimit) + " elements and attributes");
+        throw CStop();
+    }
+    if (m_ChildNodeLimit && m_ChildNodeCount > m_ChildNodeLimit) {
+        ReportError("an entry holds more than " + std::to_string(m_ChildNodeLimit) + " elements and attributes");
+        throw CStop();
+    }
+}
+
 void SAXTestHandler::setDocumentLocator(const xercesc::Locator* const locator)
 {
     m_Locator = locator;
@@ -117,6 +134,8 @@ void SAXTestHandler::resetDocument()
     m_CharacterCount = 0;
     m_ElementCount = 0;
     m_SpaceCount = 0;
+    m_NodeCount = 0;
+    m_ChildNodeCount = 0;
 }
 
 void SAXTestHandler::startElement(const XMLCh* const name, xercesc::AttributeList& attributes)
@@ -131,6 +150,7 @@ void SAXTestHandler::startElement(const XMLCh* const name, xercesc::AttributeLis
         return;
     }
 
+    CountNodes(1 + count);
     const bool handedOut = m_OnChild && m_Depth == 2;
     if (handedOut)
         m_ChildArena = std::make_unique<CNodeArena::CScope>();

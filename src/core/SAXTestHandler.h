@@ -58,6 +58,14 @@ public:
     // is kept for the caller.
     void HandChildrenTo(const std::function<void(const CNodePtr&)>& child) { m_OnChild = child; }
     std::exception_ptr GetChildFailure() const { return m_ChildFailure; }
+    // The most elements and attributes, counted together, the document and
+    // each child of its document element may hold (0: no bound); past one
+    // the parse stops with an error.
+    void LimitNodes(std::size_t document, std::size_t child)
+    {
+        m_NodeLimit = document;
+        m_ChildNodeLimit = child;
+    }
 
     bool HasErrors() const { return m_Error; }
     // The first error as a user reads it: "line 3, char 7: <the parser's message>".
@@ -71,6 +79,7 @@ private:
     void ReportError(const std::string& text);
     void KeepFirstError(XMLFileLoc line, XMLFileLoc column, const std::string& message);
     void CountText(std::size_t length);
+    void CountNodes(std::size_t nodes);
 
     const xercesc::Locator* m_Locator = nullptr;
     unsigned m_Depth = 0;
@@ -92,7 +101,10 @@ private:
     CNodePtr m_Child;
     std::unique_ptr<CNodeArena::CScope> m_ChildArena;
     std::exception_ptr m_ChildFailure;
-
+    std::size_t m_NodeLimit = 0;
+    std::size_t m_ChildNodeLimit = 0;
+    std::size_t m_NodeCount = 0;
+    std::size_t m_ChildNodeCount = 0;
 };
 
 // UTF-8 text of a parser string.

@@ -14,7 +14,8 @@ namespace xml {
 // name) whose only child is the document element. A parse error throws
 // std::runtime_error "Could not load <name>"; a parser library that cannot be
 // initialised gives a null pointer. An element name longer than `namePrefix`
-// and beginning with it loses the prefix.
+// and beginning with it loses the prefix. A file holding more elements and
+// attributes than its kind may (sds::NodeLimitOf) fails there, naming where.
 CNodePtr LoadXmlFile(const std::string& fileName, const std::string& namePrefix = "");
 // The same for XML text in memory; `sourceName` stands in for the file name.
 CNodePtr LoadXmlFromMemory(const std::string& text, const std::string& sourceName, const std::string& namePrefix = "");
@@ -24,10 +25,21 @@ CNodePtr LoadXmlFromMemory(const std::string& text, const std::string& sourceNam
 // its attributes alone. A list of tens of thousands is never in memory as a
 // tree (whose fresh pages cost more than the parse). What `child` throws ends
 // the read and passes on.
-CNodePtr LoadXmlFileChildByChild(const std::string& fileName, const std::function<void(const CNodePtr&)>& child);
+// `limits` bounds the elements and attributes, counted together, in the
+// whole document and in each child with its subtree (0: no bound); past
+// either the read fails with where and why, before the parser reads on. A
+// caller bounds what a file of its kind may hold, as its bytes are bounded:
+// handed out one by one, millions of tiny children still cost their time.
+struct CNodeLimits
+{
+    std::size_t Document = 0;
+    std::size_t Child = 0;
+};
+CNodePtr LoadXmlFileChildByChild(const std::string& fileName, const std::function<void(const CNodePtr&)>& child,
+                                 const CNodeLimits& limits = CNodeLimits());
 CNodePtr LoadXmlFromMemoryChildByChild(const std::string& text, const std::string& sourceName,
                                        const std::function<void(const CNodePtr&)>& child,
-                                       const std::string& namePrefix = "");
+                                       const std::string& namePrefix = "", const CNodeLimits& limits = CNodeLimits());
 
 // An attribute as the plain reader hands it out; the views hold only during
 // the call they are handed to.

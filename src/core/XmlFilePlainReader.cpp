@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,11 @@ namespace {
 
 // Deeper documents are left to the full reader, which knows its own limit.
 constexpr std::size_t kPlainMaxDepth = 64;
+// So are tags of more attributes: the reader holds a tag's all at once.
+constexpr std::size_t kPlainMaxAttributes = 256;
+// Past this many attributes in a tag, a new name is looked up in a set, not
+// compared with each before it: a tag of thousands took seconds.
+constexpr std::size_t kPlainListedNames = 16;
 
 bool IsPlainSpace(char c)
 {
@@ -329,6 +335,21 @@ private:
         return true;
     }
 
+    // Whether no attribute read of the tag so far has this name.
+    bool IsNewName(std::string_view name)
+    {
+        if (m_Read.size() < kPlainListedNames) {
+            for (const CReadAttribute& earlier : m_Read)
+                if (earlier.m_Name == name)
+                    return false;
+            return true;
+        }
+        if (m_Names.empty())
+            for (const CReadAttribute& earlier : m_Read)
+                m_Names.insert(earlier.m_Name);
+        return m_Names.insert(name).second;
+    }
+
     // After "<": the start tag, handed out; an empty element is ended too.
     bool StartTag()
     {
@@ -336,6 +357,7 @@ private:
         if (name.empty() || m_Depth >= kPlainMaxDepth)
             return false;
         m_Read.clear();
+        m_Names.clear();
         m_Values.clear();
         for (;;) {
             const bool spaced = SkipSpaces();
@@ -359,14 +381,11 @@ private:
                 }
                 return true;
             }
-            if (!spaced)
+            if (!spaced || m_Read.size() == kPlainMaxAttributes)
                 return false;
             CReadAttribute attribute{Name(), std::string_view(), false, 0, 0};
-            if (attribute.m_Name.empty() || !Equals() || !Value(attribute))
+            if (attribute.m_Name.empty() || !Equals() || !Value(attribute) || !IsNewName(attribute.m_Name))
                 return false;
-            for (const CReadAttribute& earlier : m_Read)
-                if (earlier.m_Name == attribute.m_Name)
-                    return false;
             m_Read.push_back(attribute);
         }
     }
@@ -394,6 +413,8 @@ private:
     std::string m_Decoded;
     std::string m_Values;
     std::vector<CReadAttribute> m_Read;
+    // The names of m_Read, once it holds kPlainListedNames.
+    std::unordered_set<std::string_view> m_Names;
     std::vector<CPlainAttribute> m_Attributes;
 };
 

@@ -124,7 +124,7 @@ private:
 // by one (SAXTestHandler::HandChildrenTo).
 template <class ParseFn>
 CNodePtr Parse(const std::string& sourceName, std::size_t sourceBytes, const std::string& namePrefix, ParseFn parse,
-               const std::function<void(const CNodePtr&)>& onChild = nullptr)
+               const std::function<void(const CNodePtr&)>& onChild = nullptr, const CNodeLimits& limits = CNodeLimits())
 {
     const std::string& initError = CXercesLibrary::Get().GetError();
     if (!initError.empty()) {
@@ -159,6 +159,7 @@ CNodePtr Parse(const std::string& sourceName, std::size_t sourceBytes, const std
         SAXTestHandler handler(root, namePrefix, sourceBytes);
         if (onChild)
             handler.HandChildrenTo(onChild);
+        handler.LimitNodes(limits.Document, limits.Child);
         parser.setDocumentHandler(&handler);
         parser.setErrorHandler(&handler);
         parser.setEntityResolver(&handler);
@@ -209,7 +210,8 @@ CNodePtr Parse(const std::string& sourceName, std::size_t sourceBytes, const std
 
 CNodePtr LoadXmlFile(const std::string& fileName, const std::string& namePrefix)
 {
-    return LoadXmlFromMemory(sds::ReadUserFile(fileName), fileName, namePrefix);
+    return LoadXmlFromMemoryChildByChild(sds::ReadUserFile(fileName), fileName, nullptr, namePrefix,
+                                         CNodeLimits{sds::NodeLimitOf(fileName), 0});
 }
 
 CNodePtr LoadXmlFromMemory(const std::string& text, const std::string& sourceName, const std::string& namePrefix)
@@ -217,14 +219,15 @@ CNodePtr LoadXmlFromMemory(const std::string& text, const std::string& sourceNam
     return LoadXmlFromMemoryChildByChild(text, sourceName, nullptr, namePrefix);
 }
 
-CNodePtr LoadXmlFileChildByChild(const std::string& fileName, const std::function<void(const CNodePtr&)>& child)
+CNodePtr LoadXmlFileChildByChild(const std::string& fileName, const std::function<void(const CNodePtr&)>& child,
+                                 const CNodeLimits& limits)
 {
-    return LoadXmlFromMemoryChildByChild(sds::ReadUserFile(fileName), fileName, child);
+    return LoadXmlFromMemoryChildByChild(sds::ReadUserFile(fileName), fileName, child, "", limits);
 }
 
 CNodePtr LoadXmlFromMemoryChildByChild(const std::string& text, const std::string& sourceName,
-                                       const std::function<void(const CNodePtr&)>& child,
-                                       const std::string& namePrefix)
+                                       const std::function<void(const CNodePtr&)>& child, const std::string& namePrefix,
+                                       const CNodeLimits& limits)
 {
     return Parse(
         sourceName, text.size(), namePrefix,
@@ -234,7 +237,7 @@ CNodePtr LoadXmlFromMemoryChildByChild(const std::string& text, const std::strin
                                               sourceName.c_str(), false);
             parser.parse(source);
         },
-        child);
+        child, limits);
 }
 
 std::string ReadProlog(const std::string& text)

@@ -18,12 +18,31 @@ namespace sds {
 
 namespace {
 
+// Each point is drawn as a mesh of its own: eight hours of a jump sampled as
+// shipped (every 0.3 s) are 96,000 of them. A file of 730,000 took the jump
+// player 15 s and 1.2 GB.
+const std::size_t MAX_POINTS = 100000;
+// A point is an element with three attributes; the reader refuses a file
+// holding far more than its points would, whatever its elements are named.
+const xml::CNodeLimits POINT_NODES{4 * MAX_POINTS + 64, 64};
+
 // A point's place or velocity: required, three finite numbers of a size a
 // scene can hold. Drawn or framed, a nan would leave the jump player empty.
 CVector ReadPointVector(const xml::CNode& point, const char* name)
 {
     point.GetAttribute(name);
     return ReadScenePosition(point, name, CVector::ZERO);
+}
+
+CTrajectory::CSample ReadPoint(const xml::CNode& point)
+{
+    CTrajectory::CSample sample;
+    sample.Pos = ReadPointVector(point, "Pos");
+    sample.Velocity = ReadPointVector(point, "Velocity");
+    const std::string time = point.GetAttribute("Time")->GetValue();
+    if (ReadSeparatedFloats(time, &sample.Time, 1) != 1 || !std::isfinite(sample.Time))
+        throw xml::CBadValueException(PathInFile(point) + " \"Time\" is '" + time + "'; it must be a number");
+    return sample;
 }
 
 } // namespace
@@ -105,24 +124,31 @@ void CTrajectory::Load(const std::string& fileName)
     // without a value or with one that is no number) must not end the caller:
     // the viewer loads the files of old jumps, which may be damaged.
     try {
-        const xml::CNodePtr file = xml::LoadXmlFile(fileName);
+        // Point by point: a tree of the whole file took twenty times its size.
+        std::vector<CSample> points;
+        const xml::CNodePtr file = xml::LoadXmlFileChildByChild(
+            fileName,
+            [&points, &fileName](const xml::CNodePtr& child) {
+                // Another document is not a trajectory, whatever its points
+                // hold; a trajectory says its colour before its first point.
+                const xml::CNode& trajectory = *child->GetParent();
+                if (child->GetName() != "Point" || trajectory.GetName() != "Trajectory")
+                    return;
+                if (points.empty())
+                    trajectory.GetAttribute("Color");
+                if (points.size() == MAX_POINTS)
+                    throw xml::CLoadException("Could not load " + fileName, "it holds more than the " +
+                                                                                std::to_string(MAX_POINTS) +
+                                                                                " points a trajectory may");
+                points.push_back(ReadPoint(*child));
+            },
+            POINT_NODES);
         if (!file || !file->HasChild("Trajectory")) {
             m_LoadError = "it is not a trajectory";
             ILogMgr::GetSingleton()->LogError("Incorrect format of trajectory in " + fileName);
             return;
         }
-        const xml::CNodePtr trajectory = file->GetChild("Trajectory");
-        m_MeshColor = trajectory->GetAttribute("Color")->GetValue();
-        std::vector<CSample> points;
-        xml::ForEachChild(*trajectory, "Point", [&points](const xml::CNodePtr& point) {
-            CSample sample;
-            sample.Pos = ReadPointVector(*point, "Pos");
-            sample.Velocity = ReadPointVector(*point, "Velocity");
-            const std::string time = point->GetAttribute("Time")->GetValue();
-            if (ReadSeparatedFloats(time, &sample.Time, 1) != 1 || !std::isfinite(sample.Time))
-                throw xml::CBadValueException(PathInFile(*point) + " \"Time\" is '" + time + "'; it must be a number");
-            points.push_back(sample);
-        });
+        m_MeshColor = file->GetChild("Trajectory")->GetAttribute("Color")->GetValue();
         m_Points.insert(m_Points.end(), points.begin(), points.end());
     } catch (const xml::CLoadException& e) {
         m_LoadError = e.GetReason();

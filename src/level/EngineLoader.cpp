@@ -5,6 +5,7 @@
 
 #include "core/BoundingBox.h"
 #include "core/DataFile.h"
+#include "core/Exception.h"
 #include "core/ILogMgr.h"
 #include "core/IResourceMgr.h"
 #include "core/UserSettings.h"
@@ -120,11 +121,22 @@ void CEngineLoader::Load(const LoadingProgressCallback& progress)
     m_Positions = std::make_shared<CPositions>(*this);
     IGfxMgr::GetSingleton()->AddLevelPositions(m_Positions);
 
+    // The bodies of the zone's objects may all lie in one place, where the
+    // world keeps and solves every pair of them: 2,000 barrels there took 6 GB
+    // and ten seconds a frame. Home Field's objects have 8.
+    const std::size_t maxBodies = 128;
+    const std::size_t bodiesBefore = m_Context.World->GetBodyCount();
+    const auto countBodies = [&] {
+        if (m_Context.World->GetBodyCount() - bodiesBefore > maxBodies)
+            throw CException("its simulated objects and windsocks have more than the " + std::to_string(maxBodies) +
+                             " bodies a drop zone may place");
+    };
     std::vector<xml::CNodePtr> simObjs;
     xml::ForEachChild(*m_Scene, "SimObj", [&simObjs](const xml::CNodePtr& child) { simObjs.push_back(child); });
     for (std::size_t i = 0; i < simObjs.size(); ++i) {
         progress("Loading simulation objects", 0.4f + 0.2f * static_cast<float>(i) / simObjs.size());
         CreateObjects(simObjs[i]);
+        countBodies();
     }
 
     std::vector<xml::CNodePtr> windSocks;
@@ -132,6 +144,7 @@ void CEngineLoader::Load(const LoadingProgressCallback& progress)
     for (std::size_t i = 0; i < windSocks.size(); ++i) {
         progress("Loading Windsocks", 0.6f + 0.3f * static_cast<float>(i) / windSocks.size());
         CreateWindSock(windSocks[i]);
+        countBodies();
     }
 
     CreateTrees(m_Scene);

@@ -2,6 +2,7 @@
 #include "level/EngineLoader.h"
 
 #include "core/DataFile.h"
+#include "core/Exception.h"
 #include "core/Quaternion.h"
 #include "core/ScenePosition.h"
 #include "core/services/IApplication.h"
@@ -96,6 +97,15 @@ void CEngineLoader::CreateWindSock(const xml::CNodePtr& element)
 
 void CEngineLoader::CreateTrees(const xml::CNodePtr& scene)
 {
+    // Each is an object of its own, drawn by itself every frame: a zone places
+    // woods in its surface objects' files. 33,000 took 130 MB and a second to
+    // load before every frame drew each of them. Home Field places 4.
+    const std::size_t maxTrees = 4096;
+    std::size_t trees = 0;
+    xml::ForEachChild(*scene, "Tree", [&trees](const xml::CNodePtr&) { ++trees; });
+    if (trees > maxTrees)
+        throw CException("it places more than the " + std::to_string(maxTrees) +
+                         " trees a drop zone may place one by one");
     const std::string mesh = Config()->GetChild("Scene")->GetAttribute("TreeMesh", "Tree.mesh");
     xml::ForEachChild(*scene, "Tree", [this, &mesh](const xml::CNodePtr& tree) {
         // Both are required: GetAttribute refuses a tree without one, naming it.

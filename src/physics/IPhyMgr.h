@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -102,6 +103,8 @@ public:
     virtual std::shared_ptr<sds::ILevelResourceLoader>
     CreateResourceLoader(const xml::CNodePtr& physics, const sds::LoadingProgressCallback& progress) = 0;
     virtual IWindMgr& GetWindMgr() = 0;
+    // The bodies in the world, of every kind.
+    virtual std::size_t GetBodyCount() const = 0;
 };
 
 } // namespace physics

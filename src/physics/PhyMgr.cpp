@@ -283,6 +283,11 @@ void CPhyMgr::CreateGroundPlane()
     m_Objects.push_back(std::make_shared<CPhyObj>(desc));
 }
 
+std::size_t CPhyMgr::GetBodyCount() const
+{
+    return m_Scene ? m_Scene->GetActors().size() : 0;
+}
+
 std::uint16_t CPhyMgr::GetMaterialIndex(const std::string& name) const
 {
     auto found = m_Materials.find(name);

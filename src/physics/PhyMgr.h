@@ -76,6 +76,7 @@ public:
     std::shared_ptr<sds::ILevelResourceLoader>
     CreateResourceLoader(const xml::CNodePtr& physics, const sds::LoadingProgressCallback& progress) override;
     IWindMgr& GetWindMgr() override { return m_WindMgr; }
+    std::size_t GetBodyCount() const override;
 
     // The physical material of a render material; 0 with a warning when no "Surface" maps it.
     std::uint16_t GetGfxMaterialIndex(const std::string& name) const;

@@ -66,6 +66,8 @@ CPlacementFile::CPlacementFile(std::istream& in, const std::string& name, CWarni
         Warn(m_Name + " lists " + ToString(static_cast<unsigned>(m_TileCount)) + " tiles but holds only " +
              ToString(static_cast<unsigned>(present)));
     const std::uint64_t count = std::min<std::uint64_t>(m_TileCount, present);
+    if (count > kMaxTiles)
+        Refuse("it lists more than the " + ToString(static_cast<unsigned>(kMaxTiles)) + " tiles such a file may");
     m_Tiles.reserve(count);
     for (std::uint64_t i = 0; i < count; ++i) {
         unsigned char record[kTileRecordSize];
@@ -82,6 +84,41 @@ CPlacementFile::CPlacementFile(std::istream& in, const std::string& name, CWarni
         else
             Warn(m_Name + ": the origin of tile " + TileText(tile) + " is not a number; the tile is left out");
     }
+    CheckCounts();
+}
+
+void CPlacementFile::CheckCounts()
+{
+    std::uint64_t groups = 0;
+    std::uint64_t placements = 0;
+    for (const CPlacementTile& tile : m_Tiles) {
+        groups += tile.m_Groups;
+        if (groups > kMaxGroups)
+            Refuse("its tiles hold more than the " + ToString(static_cast<unsigned>(kMaxGroups)) +
+                   " groups of objects such a file may");
+        if (tile.m_Groups == 0 || !Seek(tile.m_Offset))
+            continue;
+        for (unsigned g = 0; g < tile.m_Groups; ++g) {
+            std::string mesh;
+            std::uint32_t count = 0;
+            if (!ReadGroupHead(mesh, count))
+                break;
+            const std::uint64_t at = static_cast<std::uint64_t>(m_In.tellg());
+            if (count > (m_Size - at) / kPlacementSize)
+                break;
+            placements += count;
+            if (placements > kMaxPlacements)
+                Refuse("its tiles hold more than the " + ToString(static_cast<unsigned>(kMaxPlacements)) +
+                       " objects such a file may place");
+            if (!Seek(at + std::uint64_t(count) * kPlacementSize))
+                break;
+        }
+    }
+}
+
+void CPlacementFile::Refuse(const std::string& reason) const
+{
+    throw xml::CLoadException("Could not load " + m_Name, reason);
 }
 
 void CPlacementFile::CheckArea() const

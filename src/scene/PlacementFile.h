@@ -46,9 +46,9 @@ struct CPlacementTile
 //            uint16 group count G, uint32 absolute offset of the tile's data
 //   a tile:  G groups of uint16 name length L, L chars, uint32 count P,
 //            P placements of float x, y, z, scale, yaw
-// Only the table is read at once; a tile's groups are read from the stream
-// when asked for. Every read stays within the file: what the tables promise
-// beyond its end is reported as a warning and left out.
+// Only the table and the groups' heads are read at once; a tile's groups are
+// read from the stream when asked for. Every read stays within the file: what
+// the tables promise beyond its end is reported as a warning and left out.
 class CPlacementFile
 {
 public:
@@ -57,12 +57,21 @@ public:
     static const std::size_t kHeaderSize = 34;
     static const std::size_t kTileRecordSize = 26;
     static const std::size_t kPlacementSize = 20;
+    // What one file may place. Each placement is an object of the scene once
+    // its tile is in view, a kilobyte or more of geometry, and tiles may share
+    // their data: a 64 MB file took 9 GB and a minute and a half to load.
+    // Home Field's files hold 168 tiles and 1,829 placements at most.
+    static constexpr std::size_t kMaxTiles = 65536;
+    static constexpr std::size_t kMaxGroups = 4 * kMaxTiles;
+    static constexpr std::size_t kMaxPlacements = 100000;
 
     // Reads the header and the table. A file that does not begin with the
     // magic and version 1.0 throws CException "Incorrect header: " + name;
     // corners that enclose no area (ordered by x, the z must follow) or a
     // tile size that is not positive throw xml::CLoadException naming the
-    // file, with the numbers as the reason.
+    // file, with the numbers as the reason; so do more tiles, or more groups
+    // or placements in all its tiles (a tile's data counted for each tile
+    // that points to it), than a file may hold.
     // Warnings go to the log unless a handler is given.
     CPlacementFile(std::istream& in, const std::string& name, CWarning warning = CWarning());
 
@@ -83,6 +92,9 @@ public:
 
 private:
     void CheckArea() const;
+    // Refuses a file placing more than it may, counting what ReadTile would read.
+    void CheckCounts();
+    [[noreturn]] void Refuse(const std::string& reason) const;
     // A group's mesh name and placement count.
     bool ReadGroupHead(std::string& mesh, std::uint32_t& placements);
     bool Read(void* target, std::size_t size);

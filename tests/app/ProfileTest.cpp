@@ -608,6 +608,62 @@ TEST_F(Profiles, AJumpIsAppendedWholeOrNotAtAll)
     EXPECT_FALSE(m_Log.Has("Created profile bea"));
 }
 
+// Every jump is kept while the program runs and listed in the jump log: a
+// file holding more than a profile may is refused whole with why, whether
+// the plain reader reads it or the full one (a comment sends it there), and
+// added jumps past the bound are not taken for a last jump cut off.
+TEST_F(Profiles, AFileHoldingMoreThanAProfileMayIsRefused)
+{
+    const std::string jump =
+        "<Jump Number=\"1\" Location=\"L\" DataFile=\"J\" StartPos=\"0,0,0\" FinishPos=\"1,1,1\"/>\n";
+    const auto jumps = [&jump](std::size_t count) {
+        std::string text;
+        text.reserve(count * jump.size());
+        for (std::size_t i = 0; i < count; ++i)
+            text += jump;
+        return text;
+    };
+    std::string rows;
+    for (int i = 0; i < 500; ++i)
+        rows += "<Info Name=\"n\">1</Info>";
+    const std::string crowded = jump.substr(0, jump.size() - 3) + ">" + rows + "</Jump>\n";
+    const struct
+    {
+        const char* m_Name;
+        std::string m_Jumps;
+        const char* m_Reason;
+    } cases[] = {
+        {"as many jumps as it may", jumps(200000), ""},
+        {"a jump more", jumps(200001), "it holds more than the 200000 jumps a profile may"},
+        {"a jump of more rows than a jump may have", jumps(1) + crowded,
+         " holds more than 1000 elements and attributes"},
+    };
+    for (const auto& c : cases)
+        for (const std::string prolog : {"", "<!-- by hand -->"}) {
+            SCOPED_TRACE(c.m_Name + prolog);
+            WriteFile(FileOf("anna"), prolog + "<Profile>\n" + c.m_Jumps + "</Profile>\n");
+            try {
+                const CProfile profile(FileOf("anna"));
+                EXPECT_EQ(200000u, profile.GetJumps().size());
+                EXPECT_STREQ("", c.m_Reason);
+            } catch (const xml::CLoadException& e) {
+                EXPECT_NE(std::string::npos, e.GetReason().find(c.m_Reason)) << e.GetReason();
+                EXPECT_STRNE("", c.m_Reason);
+            }
+        }
+
+    WriteFile(FileOf("anna"), VALID_PROFILE);
+    WriteFile(AddedOf("anna"), "<AddedJumps After=\"1\">\n" + jumps(1) + crowded);
+    try {
+        const CProfile profile(FileOf("anna"));
+        ADD_FAILURE() << "read " << profile.GetJumps().size() << " jumps";
+    } catch (const CException& e) {
+        EXPECT_EQ("the jumps added to it in " + AddedOf("anna") +
+                      " cannot be read (entry 2 holds more than 1000 elements and attributes)",
+                  e.what());
+    }
+}
+
 // A profile file changed by hand while jumps were added after it: no jump of
 // either is lost.
 TEST_F(Profiles, AddedJumpsAfterAnEditedProfileFileAreKept)

@@ -118,21 +118,28 @@ TEST_F(FileAccessTest, EachKindOfFileHasItsOwnLimit)
     const struct {
         const char* Name;
         std::uintmax_t Limit;
+        std::size_t Nodes;
     } kinds[] = {
-        {"../data/Skorvel/HomeField.dz", MAX_DROP_ZONE_BYTES},
-        {"../data/DovuvUvozeVozediza/Thermals.ForceFields", MAX_SCENE_BYTES},
-        {"../conf/settings.xml", MAX_CONFIGURATION_BYTES},
-        {"../conf/graphics.cfg", MAX_CONFIGURATION_BYTES},
-        {"../conf/collision.conf", MAX_CONFIGURATION_BYTES},
-        {"../data/scripts/Camera1.lua", MAX_SCRIPT_BYTES},
-        {"../profiles/default/default.profile", MAX_PROFILE_BYTES},
-        {"../profiles/default/default.jumps", MAX_PROFILE_BYTES},
-        {"../profiles/default/Jump_2.trajectory", MAX_TRAJECTORY_BYTES},
-        {"session.rec", MAX_DATA_FILE_BYTES},
-        {"../data/physics/Target.phs", MAX_DATA_FILE_BYTES},
+        {"../data/Skorvel/HomeField.dz", MAX_DROP_ZONE_BYTES, MAX_DROP_ZONE_NODES},
+        {"../data/Tutorials/Tutorial1.Tutorial", MAX_DROP_ZONE_BYTES, MAX_DROP_ZONE_NODES},
+        {"../data/Skorvel/HomeField/HomeField.tiles", MAX_DROP_ZONE_BYTES, MAX_DROP_ZONE_NODES},
+        {"../data/physics/Navigator220.svg", MAX_CONFIGURATION_BYTES, MAX_CONFIGURATION_NODES},
+        {"../data/DovuvUvozeVozediza/templates/Forces.template", MAX_CONFIGURATION_BYTES, MAX_CONFIGURATION_NODES},
+        {"../data/DovuvUvozeVozediza/Thermals.ForceFields", MAX_SCENE_BYTES, MAX_SCENE_NODES},
+        {"../conf/settings.xml", MAX_CONFIGURATION_BYTES, MAX_CONFIGURATION_NODES},
+        {"../conf/graphics.cfg", MAX_CONFIGURATION_BYTES, MAX_CONFIGURATION_NODES},
+        {"../conf/collision.conf", MAX_CONFIGURATION_BYTES, MAX_CONFIGURATION_NODES},
+        {"../data/scripts/Camera1.lua", MAX_SCRIPT_BYTES, MAX_CONFIGURATION_NODES},
+        {"../profiles/default/default.profile", MAX_PROFILE_BYTES, 0},
+        {"../profiles/default/default.jumps", MAX_PROFILE_BYTES, 0},
+        {"../profiles/default/Jump_2.trajectory", MAX_TRAJECTORY_BYTES, 0},
+        {"session.rec", MAX_DATA_FILE_BYTES, MAX_DATA_FILE_NODES},
+        {"../data/physics/Target.phs", MAX_DATA_FILE_BYTES, MAX_DATA_FILE_NODES},
     };
-    for (const auto& kind : kinds)
+    for (const auto& kind : kinds) {
         EXPECT_EQ(kind.Limit, ByteLimitOf(kind.Name)) << kind.Name;
+        EXPECT_EQ(kind.Nodes, NodeLimitOf(kind.Name)) << kind.Name;
+    }
 }
 
 // A save cut off, or a user, may leave anything in the temporary file's place:

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "core/FileAccess.h"
 #include "core/Helpers.h"
 #include "core/SAXTestHandler.h"
 #include "core/XmlFile.h"
@@ -280,6 +281,73 @@ TEST(XmlRead, ChildByChildHandsOutEachChildWhole)
                  std::logic_error);
 }
 
+// A file within its bytes may still hold millions of tiny elements or
+// attributes: past what the caller allows, the read stops there and says why.
+TEST(XmlRead, ChildByChildStopsAtItsLimitsOfNodes)
+{
+    const auto list = [](const std::string& items) { return "<List N=\"1\">" + items + "</List>"; };
+    const struct
+    {
+        const char* m_Name;
+        std::string m_Text;
+        int m_Handed;
+        const char* m_Reason;
+    } cases[] = {
+        // At most ten in all, the list and its attribute among them, and two in each child.
+        {"within both", list("<I a=\"1\"/><I b=\"2\"/><I/><I/>"), 4, ""},
+        {"a child's attributes", list("<I/><I a=\"1\" b=\"2\"/>"), 1,
+         "line 1, char 33: an entry holds more than 2 elements and attributes"},
+        {"a child's subtree", list("<I><J/></I><I><J><K/></J></I>"), 1,
+         "line 1, char 34: an entry holds more than 2 elements and attributes"},
+        {"the document", list("<I a=\"1\"/><I b=\"2\"/><I/><I/><I/><I/><I/>"), 6,
+         "line 1, char 53: the file holds more than 10 elements and attributes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        int handed = 0;
+        CMessageCapture quiet;
+        try {
+            xml::LoadXmlFromMemoryChildByChild(c.m_Text, "m", [&](const CNodePtr&) { ++handed; }, "", {10, 2});
+            EXPECT_STREQ("", c.m_Reason);
+        } catch (const xml::CLoadException& e) {
+            EXPECT_EQ(c.m_Reason, e.GetReason());
+        }
+        EXPECT_EQ(c.m_Handed, handed);
+    }
+}
+
+// A file read whole holds no more than its kind may: the tree takes far more
+// than the text for each element or attribute.
+TEST(XmlRead, AFileReadWholeHoldsNoMoreNodesThanItsKindMay)
+{
+    CTempDir dir;
+    for (const std::string name : {"zone.dz", "conf.xml"}) {
+        SCOPED_TRACE(name);
+        const std::size_t most = sds::NodeLimitOf(name);
+        ASSERT_LT(0u, most);
+        // The document element and the rest as its children.
+        const auto write = [&](std::size_t nodes) {
+            std::string text = "<a>";
+            text.reserve(4 * nodes + 8);
+            for (std::size_t i = 1; i < nodes; ++i)
+                text += "<b/>";
+            std::ofstream(dir.File(name)) << text << "</a>";
+        };
+        write(most);
+        EXPECT_EQ(most - 1, xml::LoadXmlFile(dir.File(name))->GetChild("a")->GetChildren().size());
+        write(most + 1);
+        CMessageCapture quiet;
+        try {
+            xml::LoadXmlFile(dir.File(name));
+            ADD_FAILURE();
+        } catch (const xml::CLoadException& e) {
+            EXPECT_EQ("line 1, char " + std::to_string(4 * most + 4) + ": the file holds more than " +
+                          std::to_string(most) + " elements and attributes",
+                      e.GetReason());
+        }
+    }
+}
+
 namespace {
 
 using sds::fuzz::CPlainTree;
@@ -289,6 +357,15 @@ std::string PlainDocument(const CPlainTree& plain)
 {
     const CNode& root = plain.GetRoot();
     return root.GetChildren().empty() ? std::string() : WrittenText(*root.GetChildren().begin()->second);
+}
+
+// `count` attributes " n0=\"0\"" and on.
+std::string Attributes(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += " n" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    return text;
 }
 
 // The full reader's document element as written; empty when it refuses the text.
@@ -323,6 +400,12 @@ TEST(PlainRead, GivesWhatTheFullReaderGives)
         EXPECT_TRUE(xml::ReadPlainXml(text, "m", plain)) << text;
         EXPECT_EQ(FullRead(text), PlainDocument(plain)) << text;
     }
+    // As many attributes as a tag may have in the plain reader, past those it
+    // tells apart by comparing each with each.
+    const std::string many = "<a" + Attributes(256) + "/>";
+    CPlainTree plain;
+    EXPECT_TRUE(xml::ReadPlainXml(many, "m", plain));
+    EXPECT_EQ(FullRead(many), PlainDocument(plain));
 }
 
 TEST(PlainRead, LeavesWhatItDoesNotReadToTheFullReader)
@@ -342,13 +425,22 @@ TEST(PlainRead, LeavesWhatItDoesNotReadToTheFullReader)
         EXPECT_FALSE(xml::ReadPlainXml(text, "m", plain)) << text;
         EXPECT_NE("", FullRead(text)) << text;
     }
+    {
+        // A tag of more attributes: the plain reader holds a tag's all at once.
+        const std::string text = "<a><b" + Attributes(257) + "/></a>";
+        CPlainTree plain;
+        EXPECT_FALSE(xml::ReadPlainXml(text, "m", plain));
+        EXPECT_NE("", FullRead(text));
+    }
     // Not well-formed: the full reader says why.
-    const char* const broken[] = {
+    const std::string broken[] = {
         "", "  ", "<a>", "<a><b></a>", "<a></b>", "<a x=\"1></a>", "<a x=\"1\"y=\"2\"/>", "<a x=\"1\" x=\"2\"/>",
         "<a x=1/>", "<a x=\"<\"/>", "<a>&</a>", "<a>&foo;</a>", "<a>&#;</a>", "<a>&#0;</a>", "<a>&#xD800;</a>",
         "<a>&#X41;</a>", "<a>]]></a>", "<a>\xFF</a>", "<a>\xC0\xAF</a>", "<a>\xED\xA0\x80</a>", "<a>\xEF\xBF\xBE</a>",
         "<a>\xC3</a>", "<a>\x01</a>", "<a/>x", "<a/><b/>", " <?xml version=\"1.0\"?><a/>", "<a/ >", "<a x/>",
         "<?xml version=\"1.0\"encoding=\"UTF-8\"?><a/>", "<?xml?><a/>", "<1a/>",
+        // A name given again after many, first given among the first few or the rest.
+        "<a" + Attributes(200) + " n0=\"\"/>", "<a" + Attributes(200) + " n199=\"\"/>",
     };
     for (const std::string text : broken) {
         CPlainTree plain;

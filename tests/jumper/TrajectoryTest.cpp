@@ -108,6 +108,8 @@ TEST_F(TrajectoryTest, FaultyFilesAreLoggedAndGiveNoPoints)
         const char* m_Text;
     } cases[] = {
         {"another root", "<?xml version=\"1.0\" ?><Jump Color=\"1, 1, 1, 1\" />"},
+        {"another root with points",
+         "<Jump Color=\"1, 1, 1, 1\"><Point Pos=\"1,2,3\" Velocity=\"0,0,0\" Time=\"1\" /></Jump>"},
         {"truncated", "<?xml version=\"1.0\" ?><Trajectory Color=\"1, 1, 1, 1\"><Point Pos=\"1,2,3\""},
         {"no colour", "<Trajectory><Point Pos=\"1,2,3\" Velocity=\"0,0,0\" Time=\"1\" /></Trajectory>"},
         {"a point without a time",
@@ -133,6 +135,46 @@ TEST_F(TrajectoryTest, FaultyFilesAreLoggedAndGiveNoPoints)
         EXPECT_TRUE(trajectory.GetPoints().empty());
         EXPECT_TRUE(m_Log.Has("Error: Incorrect format of trajectory in " + file));
         EXPECT_FALSE(trajectory.GetLoadError().empty()) << "the jump player says why";
+    }
+}
+
+// Each point is drawn: a file holding more than a trajectory may is refused
+// with why and keeps none, whatever its elements are named.
+TEST_F(TrajectoryTest, AFileOfMoreThanATrajectoryMayHoldIsRefused)
+{
+    const auto file = [this](std::size_t points, const std::string& more) {
+        const std::string point = "<Point Pos=\"1,2,3\" Velocity=\"0,0,0\" Time=\"1\"/>";
+        std::string text = "<Trajectory Color=\"1, 1, 1, 1\">";
+        text.reserve(text.size() + points * point.size() + more.size() + 16);
+        for (std::size_t i = 0; i < points; ++i)
+            text += point;
+        return Write("many.trajectory", text + more + "</Trajectory>");
+    };
+    std::string others;
+    for (int i = 0; i < 64; ++i)
+        others += "<Other/>";
+    const struct
+    {
+        const char* m_Name;
+        std::size_t m_Points;
+        std::string m_More;
+        std::size_t m_Kept;
+        std::string m_Reason;
+    } cases[] = {
+        {"as many points as it may", 100000, "", 100000, ""},
+        {"a point more", 100001, "", 0, "it holds more than the 100000 points a trajectory may"},
+        {"an element of many", 1, "<Other>" + others + "</Other>", 0,
+         "line 1, char 597: an entry holds more than 64 elements and attributes"},
+        {"many elements besides the points", 100000, others, 0,
+         "the file holds more than 400064 elements and attributes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        CTrajectory trajectory = Make();
+        trajectory.Load(file(c.m_Points, c.m_More));
+        EXPECT_EQ(c.m_Kept, trajectory.GetPoints().size());
+        EXPECT_NE(std::string::npos, trajectory.GetLoadError().find(c.m_Reason)) << trajectory.GetLoadError();
+        EXPECT_EQ(c.m_Reason.empty(), trajectory.GetLoadError().empty());
     }
 }
 

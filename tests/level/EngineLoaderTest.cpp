@@ -82,6 +82,48 @@ TEST_F(EngineLoaderTest, AFileOfAModelAndARagDollAddsOneOfEach)
     EXPECT_EQ(ragDolls + 1, Loader().GetRagDollObjs().size());
 }
 
+// The bodies of a zone's objects may all lie in one place, where the world
+// keeps and solves every pair of them, and each tree it places by itself is
+// drawn by itself: past their bounds the zone is refused with why.
+TEST_F(EngineLoaderTest, AZonePlacingMoreThanAZoneMayIsRefused)
+{
+    const auto pile = [](const char* element, std::size_t count) {
+        return [element, count](const xml::CNodePtr& scene) {
+            RemoveAll(scene, "SimObj");
+            RemoveAll(scene, "WindSock");
+            RemoveAll(scene, "Tree");
+            const xml::CNodePtr one = Xml(element);
+            for (std::size_t i = 0; i < count; ++i)
+                xml::CNode::Clone(one, scene.get());
+        };
+    };
+    const char* const barrel = R"(<SimObj File="../data/physics/Barrel.phs" Position="5, 0, 5"/>)";
+    const char* const tree = R"(<Tree Pos="5, 0, 5" Scale="1, 1, 1"/>)";
+    const struct
+    {
+        const char* m_Name;
+        std::function<void(const xml::CNodePtr&)> m_Edit;
+        const char* m_Reason;
+    } cases[] = {
+        {"as many bodies as it may", pile(barrel, 128), ""},
+        {"a body more", pile(barrel, 129),
+         "Its simulated objects and windsocks have more than the 128 bodies a drop zone may place"},
+        {"as many trees as it may", pile(tree, 4096), ""},
+        {"a tree more", pile(tree, 4097), "It places more than the 4096 trees a drop zone may place one by one"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        SetScene(TestField, c.m_Edit);
+        try {
+            LoadLevel();
+            EXPECT_STREQ("", c.m_Reason);
+        } catch (const std::exception& e) {
+            EXPECT_EQ("Test Field (test.dz) cannot be loaded.\n" + std::string(c.m_Reason), e.what());
+        }
+        m_Level.reset();
+    }
+}
+
 TEST_F(EngineLoaderTest, TheTargetBoundsTheCameraAndAnswersTargetPos)
 {
     struct CCase

@@ -696,6 +696,30 @@ TEST_F(WorldTest, TheNextLevelKeepsItsOwnWind)
     EXPECT_TRUE(m_World->GetWindMgr().GetRegions().empty());
 }
 
+// Each region is a box of the world, and all may lie in one place, where the
+// world keeps every pair of them: a level of more is refused with why.
+TEST_F(WorldTest, ALevelOfMoreWindRegionsThanALevelMayHaveIsRefused)
+{
+    const auto level = [](std::size_t regions) {
+        std::string wind;
+        for (std::size_t i = 0; i < regions; ++i)
+            wind +=
+                "<Region Direction=\"1, 0, 0\" Speed=\"5\"><Shape Position=\"0, 0, 0\" Size=\"10, 10, 10\" /></Region>";
+        return Xml("<Physics><Info Name=\"Drop zone elevation\">0</Info><Wind Enabled=\"true\">" + wind +
+                   "</Wind></Physics>");
+    };
+    auto loader = m_World->CreateResourceLoader(level(64), nullptr);
+    EXPECT_EQ(64u, m_World->GetWindMgr().GetRegions().size());
+    loader.reset();
+    try {
+        m_World->CreateResourceLoader(level(65), nullptr);
+        ADD_FAILURE();
+    } catch (const physics::CPhyException& e) {
+        EXPECT_STREQ("its wind has more than the 64 regions, or force fields, a level may have", e.what());
+    }
+    EXPECT_TRUE(m_World->GetWindMgr().GetRegions().empty());
+}
+
 TEST_F(WorldTest, TriangleMeshes)
 {
     auto mesh = std::static_pointer_cast<physics::CPhyObj>(m_World->CreateTriMesh(GroundMesh("Terrain/Ice", 1.0f)));

@@ -222,7 +222,7 @@ TEST(PhysicsFile, BadFilesAreRefusedWithTheirOffset)
         {"negative actor count", patched(4, -1), "offset 4: the actor count is negative (-1)"},
         {"huge actor count", patched(4, 0x7fffffff), "offset 4: the actor count is 2147483647, more than the"},
         {"negative shape count", patched(8, -3), "offset 8: an actor has a negative count of shapes (-3)"},
-        {"huge shape count", patched(8, 100000), "the file ends inside an actor's shapes"},
+        {"huge shape count", patched(8, 1000), "the file ends inside an actor's shapes"},
         {"name past its buffer", patched(nameAt, 301), "offset 150: an actor's name is 301 bytes long; 300 is the most"},
         {"negative name length", patched(nameAt, -1), "offset 150: an actor's name is -1 bytes long"},
         {"skeleton out of range", patched(skeletonAt, 1), "offset 161: actor 0 names skeleton 1 of 1"},
@@ -255,6 +255,55 @@ TEST(PhysicsFile, BadFilesAreRefusedWithTheirOffset)
     EXPECT_THROW(entity.LoadFromMemory(good.data(), good.size() - 1, "cut.phs"), Zavuvi::CException);
     EXPECT_TRUE(entity.m_Actors.empty());
     EXPECT_TRUE(entity.m_Joints.empty());
+}
+
+// Each actor is a body of the world, and those of a file may all touch one
+// another: a file holding more than a physics file may is refused, naming
+// what and where, however few bytes each record takes.
+TEST(PhysicsFile, AFileOfMoreThanAPhysicsFileMayHoldIsRefused)
+{
+    namespace LE = Zavuvi::LittleEndian;
+    const auto actors = [](std::size_t count, std::size_t shapes) {
+        PhysicsEntity entity;
+        std::vector<Zavuvi::PhysicsShape> boxes(shapes, Shape(Zavuvi::SHAPE_KIND_BOX, {}, {1, 1, 1}));
+        entity.m_Actors.resize(count, Actor("A", {}, false, boxes));
+        return entity;
+    };
+    PhysicsEntity joined = actors(2, 1);
+    joined.m_Joints.resize(1024, Joint(Zavuvi::JOINT_KIND_FIXED, 0, 1, {}));
+    PhysicsEntity meshed;
+    meshed.m_Actors.push_back(Actor("M", {}, true, {MeshShape({}, false)}));
+    std::vector<std::uint8_t> triangles = phsgen::WritePhysicsFile(meshed, 1.4f);
+    for (std::size_t i = 1; i + 8 <= triangles.size(); ++i)
+        if (LE::ReadI32(&triangles[i]) == 4 && LE::ReadI32(&triangles[i + 4]) == 4 && triangles[i - 1] == 0)
+            LE::WriteI32(&triangles[i + 4], 262145);
+    const auto more = [](PhysicsEntity entity, std::size_t joints) {
+        entity.m_Joints.resize(joints, entity.m_Joints.front());
+        return phsgen::WritePhysicsFile(entity, 1.4f);
+    };
+    const struct
+    {
+        const char* m_Name;
+        std::vector<std::uint8_t> m_Bytes;
+        const char* m_Expected;
+    } cases[] = {
+        {"as many as it may", phsgen::WritePhysicsFile(actors(256, 4), 1.4f), ""},
+        {"an actor more", phsgen::WritePhysicsFile(actors(257, 1), 1.4f),
+         "offset 4: the actor count is 257, more than the 256 a physics file may hold"},
+        {"a shape more", phsgen::WritePhysicsFile(actors(205, 5), 1.4f),
+         "the actors hold more than the 1024 shapes or 1024 models a physics file may"},
+        {"a joint more", more(joined, 1025), "the joint count is 1025, more than the 1024 a physics file may hold"},
+        {"a mesh of many triangles", triangles,
+         "the actors' meshes hold more than the 262144 triangles a physics file may"},
+    };
+    for (const auto& c : cases) {
+        const std::string error = ReadError(c.m_Bytes);
+        if (*c.m_Expected)
+            EXPECT_NE(std::string::npos, error.find(c.m_Expected)) << c.m_Name << ": " << error;
+        else
+            EXPECT_EQ("(read without an error)", error) << c.m_Name;
+    }
+    EXPECT_EQ(1024u, ReadBack(more(joined, 1024)).m_Joints.size());
 }
 
 // Every cut of a file short of its end is refused, never read past.

@@ -137,6 +137,63 @@ TEST(PlacementFile, RefusesCornersOfNoAreaNamingTheFileAndTheNumbers)
     EXPECT_NO_THROW(CRead read(dzgen::EncodePlacementFile(mirrored))) << "corners in either order";
 }
 
+// Each placement is an object of the scene once its tile is in view: a file
+// placing more than a file may is refused whole with why, a tile's data
+// counted for every tile that points to it.
+TEST(PlacementFile, RefusesAFilePlacingMoreThanAFileMay)
+{
+    using sds::CPlacementFile;
+    const auto tiles = [](std::size_t count, std::size_t placements) {
+        dzgen::CPlacementFileDesc desc = TwoTiles();
+        desc.m_Tiles.resize(count, desc.m_Tiles[1]);
+        desc.m_Tiles[0].m_Groups = {{"Tree.mesh", std::vector<sds::CPlacement>(placements)}};
+        for (std::size_t i = 1; i < count; ++i)
+            desc.m_Tiles[i].m_Key.x = static_cast<std::int32_t>(i);
+        return dzgen::EncodePlacementFile(desc);
+    };
+    // Every tile pointing to the first one's data.
+    const auto shared = [](std::string bytes, std::size_t count) {
+        const std::string offset = bytes.substr(kFirstRecord + kOffsetInRecord, 4);
+        for (std::size_t tile = 1; tile < count; ++tile)
+            bytes.replace(kFirstRecord + tile * CPlacementFile::kTileRecordSize + kOffsetInRecord, 4, offset);
+        return bytes;
+    };
+    // The groups of a tile counted as its record gives them, even where no data follows.
+    std::string groups = tiles(5, 1);
+    for (std::size_t tile = 0; tile < 5; ++tile)
+        groups.replace(kFirstRecord + tile * CPlacementFile::kTileRecordSize + 20, 2, "\xFF\xFF");
+    const struct
+    {
+        const char* m_Name;
+        std::string m_Bytes;
+        const char* m_Reason;
+    } cases[] = {
+        {"as many as it may place", tiles(2, CPlacementFile::kMaxPlacements - 1), ""},
+        {"one more", tiles(2, CPlacementFile::kMaxPlacements), "its tiles hold more than the 100000 objects"},
+        {"one tile's data for two", shared(tiles(2, CPlacementFile::kMaxPlacements / 2 + 1), 2),
+         "its tiles hold more than the 100000 objects such a file may place"},
+        {"as many tiles as it may list", tiles(CPlacementFile::kMaxTiles, 1), ""},
+        {"a tile more", tiles(CPlacementFile::kMaxTiles + 1, 1), "it lists more than the 65536 tiles such a file may"},
+        {"many groups", groups, "its tiles hold more than the 262144 groups of objects such a file may"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        try {
+            CRead read(c.m_Bytes);
+            EXPECT_STREQ("", c.m_Reason);
+            std::size_t placed = 0;
+            for (const sds::CPlacementTile& tile : read.m_File.GetTiles())
+                for (const sds::CPlacementGroup& group : read.m_File.ReadTile(tile))
+                    placed += group.m_Placements.size();
+            EXPECT_LE(placed, CPlacementFile::kMaxPlacements);
+        } catch (const xml::CLoadException& e) {
+            EXPECT_STREQ("Could not load test.so", e.what());
+            EXPECT_NE(std::string::npos, e.GetReason().find(c.m_Reason)) << e.GetReason();
+            EXPECT_STRNE("", c.m_Reason);
+        }
+    }
+}
+
 // Each tile's data is found only through its offset, wherever it lies.
 TEST(PlacementFile, FindsTileDataByItsOffset)
 {

@@ -1,6 +1,7 @@
 #include "physics/zavuvi/PhysicsEntity.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/DataFile.h"
 #include "core/Exception.h"
@@ -17,6 +18,25 @@ constexpr std::size_t kVectorBytes = 12;
 // Where a joint record keeps its two actor indices.
 constexpr std::size_t kJointActorsOffset = 108;
 constexpr std::size_t kMatrixBytes = 36;
+
+// What one file may hold. Each actor is a body of the world, each joint a
+// constraint, each model an object of the scene and each mesh cooked for the
+// world; the bodies of a file may all touch one another, and the world keeps
+// every pair: a 64 MB file of 145,000 bodies in one place took all the memory
+// there was. The largest shipped, the jumper's rag doll, has 15 actors.
+constexpr std::size_t kMaxActors = 256;
+constexpr std::size_t kMaxJoints = 1024;
+constexpr std::size_t kMaxShapes = 1024;
+constexpr std::size_t kMaxModels = 1024;
+constexpr std::size_t kMaxTriangles = 262144;
+
+// What the actors read so far hold in all.
+struct CTotals
+{
+    std::size_t m_Shapes = 0;
+    std::size_t m_Models = 0;
+    std::size_t m_Triangles = 0;
+};
 
 // A cursor over the file's bytes that checks every read against the end and
 // every count against what is left, and names the file and the offset when
@@ -98,13 +118,17 @@ public:
     }
 
     // A count of records that take at least `recordBytes` each: never negative,
-    // never more than the bytes left could hold.
-    std::size_t Count(std::size_t recordBytes, const char* what)
+    // never more than the bytes left could hold, nor than `most`.
+    std::size_t Count(std::size_t recordBytes, const char* what, std::size_t most = SIZE_MAX)
     {
         const std::size_t at = m_Offset;
         const std::int32_t count = Int(what);
         if (count < 0)
             Fail(std::string(what) + " is negative (" + std::to_string(count) + ")", at);
+        if (std::size_t(count) > most)
+            Fail(std::string(what) + " is " + std::to_string(count) + ", more than the " + std::to_string(most) +
+                     " a physics file may hold",
+                 at);
         if (recordBytes > 0 && std::size_t(count) > (m_Size - m_Offset) / recordBytes)
             Fail(std::string(what) + " is " + std::to_string(count) + ", more than the " +
                      std::to_string(m_Size - m_Offset) + " bytes left can hold",
@@ -156,9 +180,9 @@ PhysicsModel ReadModel(CReader& in)
     return model;
 }
 
-std::vector<PhysicsModel> ReadModels(CReader& in, const char* countName)
+std::vector<PhysicsModel> ReadModels(CReader& in, const char* countName, std::size_t most = SIZE_MAX)
 {
-    std::vector<PhysicsModel> models(in.Count(kModelBytes, countName));
+    std::vector<PhysicsModel> models(in.Count(kModelBytes, countName, most));
     for (PhysicsModel& model : models)
         model = ReadModel(in);
     return models;
@@ -172,7 +196,8 @@ std::vector<PhysicsLight> ReadLights(CReader& in, const char* countName)
     return lights;
 }
 
-void ReadMeshData(CReader& in, float version, PhysicsMeshData& mesh)
+// `totals`, when given, counts the mesh's triangles.
+void ReadMeshData(CReader& in, float version, PhysicsMeshData& mesh, CTotals* totals)
 {
     mesh.m_Convex = in.Bool("a mesh");
     const std::size_t countsAt = in.GetOffset();
@@ -181,6 +206,10 @@ void ReadMeshData(CReader& in, float version, PhysicsMeshData& mesh)
     if (vertices < 0 || triangles < 0)
         in.Fail("a mesh has " + std::to_string(vertices) + " vertices and " + std::to_string(triangles) +
                     " triangles",
+                countsAt);
+    if (totals && (totals->m_Triangles += std::size_t(triangles)) > kMaxTriangles)
+        in.Fail("the actors' meshes hold more than the " + std::to_string(kMaxTriangles) +
+                    " triangles a physics file may",
                 countsAt);
     // Both arrays must fit in what is left before anything is allocated.
     in.Need(std::uint64_t(vertices) * 2 * kVectorBytes + std::uint64_t(triangles) * 6, 1,
@@ -200,7 +229,7 @@ void ReadMeshData(CReader& in, float version, PhysicsMeshData& mesh)
     }
 }
 
-PhysicsShape ReadShape(CReader& in, float version)
+PhysicsShape ReadShape(CReader& in, float version, CTotals* totals)
 {
     PhysicsShape shape;
     shape.m_Rotation = in.Rotation("a shape's rotation");
@@ -220,7 +249,7 @@ PhysicsShape ReadShape(CReader& in, float version)
     shape.m_HasMesh = in.Bool("a shape record");
     shape.m_HasMeshData = version >= kVersion12 ? shape.m_Kind == SHAPE_KIND_MESH : shape.m_HasMesh;
     if (shape.m_HasMeshData)
-        ReadMeshData(in, version, shape.m_Mesh);
+        ReadMeshData(in, version, shape.m_Mesh, totals);
     if (version >= kVersion12) {
         shape.m_FlagD = in.Bool("a shape record");
         in.Bytes(shape.m_FlagsC, "a shape record");
@@ -228,12 +257,12 @@ PhysicsShape ReadShape(CReader& in, float version)
     return shape;
 }
 
-std::vector<PhysicsShape> ReadShapes(CReader& in, float version, std::size_t count)
+std::vector<PhysicsShape> ReadShapes(CReader& in, float version, std::size_t count, CTotals* totals)
 {
     std::vector<PhysicsShape> shapes;
     shapes.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
-        shapes.push_back(ReadShape(in, version));
+        shapes.push_back(ReadShape(in, version, totals));
     return shapes;
 }
 
@@ -242,7 +271,7 @@ struct CActorOffsets
     std::size_t m_SkeletonIndex = 0;
 };
 
-PhysicsActor ReadActor(CReader& in, float version, CActorOffsets& offsets)
+PhysicsActor ReadActor(CReader& in, float version, CActorOffsets& offsets, CTotals& totals)
 {
     PhysicsActor actor;
     const std::size_t shapeCountAt = in.GetOffset();
@@ -252,6 +281,12 @@ PhysicsActor ReadActor(CReader& in, float version, CActorOffsets& offsets)
     if (shapes < 0 || models < 0 || lights < 0)
         in.Fail("an actor has a negative count of shapes (" + std::to_string(shapes) + "), models (" +
                     std::to_string(models) + ") or lights (" + std::to_string(lights) + ")",
+                shapeCountAt);
+    totals.m_Shapes += std::size_t(shapes);
+    totals.m_Models += std::size_t(models);
+    if (totals.m_Shapes > kMaxShapes || totals.m_Models > kMaxModels)
+        in.Fail("the actors hold more than the " + std::to_string(kMaxShapes) + " shapes or " +
+                    std::to_string(kMaxModels) + " models a physics file may",
                 shapeCountAt);
     actor.m_WordA = in.Word("an actor record");
     actor.m_Position = in.Vector("an actor's position");
@@ -286,7 +321,7 @@ PhysicsActor ReadActor(CReader& in, float version, CActorOffsets& offsets)
     }
     // Each count is bounded by the bytes left before anything is allocated.
     in.Need(std::uint64_t(shapes), MinShapeBytes(version), "an actor's shapes");
-    actor.m_Shapes = ReadShapes(in, version, std::size_t(shapes));
+    actor.m_Shapes = ReadShapes(in, version, std::size_t(shapes), &totals);
     in.Need(std::uint64_t(models), kModelBytes, "an actor's models");
     actor.m_Models.resize(std::size_t(models));
     for (PhysicsModel& model : actor.m_Models)
@@ -320,18 +355,20 @@ void PhysicsEntity::LoadFromMemory(const std::uint8_t* data, std::size_t size, c
 
     entity.m_Version = in.Float("the version");
     const float version = entity.m_Version;
-    const std::size_t actorCount = in.Count(MinActorBytes(version), "the actor count");
+    const std::size_t actorCount = in.Count(MinActorBytes(version), "the actor count", kMaxActors);
     std::vector<CActorOffsets> actorOffsets(actorCount);
     entity.m_Actors.reserve(actorCount);
+    CTotals totals;
     for (std::size_t i = 0; i < actorCount; ++i)
-        entity.m_Actors.push_back(ReadActor(in, version, actorOffsets[i]));
+        entity.m_Actors.push_back(ReadActor(in, version, actorOffsets[i], totals));
 
+    // Each skeleton is a rag doll of the scene.
     if (version >= kVersion14)
-        entity.m_SkeletonModels = ReadModels(in, "the skeleton count");
+        entity.m_SkeletonModels = ReadModels(in, "the skeleton count", kMaxActors);
 
     const std::size_t jointSize = version >= kVersion12 ? PhysicsJoint::kSize : PhysicsJoint::kSizeBefore12;
     const std::size_t jointsAt = in.GetOffset() + 4;
-    entity.m_Joints.resize(in.Count(jointSize, "the joint count"));
+    entity.m_Joints.resize(in.Count(jointSize, "the joint count", kMaxJoints));
     for (PhysicsJoint& joint : entity.m_Joints)
         joint = PhysicsJoint::Decode(in.Take(jointSize, "a joint record"), jointSize);
 
@@ -340,7 +377,7 @@ void PhysicsEntity::LoadFromMemory(const std::uint8_t* data, std::size_t size, c
         in.Bytes(joint.m_Raw, "an extended joint record");
 
     const std::size_t freeShapes = in.Count(MinShapeBytes(version), "the free shape count");
-    entity.m_FreeShapes = ReadShapes(in, version, freeShapes);
+    entity.m_FreeShapes = ReadShapes(in, version, freeShapes, nullptr);
     entity.m_FreeModels = ReadModels(in, "the free model count");
     entity.m_FreeLights = ReadLights(in, "the free light count");
 
