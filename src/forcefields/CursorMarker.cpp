@@ -40,6 +40,16 @@ void CCursorMarker::OnUpdate(const CTiming&)
 
 void CCursorMarker::OnRightClick()
 {
+    // A scene of more fields than a level may have would be refused when opened.
+    std::size_t fields = 0;
+    xml::ForEachChild(*m_Node, "Region", [&fields](const xml::CNodePtr&) { ++fields; });
+    if (fields >= physics::kMaxWindRegions) {
+        ShowLine(0,
+                 "The scene holds the " + std::to_string(physics::kMaxWindRegions) +
+                     " force fields a scene may have: delete one to make another.",
+                 true);
+        return;
+    }
     m_NewForceField = AddRegionNode(m_Node, m_GfxObj->GetPos());
     // A field no dialog can confirm would stay in the scene unconfirmed.
     if (!m_Dialogs.ShowCreateDialog(m_NewForceField)) {

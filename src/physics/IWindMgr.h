@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,12 @@
 namespace physics {
 
 class IWindRegion;
+
+// The regions a level's wind may have (a scene's force fields). Each is a box
+// of the world and may lie where all the others do, where the world keeps and
+// tests every pair of them: a scene of 5,000 force fields took 550 MB and its
+// frames half a second each. The shipped scenes have three at most.
+constexpr std::size_t kMaxWindRegions = 64;
 
 // The wind: the regions of the level and their summed air velocity.
 class IWindMgr

@@ -14,15 +14,10 @@ CPhyResourceLoader::CPhyResourceLoader(const xml::CNodePtr& physics, CWindMgr& w
 {
     world.SetDropZoneElevation(
         physics->GetChildById("Info", "Drop zone elevation", "Name,Id")->GetValue<float>());
-    // Each region is a box of the world and may lie where all the others do,
-    // where the world keeps and tests every pair of them: a scene of 5,000
-    // force fields took 550 MB and its frames half a second each. The shipped
-    // scenes have three at most.
-    const std::size_t maxRegions = 64;
     std::size_t regions = 0;
     xml::ForEachChild(*m_Wind, "Region", [&regions](const xml::CNodePtr&) { ++regions; });
-    if (regions > maxRegions)
-        throw CPhyException("its wind has more than the " + std::to_string(maxRegions) +
+    if (regions > kMaxWindRegions)
+        throw CPhyException("its wind has more than the " + std::to_string(kMaxWindRegions) +
                             " regions, or force fields, a level may have");
     m_WindMgr->LoadRegions(m_Wind);
 }

@@ -142,8 +142,9 @@ TEST(XmlRead, TheParsersNetworkAccessFetchesNothing)
         const xercesc::XMLURL address("http://127.0.0.1:9/a.dtd");
         const std::unique_ptr<xercesc::BinInputStream> stream(address.makeNewStream());
         XMLByte buffer[16];
-        if (stream)
+        if (stream) {
             EXPECT_EQ(0u, stream->readBytes(buffer, sizeof buffer));
+        }
     } catch (const xercesc::XMLException&) {
         // Refused: nothing fetched either.
     }
@@ -442,7 +443,7 @@ TEST(PlainRead, LeavesWhatItDoesNotReadToTheFullReader)
         // A name given again after many, first given among the first few or the rest.
         "<a" + Attributes(200) + " n0=\"\"/>", "<a" + Attributes(200) + " n199=\"\"/>",
     };
-    for (const std::string text : broken) {
+    for (const std::string& text : broken) {
         CPlainTree plain;
         EXPECT_FALSE(xml::ReadPlainXml(text, "m", plain)) << text;
         EXPECT_EQ("", FullRead(text)) << text;

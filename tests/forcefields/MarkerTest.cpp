@@ -191,6 +191,21 @@ TEST_F(MarkerTest, DeletedFieldLeavesTheEditorAndTheLevel)
     EXPECT_TRUE(WindMgr().GetRegions().empty());
 }
 
+// A scene of more fields than a level may have would be refused when opened:
+// the cursor makes no field past them, and says why.
+TEST_F(MarkerTest, TheCursorMakesNoFieldPastWhatASceneMayHave)
+{
+    for (std::size_t i = 0; i < physics::kMaxWindRegions; ++i)
+        PlaceField(CVector(float(i), 0, 0));
+    ASSERT_EQ(physics::kMaxWindRegions, m_Wind->GetChildren().size());
+    PlaceField(CVector(-5, 0, 0));
+    EXPECT_EQ(int(physics::kMaxWindRegions), m_Dialogs.m_Creates);
+    EXPECT_EQ(physics::kMaxWindRegions, m_Wind->GetChildren().size());
+    EXPECT_EQ(physics::kMaxWindRegions, WindMgr().GetRegions().size());
+    EXPECT_EQ("The scene holds the 64 force fields a scene may have: delete one to make another.",
+              m_Console.GetLine(0));
+}
+
 TEST_F(MarkerTest, CancelledOrUnshownCreateDialogLeavesNoField)
 {
     m_Dialogs.m_Confirm = false;
