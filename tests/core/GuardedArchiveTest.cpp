@@ -1,6 +1,7 @@
 // A drop zone's resource folder is the user's: whatever stands under a name
 // in it, the rendering engine's reading of it neither waits nor fills the
-// memory (a picture is decoded whole), and says which file it refused and why.
+// memory (a picture is decoded whole, a mesh read as its counts claim), and
+// says which file it refused and why.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <memory>
 
 #include <OgreResourceGroupManager.h>
@@ -37,6 +39,12 @@ std::string PngHead(std::uint32_t width, std::uint32_t height)
 void Write(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class GuardedArchiveTest : public ::testing::Test
@@ -127,6 +135,12 @@ TEST_F(GuardedArchiveTest, AFileThatIsNoneOrTooLargeIsRefusedByName)
              Write(path, std::string("\0\0\x02\0\0\0\0\0\0\0\0\0\xFF\xFF\xFF\xFF\x20\0", 18));
          },
          "it is a picture of 4294836225 pixels, more than the 67108864 one may have"},
+        // A mesh whose first part claims 4 GB: judged as a mesh by its bytes, whatever its name.
+        {"Tile.dds",
+         [](const std::string& path) {
+             Write(path, std::string("\0\x10[MeshSerializer_v1.100]\n\0\x30\xFF\xFF\xFF\xFF\0", 33));
+         },
+         "it is a damaged mesh: a part at byte 26 claims 4294967295 bytes, but 7 are left"},
         // Stored top row first, its height is negative.
         {"TopDown.bmp",
          [](const std::string& path) {
@@ -151,6 +165,8 @@ TEST_F(GuardedArchiveTest, AFileIsReadWholeAndAPipeAmongTheScriptsEndsTheirReadi
 {
     std::ofstream(File("Plain.txt")) << "a plain file";
     Write(File("Largest.png"), PngHead(8192, 8192));
+    const std::string cube = ReadFile("../data/gfx/meshes/Cube.mesh");
+    Write(File("Cube.mesh"), cube);
     const std::string pipe = File("Evil.material");
     ::mkfifo(pipe.c_str(), 0644);
     AddFolder();
@@ -158,6 +174,8 @@ TEST_F(GuardedArchiveTest, AFileIsReadWholeAndAPipeAmongTheScriptsEndsTheirReadi
               Ogre::ResourceGroupManager::getSingleton().openResource("Plain.txt", kGroup)->getAsString());
     EXPECT_EQ(PngHead(8192, 8192),
               Ogre::ResourceGroupManager::getSingleton().openResource("Largest.png", kGroup)->getAsString());
+    // Checked, and handed on from its start.
+    EXPECT_EQ(cube, Ogre::ResourceGroupManager::getSingleton().openResource("Cube.mesh", kGroup)->getAsString());
 
     const std::string outcome =
         Outcome([] { Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup(kGroup); }, pipe);

@@ -16,6 +16,7 @@
 #include <OgreFileSystem.h>
 
 #include "core/FileAccess.h"
+#include "core/ogre/MeshFileCheck.h"
 
 namespace wrappers {
 
@@ -204,6 +205,10 @@ Ogre::DataStreamPtr CGuardedArchive::open(const Ogre::String& filename, bool rea
     if (pixels > MAX_PICTURE_PIXELS) {
         reason = "it is a picture of " + std::to_string(pixels) + " pixels, more than the " +
                  std::to_string(MAX_PICTURE_PIXELS) + " one may have";
+        std::fclose(stream);
+        stream = nullptr;
+    }
+    if (stream && !(reason = CheckMeshFile(stream)).empty()) {
         std::fclose(stream);
         stream = nullptr;
     }
