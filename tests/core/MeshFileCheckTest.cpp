@@ -538,6 +538,10 @@ TEST(MeshFileCheck, HostileMeshesAreRefusedWithTheirReason)
              m.getAnimation("Poses")->getVertexTrack(1)->getVertexPoseKeyFrame(0)->addPoseReference(999, 1.0f);
          }),
          "it is a damaged mesh: a key frame takes pose 999, which is not of its vertices"},
+        {"a key frame taking a pose twice", madeWith([](Ogre::Mesh& m) {
+             m.getAnimation("Poses")->getVertexTrack(1)->getVertexPoseKeyFrame(1)->addPoseReference(0, 1.0f);
+         }),
+         "it is a damaged mesh: a key frame takes pose 0 twice"},
         {"an animation of no sub-mesh",
          madeWith([](Ogre::Mesh& m) { m.getAnimation("Poses")->createVertexTrack(500, Ogre::VAT_POSE); }),
          "it is a damaged mesh: an animation moves sub-mesh 499 of 2"},
@@ -551,6 +555,11 @@ TEST(MeshFileCheck, HostileMeshesAreRefusedWithTheirReason)
              return bytes;
          },
          "it is a damaged mesh: edges are given for level of detail 7 of 3"},
+        {"edge groups sharing their triangles", madeWith([](Ogre::Mesh& m) {
+             Ogre::EdgeData::EdgeGroupList& groups = m.getEdgeList(0)->edgeGroups;
+             groups.push_back(groups.front());
+         }),
+         "it is a damaged mesh: edge groups share their triangles"},
         {"an edge list's triangle past the vertices",
          madeWith([](Ogre::Mesh& m) { m.getEdgeList(0)->triangles[0].vertIndex[0] = 1000000; }),
          "it is a damaged mesh: an edge group's triangle uses vertices it does not have"},

@@ -151,14 +151,32 @@ public:
             Finite(what);
     }
 
-    // The largest of `count` indices plus one, 0 for none.
+    // The largest of `count` indices plus one, 0 for none; a window at a time,
+    // for the faces are a good part of a mesh.
     std::uint64_t IndexSpan(std::uint32_t count, bool wide)
     {
-        NeedItems(count, wide ? 4 : 2, "indices");
-        std::uint64_t span = 0;
-        for (std::uint32_t i = 0; i < count; ++i)
-            span = std::max<std::uint64_t>(span, (wide ? U32("an index") : U16("an index")) + std::uint64_t(1));
-        return span;
+        const std::size_t size = wide ? 4 : 2;
+        NeedItems(count, size, "indices");
+        std::uint32_t largest = 0;
+        for (std::size_t left = count; left > 0;) {
+            const std::size_t run = m_File ? std::min(left, kWindowSize / size) : left;
+            const std::uint8_t* at = At(run * size);
+            for (std::size_t i = 0; i < run; ++i, at += size) {
+                std::uint32_t index = 0;
+                if (wide) {
+                    std::memcpy(&index, at, 4);
+                    index = m_Swapped ? __builtin_bswap32(index) : index;
+                } else {
+                    std::uint16_t narrow = 0;
+                    std::memcpy(&narrow, at, 2);
+                    index = m_Swapped ? static_cast<std::uint16_t>(narrow >> 8 | narrow << 8) : narrow;
+                }
+                largest = std::max(largest, index);
+            }
+            m_Position += run * size;
+            left -= run;
+        }
+        return count == 0 ? 0 : largest + std::uint64_t(1);
     }
 
     // A name: the reader takes it to the next line feed, and drops a carriage return before it.
@@ -686,6 +704,7 @@ private:
         m_Bytes.NeedItems(groupCount, groupSize, "edge groups");
         // Each group's vertex set and its number of vertices.
         std::vector<std::pair<std::uint32_t, std::uint32_t>> groups;
+        std::uint64_t grouped = 0;
         for (std::uint32_t group = 0; group < groupCount; ++group) {
             if (!m_Bytes.NextChunk({Ogre::M_EDGE_GROUP}))
                 Damaged("an edge list lacks its groups");
@@ -697,6 +716,11 @@ private:
                 const std::uint32_t count = m_Bytes.U32(what);
                 if (std::uint64_t(first) + count > triangleCount)
                     Damaged("an edge group's triangles reach past the " + Text(triangleCount) + " of its list");
+                // The engine goes through every group's triangles for each
+                // shadow: groups sharing them would multiply the work.
+                grouped += count;
+                if (grouped > triangleCount)
+                    Damaged("edge groups share their triangles");
                 for (std::uint32_t t = first; t < first + count; ++t)
                     if (triangles[t].m_Set != set || triangles[t].m_Span > vertices.m_Count)
                         Damaged("an edge group's triangle uses vertices it does not have");
@@ -791,13 +815,23 @@ private:
                 if (id == Ogre::M_ANIMATION_MORPH_KEYFRAME)
                     ReadMorphKeyFrame(vertices, target);
                 else
-                    while (m_Bytes.NextChunk({Ogre::M_ANIMATION_POSE_REF})) {
-                        const std::uint16_t pose = m_Bytes.U16("a key frame");
-                        m_Bytes.Finite("a key frame");
-                        if (pose >= m_Poses.size() || m_Poses[pose] != target)
-                            Damaged("a key frame takes pose " + Text(pose) + ", which is not of its vertices");
-                    }
+                    ReadPoseKeyFrame(target);
             }
+        }
+    }
+
+    // The engine moves the vertices by every pose a key frame takes, each
+    // frame: a pose taken again and again would multiply the work.
+    void ReadPoseKeyFrame(std::uint16_t target)
+    {
+        std::set<std::uint16_t> taken;
+        while (m_Bytes.NextChunk({Ogre::M_ANIMATION_POSE_REF})) {
+            const std::uint16_t pose = m_Bytes.U16("a key frame");
+            m_Bytes.Finite("a key frame");
+            if (pose >= m_Poses.size() || m_Poses[pose] != target)
+                Damaged("a key frame takes pose " + Text(pose) + ", which is not of its vertices");
+            if (!taken.insert(pose).second)
+                Damaged("a key frame takes pose " + Text(pose) + " twice");
         }
     }
 
