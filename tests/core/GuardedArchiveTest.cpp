@@ -1,6 +1,7 @@
 // A drop zone's resource folder is the user's: whatever stands under a name
 // in it, the rendering engine's reading of it neither waits nor fills the
-// memory (a picture is decoded whole), and says which file it refused and why.
+// memory (a picture is decoded whole, a mesh read as its counts claim), and
+// says which file it refused and why.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 
 #include <boost/filesystem/path.hpp>
 #include <future>
+#include <iterator>
 #include <memory>
 
 #include <OgreArchiveManager.h>
@@ -37,9 +39,28 @@ std::string PngHead(std::uint32_t width, std::uint32_t height)
     return head + std::string("\x08\x06\0\0\0", 5);
 }
 
+// The header of a DDS picture: its size, its depth and its second caps (a volume's, a cube map's).
+std::string DdsHead(std::uint32_t width, std::uint32_t height, std::uint32_t depth, std::uint32_t caps)
+{
+    std::string head("DDS ", 4);
+    for (const std::uint32_t value : {124u, 0x801007u, height, width, 0u, depth, 0u})
+        for (int shift = 0; shift < 32; shift += 8)
+            head += static_cast<char>(value >> shift & 0xFF);
+    head += std::string(44 + 32 + 4, '\0');
+    for (int shift = 0; shift < 32; shift += 8)
+        head += static_cast<char>(caps >> shift & 0xFF);
+    return head + std::string(12, '\0');
+}
+
 void Write(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class GuardedArchiveTest : public ::testing::Test
@@ -130,6 +151,36 @@ TEST_F(GuardedArchiveTest, AFileThatIsNoneOrTooLargeIsRefusedByName)
              Write(path, std::string("\0\0\x02\0\0\0\0\0\0\0\0\0\xFF\xFF\xFF\xFF\x20\0", 18));
          },
          "it is a picture of 4294836225 pixels, more than the 67108864 one may have"},
+        // Every slice of a volume and each face of a cube map is a picture of the header's size.
+        {"Volume.dds", [](const std::string& path) { Write(path, DdsHead(256, 256, 8000, 0x200000)); },
+         "it is a picture of 524288000 pixels, more than the 67108864 one may have"},
+        {"Cube.dds", [](const std::string& path) { Write(path, DdsHead(4096, 4096, 0, 0xFE00)); },
+         "it is a picture of 100663296 pixels, more than the 67108864 one may have"},
+        // The engine's compressed kinds: ETC in PKM and KTX (here a cube map), and ASTC.
+        {"Bomb.pkm",
+         [](const std::string& path) { Write(path, std::string("PKM 10\0\0\xFF\xFC\xFF\xFC\xFF\xFC\xFF\xFC", 16)); },
+         "it is a picture of 4294443024 pixels, more than the 67108864 one may have"},
+        {"Bomb.ktx",
+         [](const std::string& path) {
+             std::string head("\xABKTX 11\xBB\r\n\x1A\n", 12);
+             for (const std::uint32_t value :
+                  {0x04030201u, 0u, 1u, 0u, 0x8D64u, 0x1907u, 16384u, 16384u, 0u, 0u, 6u, 1u, 0u})
+                 for (int shift = 0; shift < 32; shift += 8)
+                     head += static_cast<char>(value >> shift & 0xFF);
+             Write(path, head);
+         },
+         "it is a picture of 1610612736 pixels, more than the 67108864 one may have"},
+        {"Bomb.astc",
+         [](const std::string& path) {
+             Write(path, std::string("\x13\xAB\xA1\x5C\x04\x04\x01\xFF\xFF\0\xFF\xFF\0\x01\0\0", 16));
+         },
+         "it is a picture of 4294836225 pixels, more than the 67108864 one may have"},
+        // A mesh whose first part claims 4 GB: judged as a mesh by its bytes, whatever its name.
+        {"Tile.dds",
+         [](const std::string& path) {
+             Write(path, std::string("\0\x10[MeshSerializer_v1.100]\n\0\x30\xFF\xFF\xFF\xFF\0", 33));
+         },
+         "it is a damaged mesh: a part at byte 26 claims 4294967295 bytes, but 7 are left"},
         // Stored top row first, its height is negative.
         {"TopDown.bmp",
          [](const std::string& path) {
@@ -154,6 +205,10 @@ TEST_F(GuardedArchiveTest, AFileIsReadWholeAndAPipeAmongTheScriptsEndsTheirReadi
 {
     std::ofstream(File("Plain.txt")) << "a plain file";
     Write(File("Largest.png"), PngHead(8192, 8192));
+    // Its depth counts only in a volume.
+    Write(File("Flat.dds"), DdsHead(8192, 8192, 8000, 0));
+    const std::string cube = ReadFile("../data/gfx/meshes/Cube.mesh");
+    Write(File("Cube.mesh"), cube);
     const std::string pipe = File("Evil.material");
     ::mkfifo(pipe.c_str(), 0644);
     AddFolder();
@@ -161,6 +216,10 @@ TEST_F(GuardedArchiveTest, AFileIsReadWholeAndAPipeAmongTheScriptsEndsTheirReadi
               Ogre::ResourceGroupManager::getSingleton().openResource("Plain.txt", kGroup)->getAsString());
     EXPECT_EQ(PngHead(8192, 8192),
               Ogre::ResourceGroupManager::getSingleton().openResource("Largest.png", kGroup)->getAsString());
+    EXPECT_EQ(DdsHead(8192, 8192, 8000, 0),
+              Ogre::ResourceGroupManager::getSingleton().openResource("Flat.dds", kGroup)->getAsString());
+    // Checked, and handed on from its start.
+    EXPECT_EQ(cube, Ogre::ResourceGroupManager::getSingleton().openResource("Cube.mesh", kGroup)->getAsString());
 
     const std::string outcome =
         Outcome([] { Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup(kGroup); }, pipe);

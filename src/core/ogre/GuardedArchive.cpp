@@ -16,6 +16,7 @@
 #include <OgreFileSystem.h>
 
 #include "core/FileAccess.h"
+#include "core/ogre/MeshFileCheck.h"
 
 namespace wrappers {
 
@@ -68,6 +69,11 @@ std::uint32_t LittleEndian(const unsigned char* at, int bytes)
     return value;
 }
 
+std::uint64_t Times(std::uint64_t a, std::uint64_t b)
+{
+    return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b;
+}
+
 bool StartsWith(const unsigned char* head, std::size_t got, const char* magic, std::size_t length)
 {
     return got >= length && std::equal(magic, magic + length, reinterpret_cast<const char*>(head));
@@ -94,17 +100,18 @@ std::vector<std::uint64_t> HeaderNumbers(const unsigned char* head, std::size_t 
     return numbers;
 }
 
-// The pixels the picture's header claims (width times height); 0 when it
-// is no picture or says nothing. Judged by the bytes, not by the name: the
-// decoder takes a picture of any kind it knows under any picture's name.
+// The pixels the picture's header claims (width times height, times its
+// slices, layers or faces); 0 when it is no picture or says nothing. Judged
+// by the bytes, not by the name: the decoder takes a picture of any kind it
+// knows under any picture's name.
 std::uint64_t ClaimedPixels(std::FILE* file, const std::string& name)
 {
     const std::size_t dot = name.rfind('.');
     std::string kind = dot == std::string::npos ? std::string() : name.substr(dot + 1);
     for (char& c : kind)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    static const char* const pictures[] = {"png", "jpg", "jpeg", "bmp", "tga", "dds", "psd",
-                                           "gif", "hdr", "pic",  "pnm", "ppm", "pgm"};
+    static const char* const pictures[] = {"png", "jpg", "jpeg", "bmp", "tga", "dds", "psd", "gif",
+                                           "hdr", "pic", "pnm",  "ppm", "pgm", "pkm", "ktx", "astc"};
     if (std::find(std::begin(pictures), std::end(pictures), kind) == std::end(pictures))
         return 0;
     // A JPEG's frame header may follow 64 kB of other segments.
@@ -115,8 +122,29 @@ std::uint64_t ClaimedPixels(std::FILE* file, const std::string& name)
     const auto pixels = [](std::uint64_t width, std::uint64_t height) { return width * height; };
     if (StartsWith(head, got, "\x89PNG", 4) && got >= 24)
         return pixels(BigEndian(head + 16, 4), BigEndian(head + 20, 4));
-    if (StartsWith(head, got, "DDS ", 4) && got >= 20)
-        return pixels(LittleEndian(head + 16, 4), LittleEndian(head + 12, 4));
+    if (StartsWith(head, got, "DDS ", 4) && got >= 20) {
+        // A volume's every slice and a cube's six faces are pictures of that size.
+        const std::uint32_t caps = got >= 116 ? LittleEndian(head + 112, 4) : 0;
+        const std::uint64_t slices = caps & 0x200000 ? std::max<std::uint32_t>(LittleEndian(head + 24, 4), 1) : 1;
+        return Times(Times(pixels(LittleEndian(head + 16, 4), LittleEndian(head + 12, 4)), slices),
+                     caps & 0x200 ? 6 : 1);
+    }
+    // The engine's own readers of compressed pictures (ETC, ASTC), whose
+    // sizes run to 65535 or more on a side.
+    if (StartsWith(head, got, "PKM ", 4) && got >= 16)
+        return pixels(std::max(BigEndian(head + 8, 2), BigEndian(head + 12, 2)),
+                      std::max(BigEndian(head + 10, 2), BigEndian(head + 14, 2)));
+    if (StartsWith(head, got, "\xABKTX 11\xBB\r\n\x1A\n", 12) && got >= 56) {
+        // Its numbers in the byte order its endianness field shows; the
+        // depth, layers and faces multiply its pictures.
+        const auto number = [&](int at) {
+            return std::max<std::uint32_t>(head[12] == 0x01 ? LittleEndian(head + at, 4) : BigEndian(head + at, 4), 1);
+        };
+        return Times(Times(Times(pixels(number(36), number(40)), number(44)), number(48)), number(52));
+    }
+    if (StartsWith(head, got, "\x13\xAB\xA1\x5C", 4) && got >= 16)
+        return Times(pixels(LittleEndian(head + 7, 3), LittleEndian(head + 10, 3)),
+                     std::max<std::uint32_t>(LittleEndian(head + 13, 3), 1));
     if (StartsWith(head, got, "BM", 2) && got >= 26) {
         // A negative height is a picture stored top row first.
         const std::int32_t height = static_cast<std::int32_t>(LittleEndian(head + 22, 4));
@@ -228,6 +256,10 @@ Ogre::DataStreamPtr CGuardedArchive::open(const Ogre::String& filename, bool rea
     if (pixels > MAX_PICTURE_PIXELS) {
         reason = "it is a picture of " + std::to_string(pixels) + " pixels, more than the " +
                  std::to_string(MAX_PICTURE_PIXELS) + " one may have";
+        std::fclose(stream);
+        stream = nullptr;
+    }
+    if (stream && !(reason = CheckMeshFile(stream)).empty()) {
         std::fclose(stream);
         stream = nullptr;
     }
