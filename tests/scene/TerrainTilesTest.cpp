@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
 #include <OGRE/OgreEntity.h>
 #include <OGRE/OgreSubEntity.h>
 
@@ -95,6 +99,30 @@ TEST_F(TerrainTilesTest, TileNamesAreXDotZ)
         }
         EXPECT_EQ(before, CSceneCounts(Level())) << name;
     }
+}
+
+// A tile is paged in only as the jumper nears it: one whose mesh is damaged
+// refuses the zone as it loads, not a hole in the ground during the jump.
+TEST_F(TerrainTilesTest, ADamagedTileRefusesTheZoneByItsName)
+{
+    m_Zone.WriteTiles("dz", {{"0.0", "0,0,0"}, {"1.0", "100,0,0"}}, "0,0,0", "200,20,100", 100);
+    std::ifstream shipped("../data/gfx/meshes/cube.mesh", std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 100u);
+    std::ofstream(m_Zone.Folder() + "dz.1.0.0.mesh", std::ios::binary) << whole.substr(0, whole.size() / 2);
+    const CSceneCounts before(Level());
+    try {
+        Make(m_Zone.Scene("TerrainLod0Distance='10000' DeepestPoint='-5'", {},
+                          "<FileSystem Path='" + m_Zone.Folder() + "'/>"));
+        ADD_FAILURE() << "the zone was loaded";
+    } catch (const std::runtime_error& e) {
+        const std::string text = e.what();
+        EXPECT_EQ(0u, text.find("A terrain tile of " + m_Zone.Folder() + "tiles.xml cannot be used: Cannot open file: " +
+                                m_Zone.Folder()))
+            << text;
+        EXPECT_NE(std::string::npos, text.find("dz.1.0.0.mesh (it is a damaged mesh")) << text;
+    }
+    EXPECT_EQ(before, CSceneCounts(Level()));
 }
 
 TEST_F(TerrainTilesTest, ThePlaneUnderTheTerrainLiesUnderAllOfIt)

@@ -407,6 +407,9 @@ void CDotScene::LoadTerrain(const xml::CNodePtr& terrain, float progressStart, f
     m_TileEntities = std::make_shared<CEntityCache>(m_SceneMgr);
     m_TerrainRayTest = std::make_shared<sds::CTerrainRayTest>();
     m_TerrainLoader = std::make_shared<CTerrainLoader>(m_SceneMgr, tiles, 1, m_TileEntities, m_TerrainRayTest);
+    const std::string damaged = m_TerrainLoader->DamagedTile();
+    if (!damaged.empty())
+        throw std::runtime_error("A terrain tile of " + path + tilesFile + " cannot be used: " + damaged);
     m_PagedGeometry->setPageLoader(m_TerrainLoader.get());
     m_GfxMgr->SetTerrainRayTest(m_TerrainRayTest);
 

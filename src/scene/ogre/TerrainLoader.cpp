@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <OGRE/OgreResourceGroupManager.h>
+
 #include "scene/ogre/MeshToTriangles.h"
 
 namespace wrappers {
@@ -18,6 +20,22 @@ CTerrainLoader::CTerrainLoader(Ogre::SceneManager* sceneMgr, const xml::CNodePtr
         m_MaxZ = std::max(m_MaxZ, key.z);
         m_Tiles[key] = CTerrainTile{prefix + name + ".0.mesh", xml::ParseVector(tile->GetAttribute("Pos")->GetValue())};
     });
+}
+
+std::string CTerrainLoader::DamagedTile() const
+{
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    for (const auto& entry : m_Tiles) {
+        const std::string& mesh = entry.second.m_Mesh;
+        if (!groups.resourceExistsInAnyGroup(mesh))
+            continue;
+        try {
+            groups.openResource(mesh, Ogre::RGN_AUTODETECT)->close();
+        } catch (const Ogre::Exception& e) {
+            return e.getDescription();
+        }
+    }
+    return std::string();
 }
 
 void CTerrainLoader::loadPage(Forests::PageInfo& page)

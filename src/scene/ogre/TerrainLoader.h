@@ -43,6 +43,11 @@ public:
         m_Placed = 0;
     }
 
+    // Why a tile's mesh, there but damaged, cannot be used (the first such);
+    // empty when every tile there can. Paged in during the jump, a damaged
+    // tile would leave a hole in the ground unsaid.
+    std::string DamagedTile() const;
+
     int GetMaxX() const { return m_MaxX; }
     int GetMaxZ() const { return m_MaxZ; }
 
