@@ -284,6 +284,27 @@ private:
 // what each adds is asked by comparing with the version that brought it.
 enum class EMeshVersion { V1_30, V1_40, V1_41, V1_8, V1_100 };
 
+// An animation's name and length, and its base key frame's if it has one
+// (chunk `baseInfo`), counted against the animations one may have.
+inline void ReadAnimationHead(CBytes& bytes, std::size_t& animations, std::uint16_t baseInfo)
+{
+    if (++animations > kMaxAnimations)
+        Refuse("of more than the " + Text(kMaxAnimations) + " animations one may have");
+    bytes.Line("an animation");
+    bytes.Finite("an animation");
+    if (bytes.NextChunk({baseInfo})) {
+        bytes.Line("an animation");
+        bytes.Finite("an animation");
+    }
+}
+
+// One more animation track, counted against the tracks one may have.
+inline void CountTrack(std::size_t& tracks)
+{
+    if (++tracks > kMaxTracks)
+        Refuse("of more than the " + Text(kMaxTracks) + " animation tracks one may have");
+}
+
 // Walk the file's chunks after its header; throw CRefusal for what the engine
 // must not be given.
 void WalkMesh(CBytes& in, EMeshVersion version);

@@ -514,18 +514,10 @@ private:
 
     void ReadAnimation()
     {
-        if (++m_Animations > kMaxAnimations)
-            Refuse("of more than the " + Text(kMaxAnimations) + " animations one may have");
-        m_Bytes.Line("an animation");
-        m_Bytes.Finite("an animation");
-        if (m_Bytes.NextChunk({Ogre::M_ANIMATION_BASEINFO})) {
-            m_Bytes.Line("an animation");
-            m_Bytes.Finite("an animation");
-        }
+        ReadAnimationHead(m_Bytes, m_Animations, Ogre::M_ANIMATION_BASEINFO);
         std::set<std::uint16_t> targets;
         while (m_Bytes.NextChunk({Ogre::M_ANIMATION_TRACK})) {
-            if (++m_Tracks > kMaxTracks)
-                Refuse("of more than the " + Text(kMaxTracks) + " animation tracks one may have");
+            CountTrack(m_Tracks);
             const std::uint16_t type = m_Bytes.U16("an animation track");
             const std::uint16_t target = m_Bytes.U16("an animation track");
             if (type != Ogre::VAT_MORPH && type != Ogre::VAT_POSE)

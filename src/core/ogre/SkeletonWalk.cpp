@@ -97,18 +97,10 @@ private:
 
     void ReadAnimation()
     {
-        if (++m_Animations > kMaxAnimations)
-            Refuse("of more than the " + Text(kMaxAnimations) + " animations one may have");
-        m_Bytes.Line("an animation");
-        m_Bytes.Finite("an animation");
-        if (m_Bytes.NextChunk({Ogre::SKELETON_ANIMATION_BASEINFO})) {
-            m_Bytes.Line("an animation");
-            m_Bytes.Finite("an animation");
-        }
+        ReadAnimationHead(m_Bytes, m_Animations, Ogre::SKELETON_ANIMATION_BASEINFO);
         std::set<std::uint16_t> bones;
         while (m_Bytes.NextChunk({Ogre::SKELETON_ANIMATION_TRACK})) {
-            if (++m_Tracks > kMaxTracks)
-                Refuse("of more than the " + Text(kMaxTracks) + " animation tracks one may have");
+            CountTrack(m_Tracks);
             const std::uint16_t bone = m_Bytes.U16("an animation track");
             if (!m_Bones.count(bone))
                 Damaged("an animation moves bone " + Text(bone) + ", which is not there");
