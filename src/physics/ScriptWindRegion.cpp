@@ -1,5 +1,6 @@
 #include "physics/ScriptWindRegion.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/ILogMgr.h"
@@ -172,7 +173,12 @@ sds::CVector CScriptWindRegion::CalculateForce(const sds::CVector& position)
         m_ReportedNonFinite = true;
         return sds::CVector::ZERO;
     }
-    if (force.Length() > m_MaxWindStrength) {
+    // A force whose squares overflow has a length of infinity, and Normalize
+    // would make it nothing: its direction is taken from it scaled down first.
+    const bool beyondFloat = !std::isfinite(force.Length());
+    if (beyondFloat)
+        force = force / std::max({std::fabs(force.x), std::fabs(force.y), std::fabs(force.z)});
+    if (beyondFloat || force.Length() > m_MaxWindStrength) {
         force.Normalize();
         force *= m_MaxWindStrength;
     }

@@ -300,6 +300,60 @@ TEST_F(CameraTest, LookAtFacesThePoint)
     }
 }
 
+// A point where the camera stands gives no direction, and a place of no
+// number is none: the camera keeps its view and its place.
+TEST_F(CameraTest, LookAtItsOwnPlaceOrSetPosNowhereKeepsTheCamera)
+{
+    sds::ICamera& camera = Camera();
+    camera.LookAt(kFreeOffset + CVector(5, 3, 5));
+    const CVector dir = camera.GetDir();
+    camera.LookAt(kFreeOffset);
+    EXPECT_VECTOR_NEAR(dir, camera.GetDir(), 1e-6f);
+    for (const CVector& nowhere : {CVector(NAN, 0, 0), CVector(0, INFINITY, 0), CVector(0, 0, -INFINITY)}) {
+        camera.SetPos(nowhere);
+        camera.LookAt(nowhere);
+        EXPECT_VECTOR_NEAR(kFreeOffset, camera.GetPos(), 1e-3f);
+        EXPECT_VECTOR_NEAR(dir, camera.GetDir(), 1e-6f);
+    }
+}
+
+// Scales a script may set, finite but so large that a step or a turn
+// overflows: the step or turn is not taken, and the camera stays somewhere.
+TEST_F(CameraTest, StepsAndTurnsBeyondAFloatAreNotTaken)
+{
+    const struct
+    {
+        const char* what;
+        int mode;
+        int code;
+        float change;
+        float moveScale;
+        float mouseScale;
+    } cases[] = {
+        {"free flight at 1e38 m/s", ev::camera_free, ev::camera_forward, 0.0f, 1e38f, 1.0f},
+        {"a free turn by a mouse scale of 3e38", ev::camera_free, ev::camera_yaw, 10.0f, 20.0f, 3e38f},
+        {"an orbit's zoom at 3e38 m/s", ev::camera_around, ev::camera_back, 0.0f, 3e38f, 1.0f},
+        {"an orbit's turn by a mouse scale of 3e38", ev::camera_around, ev::camera_yaw, 10.0f, 20.0f, 3e38f},
+    };
+    sds::ICamera& camera = Camera();
+    const sds::CGfxObjPtr box = m_Mgr->CreateBox(CVector(1, 1, 1));
+    box->SetPos(kBoxPos);
+    camera.Attach(box);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        camera.SetMode(c.mode);
+        camera.SetMoveScale(c.moveScale);
+        camera.SetMouseScale(c.mouseScale);
+        for (int frame = 0; frame < 6; ++frame) {
+            Send(c.code, true, c.change);
+            Step(2.0f);
+            ASSERT_TRUE(camera.GetPos().IsFinite()) << frame << ": " << sds::VectorToString(camera.GetPos());
+            ASSERT_TRUE(camera.GetDir().IsFinite()) << frame << ": " << sds::VectorToString(camera.GetDir());
+        }
+        Send(c.code, false);
+    }
+}
+
 TEST_F(CameraTest, ListenerHearsThePoseBeforeTheStep)
 {
     std::vector<std::vector<CVector>> heard;

@@ -147,6 +147,38 @@ TEST_F(ScriptCameraOgreTest, CameraUpdateFromAScriptIsAScriptError)
     EXPECT_EQ(ev::camera_script1, Camera().GetMode());
 }
 
+// A script's values of no number reach neither the camera's nodes nor its
+// projection, where the engine aborts on them (or draws nothing from then on):
+// the camera keeps its place and view, and the frames are drawn.
+TEST_F(ScriptCameraOgreTest, ValuesOfNoNumberLeaveTheCameraAndTheFrame)
+{
+    auto controller = Script(R"(
+function Initialize() Camera:SetPos(CVector(5, 20, 50)) Camera:LookAt(CVector(0, 0, 0)) end
+function Update()
+    Camera:SetPos(CVector(0/0, 0, 0))
+    Camera:LookAt(CVector(math.huge, 0, 0))
+    Camera:SetNearClipDistance(0/0)
+    Camera:SetNearClipDistance(0)
+    Camera:SetRotX(0/0)
+    Camera:SetMoveScale(math.huge)
+end
+)");
+    Run(ev::camera_script2, *controller);
+    const CVector dir = Camera().GetDir();
+    const float nearClip = Camera().GetNearClipDistance();
+    for (int frame = 0; frame < 3; ++frame) {
+        Step(0.1f);
+        COgreTestEnvironment::Get().RenderFrame();
+    }
+    EXPECT_FALSE(controller->HasFailed());
+    EXPECT_VECTOR_NEAR(CVector(5, 20, 50), Camera().GetPos(), 1e-4f);
+    EXPECT_VECTOR_NEAR(dir, Camera().GetDir(), 1e-6f);
+    EXPECT_EQ(nearClip, Camera().GetNearClipDistance());
+    EXPECT_TRUE(IsFinite(Camera().GetWorldSpaceCorner(sds::ICamera::BOTTOM_LEFT_FAR)));
+    EXPECT_TRUE(m_Log.HasContaining("Warning: Camera script " + m_File + ": Camera:SetPos("));
+    EXPECT_FALSE(HasErrors());
+}
+
 // The four scripts the configuration names follow a jumper coming down toward
 // the target for 100 frames without a failure, each ending up facing him; with
 // a trajectory on show each faces the middle of its box.

@@ -191,6 +191,93 @@ function Update() end
     EXPECT_EQ("Ortho", m_Camera.m_Projection);
 }
 
+// A value the camera cannot take is refused: the camera keeps what it had,
+// the script goes on, and the first refusal of a run is logged and told.
+TEST_F(ScriptCameraTest, ValuesOfNoNumberAreRefusedAndTheScriptGoesOn)
+{
+    struct Case
+    {
+        const char* call;
+        const char* told; // how the log names the call
+    };
+    const Case cases[] = {
+        {"Camera:SetPos(CVector(0/0, 0, 0))", "Camera:SetPos("},
+        {"Camera:SetPos(CVector(1, math.huge, 0))", "Camera:SetPos(1,inf,0)"},
+        {"Camera:SetPos(CVector(1e39, 0, 0))", "Camera:SetPos(inf,0,0)"},
+        {"Camera:LookAt(CVector(0, -math.huge, 0))", "Camera:LookAt(0,-inf,0)"},
+        {"Camera:SetNearClipDistance(0)", "Camera:SetNearClipDistance(0)"},
+        {"Camera:SetNearClipDistance(-2)", "Camera:SetNearClipDistance(-2)"},
+        {"Camera:SetNearClipDistance(0/0)", "Camera:SetNearClipDistance("},
+        {"Camera:SetNearClipDistance(math.huge)", "Camera:SetNearClipDistance(inf)"},
+        {"Camera:SetMoveScale(0/0)", "Camera:SetMoveScale("},
+        {"Camera:SetMouseScale(math.huge)", "Camera:SetMouseScale(inf)"},
+        {"Camera:SetAcceleration(-math.huge)", "Camera:SetAcceleration(-inf)"},
+        {"Camera:SetAccelerationInc(0/0)", "Camera:SetAccelerationInc("},
+        {"Camera:SetRotX(0/0)", "Camera:SetRotX("},
+        {"Camera:SetRotY(math.huge)", "Camera:SetRotY(inf)"},
+        {"Camera:SetTotalRotX(0/0)", "Camera:SetTotalRotX("},
+        {"Camera:SetTotalRotY(-math.huge)", "Camera:SetTotalRotY(-inf)"},
+        {"Camera:SetMode(0)", "Camera:SetMode(0)"},
+        {"Camera:SetMode(0/0)", "Camera:SetMode("},
+        {"Camera:SetMode(1e300)", "Camera:SetMode(1e+300)"},
+        {"Camera:SetMotionController(1000000, nil)", "Camera:SetMotionController(1e+06)"},
+        {"Camera:ResetMotionController(-5)", "Camera:ResetMotionController(-5)"},
+        {"assert(not Camera:FindObjUnderCursor(0/0, 0.5, 2))", "Camera:FindObjUnderCursor("},
+        {"assert(Camera:ViewportPosToWorldPos(0.5, math.huge, CVector(0, 1, 0), CVector.ZERO) == "
+         "CVector.MAX_NEGATIVE)",
+         "Camera:ViewportPosToWorldPos(0.5, inf)"},
+    };
+    m_Camera.m_Hits = {{CVector(1, 0, 0), "Terrain", 5.0f}};
+    m_Camera.m_ViewportToPlane = [](float, float) { return CVector(4, 0, 4); };
+    const auto settings = [this] {
+        const sds::ICamera& c = m_Camera;
+        return std::vector<float>{c.GetNearClipDistance(), c.GetMoveScale(), c.GetMouseScale(), c.GetAcceleration(),
+                                  c.GetAccelerationInc(),  c.GetRotX(),      c.GetRotY(),       c.GetTotalRotX(),
+                                  c.GetTotalRotY()};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        m_Log.m_Lines.clear();
+        CFakeConsole console;
+        m_Camera.SetPos(CVector(1, 2, 3));
+        const int mode = m_Camera.GetMode();
+        const std::vector<float> before = settings();
+        // What follows the refused call still runs.
+        auto controller = Make(std::string("function Initialize() end\nfunction Update()\n") + c.call +
+                               "\nCamera:SetProjection('went on')\nend");
+        controller->Initialize(&m_Camera);
+        for (int frame = 0; frame < 3; ++frame)
+            controller->Update(&m_Camera, Frame(0.1f, 0.1f * frame));
+        EXPECT_FALSE(controller->HasFailed()) << m_Log.m_Lines.back();
+        EXPECT_EQ("went on", m_Camera.m_Projection);
+        m_Camera.m_Projection.clear();
+
+        EXPECT_VECTOR_NEAR(CVector(1, 2, 3), m_Camera.GetPos(), 0.0f);
+        EXPECT_TRUE(m_Camera.m_LookAt.empty());
+        EXPECT_EQ(before, settings());
+        EXPECT_EQ(mode, m_Camera.GetMode());
+        EXPECT_TRUE(m_Camera.m_Modes.empty());
+        EXPECT_TRUE(m_Camera.m_Controllers.empty());
+        EXPECT_TRUE(m_Camera.GetPickResults().empty());
+
+        // Once a run, in the log and on the console alike.
+        ASSERT_EQ(1u, m_Log.m_Lines.size());
+        const std::string told = "Camera script " + m_File + ": " + c.told;
+        EXPECT_EQ(0u, m_Log.m_Lines[0].find("Warning: " + told)) << m_Log.m_Lines[0];
+        EXPECT_NE(std::string::npos, m_Log.m_Lines[0].find(" is refused: ")) << m_Log.m_Lines[0];
+        ASSERT_EQ(1u, console.m_Calls.size());
+        EXPECT_EQ(0u, console.m_Calls[0].find("Print " + told)) << console.m_Calls[0];
+        controller->Initialize(&m_Camera);
+        controller->Update(&m_Camera, Frame(0.1f, 1.0f));
+        EXPECT_EQ(2u, m_Log.m_Lines.size());
+    }
+    // The exact words, for one.
+    EXPECT_EQ("Warning: Camera script " + m_File +
+                  ": Camera:ViewportPosToWorldPos(0.5, inf) is refused: its numbers must be finite; "
+                  "the camera keeps what it had",
+              m_Log.m_Lines[0]);
+}
+
 // A failing script is logged once and then left alone until its mode is
 // chosen again; the frame loop never sees its error.
 TEST_F(ScriptCameraTest, FailingScriptsAreLoggedOnceAndStop)

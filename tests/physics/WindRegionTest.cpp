@@ -10,6 +10,7 @@
 #include "support/CostlyScripts.h"
 #include "support/FakeConsole.h"
 #include "support/HostileScripts.h"
+#include "support/VectorNear.h"
 
 using physics::CScriptWindRegion;
 using physics::CWindRegion;
@@ -166,6 +167,33 @@ TEST_F(WindTest, ScriptedRegionsAskTheirScript)
     EXPECT_EQ(CVector(-1, 0, 0), timed->GetWind(CVector::ZERO));
     timed->Update({0.5f, 2.0f});
     EXPECT_EQ(CVector(20.5f, 0, 0), timed->GetWind(CVector::ZERO));
+}
+
+// A force too strong for its length to be a float still blows the strongest
+// wind its way, as any force above the strongest does; it blew none.
+TEST_F(WindTest, ForcesBeyondAFloatsLengthBlowTheStrongestWind)
+{
+    const struct
+    {
+        const char* force;
+        CVector wind;
+    } cases[] = {
+        {"CVector(1e30, 0, 0)", {30, 0, 0}},
+        {"CVector(0, -3e38, 0)", {0, -30, 0}},
+        {"CVector(0, 2e19, -2e19)", {0, 21.2132034f, -21.2132034f}},
+        {"CVector(3e38, 3e38, 3e38)", {17.3205081f, 17.3205081f, 17.3205081f}},
+        {"CVector(1e30, 1, 0)", {30, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.force);
+        for (const char* constant : {"", "-- CONSTANT_FUNCTION --\n"}) {
+            auto region =
+                Make(ScriptRegion(std::string(constant) + "function CalculateForce() return " + c.force + " end"));
+            region->Update({0.1f, 1.0f});
+            EXPECT_VECTOR_NEAR(c.wind, region->GetWind(CVector::ZERO), 1e-4f);
+        }
+    }
+    EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
 }
 
 // A script marked constant is asked once per update, at the box's centre.

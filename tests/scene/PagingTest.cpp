@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <tuple>
 
 #include <OGRE/OgreBillboard.h>
 #include <OGRE/OgreMaterialManager.h>
+#include <OGRE/OgreStringConverter.h>
 #include <OGRE/OgreTextureManager.h>
 
 #include "meshgen/MeshDescription.h"
@@ -164,6 +167,33 @@ TEST_F(PagingTest, NestedLevelsLoadAndUnloadPagesByDistance)
     // Pages 4 and 5 stayed in the middle band; every other page moved or went.
     EXPECT_EQ(9 + 7, loader.m_Loads);
     EXPECT_EQ(7, loader.m_Unloads);
+}
+
+// A camera at no place (a script's NaN or infinity) has no page within
+// reach: the pages go out of sight and none is built at a cell of no number.
+TEST_F(PagingTest, ACameraAtNoPlaceReachesNoPage)
+{
+    CTestLoader loader({{m_Tree, Ogre::Vector3::ZERO, 0}});
+    PagedGeometry pager(CZoneWorld::Camera(), 100);
+    pager.setBounds(TBounds(0, 0, 1000, 100));
+    pager.setPageLoader(&loader);
+    Forests::GeometryPageManager* near = pager.addDetailLevel<CTestPage>(250);
+    const Ogre::Vector3 placed(50, 30, 50);
+    near->update(placed, &loader);
+    ASSERT_EQ((std::vector<int>{0, 1, 2}), ShownColumns(near));
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Ogre::Vector3& nowhere :
+         {Ogre::Vector3(NAN, 30, 50), Ogre::Vector3(50, 30, NAN), Ogre::Vector3(NAN, NAN, NAN),
+          Ogre::Vector3(inf, 30, 50), Ogre::Vector3(-inf, 30, -inf)}) {
+        SCOPED_TRACE(Ogre::StringConverter::toString(nowhere));
+        near->update(placed, &loader);
+        const int loads = loader.m_Loads;
+        near->update(nowhere, &loader);
+        EXPECT_TRUE(ShownColumns(near).empty());
+        EXPECT_EQ(loads, loader.m_Loads);
+        for (const auto& page : near->getLoadedPages())
+            EXPECT_TRUE(page.first.first >= 0 && page.first.first < 10 && page.first.second == 0);
+    }
 }
 
 // With a budget a frame builds and releases only what fits, the nearest

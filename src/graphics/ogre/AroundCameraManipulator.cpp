@@ -107,14 +107,17 @@ void CAroundCameraManipulator::Update(const sds::CTiming& timing)
     // accelerated step passes it either.
     const float acceleration = m_Camera.m_AcceleratedMovement ? m_Camera.m_Acceleration : 1.0f;
     const Ogre::Vector3 step = ZoomStep(m_Camera.m_MoveScale * slow * timing.m_Elapsed * acceleration);
-    if (step != Ogre::Vector3::ZERO && m_Camera.IsInBounds(sds::CVector::ZERO))
-        m_pCameraNode->setPosition(m_pCameraNode->getPosition() + step);
+    const Ogre::Vector3 zoomed = m_pCameraNode->getPosition() + step;
+    // A step too long for the numbers (a huge move scale) stays untaken.
+    if (step != Ogre::Vector3::ZERO && IsFinite(zoomed) && m_Camera.IsInBounds(sds::CVector::ZERO))
+        m_pCameraNode->setPosition(zoomed);
     OrbitByKeys(m_Camera.m_MouseScale * slow, timing.m_Elapsed);
 
     if (m_Target && m_Camera.IsInBounds(sds::CVector::ZERO))
         m_pYawNode->setPosition(ToOgre(m_Target->GetWorldPos()));
     RefreshChain();
 
+    DropEndlessTurns();
     LimitElevation();
     m_Camera.m_TotalRotX += m_Camera.m_RotX;
     m_Camera.m_TotalRotY += m_Camera.m_RotY;

@@ -69,7 +69,11 @@ Ogre::Vector3 CFreeCameraManipulator::Velocity()
 
 void CFreeCameraManipulator::Update(const sds::CTiming& timing)
 {
-    const Ogre::Vector3 step = Velocity() * timing.m_Elapsed;
+    Ogre::Vector3 step = Velocity() * timing.m_Elapsed;
+    // A step too long for the numbers (a huge move scale or acceleration)
+    // would take the camera to no place, for good: it is not taken.
+    if (!IsFinite(m_pYawNode->getPosition() + step))
+        step = Ogre::Vector3::ZERO;
     if (m_Camera.IsInBounds(sds::CVector::ZERO)) {
         m_pYawNode->translate(step, Ogre::Node::TS_PARENT);
     } else {

@@ -270,7 +270,8 @@ void COgreCamera::LookAt(const sds::CVector& point)
 
 void COgreCamera::SetPos(const sds::CVector& pos)
 {
-    if (!m_pYawNode)
+    // At no place the camera would draw nothing and page nothing in, for good.
+    if (!m_pYawNode || !pos.IsFinite())
         return;
     m_pYawNode->setPosition(ToOgre(pos));
     m_pYawNode->_update(true, true);

@@ -58,8 +58,17 @@ void CRotationCameraManipulator::RefreshChain()
         m_pYawNode->_update(true, true);
 }
 
+void CRotationCameraManipulator::DropEndlessTurns()
+{
+    if (!std::isfinite(m_Camera.m_RotX))
+        m_Camera.m_RotX = 0.0f;
+    if (!std::isfinite(m_Camera.m_RotY))
+        m_Camera.m_RotY = 0.0f;
+}
+
 void CRotationCameraManipulator::RotationStep()
 {
+    DropEndlessTurns();
     const Ogre::Radian rotX(m_Camera.m_RotX);
     const Ogre::Radian rotY(m_Camera.m_RotY);
     m_pPitchNode->pitch(-rotY);
@@ -82,8 +91,10 @@ void CRotationCameraManipulator::LookAt(const sds::CVector& point)
     if (!m_pYawNode)
         return;
     sds::CVector direction = point - FromOgre(m_pYawNode->_getDerivedPosition());
-    direction.Normalize();
-    LookAlong(direction);
+    const float length = direction.Length();
+    if (!(length > 0.0f) || !std::isfinite(length))
+        return;
+    LookAlong(direction / length);
 }
 
 void CRotationCameraManipulator::LookAlong(sds::CVector direction)

@@ -15,7 +15,9 @@ public:
     explicit CRotationCameraManipulator(COgreCamera& camera) : CMoveCameraManipulator(camera) {}
     ~CRotationCameraManipulator() override { TearDownChain(); }
 
-    // Turns to look along the direction from the yaw node to the point.
+    // Turns to look along the direction from the yaw node to the point. At
+    // the point itself, or without a direction that is a number, the view
+    // stays as it was.
     void LookAt(const sds::CVector& point) override;
 
 protected:
@@ -33,6 +35,10 @@ protected:
     void RotationStep();
     // Turns from the chain's rest orientation to look along the direction.
     void LookAlong(sds::CVector direction);
+    // Drops a pending turn that is no number: a mouse scale so large that the
+    // turn overflows would leave the view facing nowhere, and the camera, hung
+    // from it, at no place.
+    void DropEndlessTurns();
     // Recomputes the world transforms of the chain (and the camera on it) now.
     void RefreshChain();
 

@@ -15,106 +15,11 @@ extern "C" {
 #include "core/services/IEventMgr.h"
 #include "graphics/ICamera.h"
 #include "graphics/IGfxMgr.h"
+#include "graphics/script/CameraBinding.h"
 
 namespace sds {
 
 namespace {
-
-// Scripts pass objects as they got them, or nil.
-void AttachObject(ICamera& camera, IGfxObj* object)
-{
-    camera.Attach(CGfxObjPtr(object));
-}
-
-void UpdateCamera(ICamera& camera, const CTiming& timing)
-{
-    camera.Update(timing);
-}
-
-// Class "ICamera" with the operations a script may call, and the two opaque
-// classes that cross through them.
-void BindCamera(lua_State* state)
-{
-    using namespace luabind;
-    module(state)[
-        class_<IGfxObj, CGfxObjPtr>("IGfxObj"),
-        class_<ICameraMotionController>("ICameraMotionController"),
-        class_<ICamera>("ICamera")
-            .def("IsMovingIn", &ICamera::IsMovingIn)
-            .def("SetMovingIn", &ICamera::SetMovingIn)
-            .def("IsMoving", &ICamera::IsMoving)
-            .def("IsSlowMovement", &ICamera::IsSlowMovement)
-            .def("SetSlowMovement", &ICamera::SetSlowMovement)
-            .def("IsAcceleratedMovement", &ICamera::IsAcceleratedMovement)
-            .def("SetAcceleratedMovement", &ICamera::SetAcceleratedMovement)
-            .def("GetAcceleration", &ICamera::GetAcceleration)
-            .def("SetAcceleration", &ICamera::SetAcceleration)
-            .def("GetAccelerationInc", &ICamera::GetAccelerationInc)
-            .def("SetAccelerationInc", &ICamera::SetAccelerationInc)
-            .def("GetMouseScale", &ICamera::GetMouseScale)
-            .def("SetMouseScale", &ICamera::SetMouseScale)
-            .def("GetMoveScale", &ICamera::GetMoveScale)
-            .def("SetMoveScale", &ICamera::SetMoveScale)
-            .def("IsInvertFreeY", &ICamera::IsInvertFreeY)
-            .def("SetInvertFreeY", &ICamera::SetInvertFreeY)
-            .def("GetRotX", &ICamera::GetRotX)
-            .def("SetRotX", &ICamera::SetRotX)
-            .def("GetRotY", &ICamera::GetRotY)
-            .def("SetRotY", &ICamera::SetRotY)
-            .def("GetTotalRotX", &ICamera::GetTotalRotX)
-            .def("SetTotalRotX", &ICamera::SetTotalRotX)
-            .def("GetTotalRotY", &ICamera::GetTotalRotY)
-            .def("SetTotalRotY", &ICamera::SetTotalRotY)
-            .def("SetMotionController", &ICamera::SetMotionController)
-            .def("ResetMotionController", &ICamera::ResetMotionController)
-            .def("Update", &UpdateCamera)
-            .def("GetMode", &ICamera::GetMode)
-            .def("SetMode", &ICamera::SetMode)
-            .def("SetProjection", &ICamera::SetProjection)
-            .def("SetNearClipDistance", &ICamera::SetNearClipDistance)
-            .def("GetNearClipDistance", &ICamera::GetNearClipDistance)
-            .def("SetWorldUpDown", &ICamera::SetWorldUpDown)
-            .def("IsWorldUpDown", &ICamera::IsWorldUpDown)
-            .def("IsAttached", &ICamera::IsAttached)
-            .def("Attach", &AttachObject)
-            .def("GetAttached", &ICamera::GetAttached)
-            .def("EnableInput", &ICamera::EnableInput)
-            .def("DisableInput", &ICamera::DisableInput)
-            .def("SetPos", &ICamera::SetPos)
-            .def("GetPos", &ICamera::GetPos)
-            .def("GetRot", &ICamera::GetRot)
-            .def("GetDir", &ICamera::GetDir)
-            .def("GetOrientation", &ICamera::GetOrientation)
-            .def("GetHorizontalOrientation", &ICamera::GetHorizontalOrientation)
-            .def("LookAt", &ICamera::LookAt)
-            .def("FindObjUnderCursor", &ICamera::FindObjUnderCursor)
-            .def("Shake", &ICamera::Shake)
-            .def("GetWorldSpaceCorner", &ICamera::GetWorldSpaceCorner)
-            .def("GetPrevModeLastPos", &ICamera::GetPrevModeLastPos)
-            .def("GetPrevModeLastOrientation", &ICamera::GetPrevModeLastOrientation)
-            .def("ViewportPosToWorldPos", &ICamera::ViewportPosToWorldPos)
-            .enum_("constants")[
-                value("MOVING_UP", ICamera::MOVING_UP),
-                value("MOVING_DOWN", ICamera::MOVING_DOWN),
-                value("MOVING_LEFT", ICamera::MOVING_LEFT),
-                value("MOVING_RIGHT", ICamera::MOVING_RIGHT),
-                value("MOVING_FORWARD", ICamera::MOVING_FORWARD),
-                value("MOVING_BACKWARDS", ICamera::MOVING_BACKWARDS),
-                value("CAMERA_HORIZONTAL_FORWARD", ICamera::CAMERA_HORIZONTAL_FORWARD),
-                value("CAMERA_HORIZONTAL_BACK", ICamera::CAMERA_HORIZONTAL_BACK),
-                value("MOVING_MAX", ICamera::MOVING_MAX),
-                value("TOP_RIGHT_NEAR", ICamera::TOP_RIGHT_NEAR),
-                value("TOP_LEFT_NEAR", ICamera::TOP_LEFT_NEAR),
-                value("BOTTOM_LEFT_NEAR", ICamera::BOTTOM_LEFT_NEAR),
-                value("BOTTOM_RIGHT_NEAR", ICamera::BOTTOM_RIGHT_NEAR),
-                value("TOP_RIGHT_FAR", ICamera::TOP_RIGHT_FAR),
-                value("TOP_LEFT_FAR", ICamera::TOP_LEFT_FAR),
-                value("BOTTOM_LEFT_FAR", ICamera::BOTTOM_LEFT_FAR),
-                value("BOTTOM_RIGHT_FAR", ICamera::BOTTOM_RIGHT_FAR),
-                value("CORNERS_MAX", ICamera::CORNERS_MAX)
-            ]
-    ];
-}
 
 // Why a script failed: its reason, or else the failure's text.
 std::string Reason(const std::exception& e)
@@ -129,19 +34,21 @@ std::string Reason(const std::exception& e)
 CScriptCameraMotionController::CScriptCameraMotionController(const std::string& scriptFile,
                                                              const std::string& loadingMethod, const IGfxMgr* gfxMgr,
                                                              const IEventMgr* eventMgr)
-    : m_Script(loadingMethod),
+    : m_Refused([this](const std::string& what) { TellRefused(what); }),
+      m_Script(loadingMethod),
       m_Budget(std::make_shared<CScriptBudget>(kFrameLimit, "a camera script")),
       m_File(scriptFile),
       m_pGfxMgr(gfxMgr),
       m_pEventMgr(eventMgr)
 {
-    BindCamera(m_Script.GetState());
+    BindCamera(m_Script.GetState(), &m_Refused);
     m_Script.SetBudget(m_Budget);
 }
 
 void CScriptCameraMotionController::Initialize(ICamera* camera)
 {
     m_Failed = false;
+    m_ToldRefused = false;
     m_Budget->Start();
     try {
         m_Script.LoadScript(m_File);
@@ -201,6 +108,20 @@ void CScriptCameraMotionController::SetGlobals(ICamera* camera)
                          {"JumperPos", finish},
                          {"MousePosition", m_MousePosition},
                          {"TargetPos", target.value_or(CVector::ZERO)}});
+}
+
+void CScriptCameraMotionController::TellRefused(const std::string& what)
+{
+    // The script goes on: often one frame divides by zero, and the next is
+    // fine. Told once a run, as a script may do it every frame.
+    if (m_ToldRefused)
+        return;
+    m_ToldRefused = true;
+    const std::string text = "Camera script " + m_File + ": " + what + "; the camera keeps what it had";
+    if (ILogMgr* log = ILogMgr::GetSingleton())
+        log->LogWarning(text);
+    if (IConsole* console = IConsole::GetSingleton())
+        console->Print(text, true);
 }
 
 void CScriptCameraMotionController::Fail(const std::string& reason)

@@ -7,6 +7,7 @@
 #include "core/Vector.h"
 #include "core/script/ScriptMgr.h"
 #include "graphics/ICameraMotionController.h"
+#include "graphics/script/CameraBinding.h"
 
 namespace sds {
 
@@ -25,7 +26,9 @@ class IGfxMgr;
 // calls in a frame have kFrameLimit of the processor. A script that fails (a
 // Lua error, or a call stopped by a limit) is logged once with the file and
 // why, told on the console, and drives the camera no more until the mode is
-// chosen again: the camera stays where it was, as with no script.
+// chosen again: the camera stays where it was, as with no script. A value the
+// camera cannot take (CameraBinding.h) is refused and the script goes on; the
+// first refusal of a run is logged and told on the console.
 class CScriptCameraMotionController : public ICameraMotionController
 {
 public:
@@ -49,7 +52,10 @@ private:
     // Sets "Camera" and the position globals; throws when the state cannot take them.
     void SetGlobals(ICamera* camera);
     void Fail(const std::string& reason);
+    void TellRefused(const std::string& what);
 
+    // The binding's sink, made before the state that points at it and gone after it.
+    CRefusalSink m_Refused;
     CScriptMgr m_Script;
     std::shared_ptr<CScriptBudget> m_Budget;
     std::string m_File;
@@ -57,6 +63,7 @@ private:
     const IGfxMgr* m_pGfxMgr;
     const IEventMgr* m_pEventMgr;
     bool m_Failed = false;
+    bool m_ToldRefused = false;
 };
 
 } // namespace sds

@@ -55,7 +55,10 @@ void GeometryPageManager::update(const Ogre::Vector3& camera, PageLoader* loader
     const Ogre::Real size = m_Geom->getPageSize();
     // The pages within reach, by how far outside the band they are.
     std::map<std::pair<int, int>, Ogre::Real> reach;
-    if (m_FarRange > 0 && m_FarRange > m_NearRange) {
+    // A camera at no place has no page within reach: std::clamp passes a NaN
+    // through, and its cast to a cell is undefined (a loop over 2^31 cells).
+    const bool placed = std::isfinite(camera.x) && std::isfinite(camera.z);
+    if (placed && m_FarRange > 0 && m_FarRange > m_NearRange) {
         const Ogre::Real far = m_FarRange + m_PrepareDistance;
         // The grid cells within reach, clamped in floating point first.
         auto cell = [&](double offset, int count) {

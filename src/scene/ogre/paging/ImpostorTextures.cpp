@@ -125,6 +125,9 @@ int ImpostorTextures::frameFor(Ogre::Real yaw, const Ogre::Vector3& toViewer)
 {
     const Ogre::Real step = Ogre::Math::TWO_PI / kAngles;
     const Ogre::Real angle = std::atan2(toViewer.x, toViewer.z) - yaw;
+    // std::lround of no number is unspecified.
+    if (!std::isfinite(angle))
+        return 0;
     const int frame = static_cast<int>(std::lround(angle / step)) % kAngles;
     return frame < 0 ? frame + kAngles : frame;
 }

@@ -41,7 +41,8 @@ public:
     std::size_t size() const { return m_Impostors.size(); }
 
     // The view to show of an object turned by `yaw` (radians) about y, seen
-    // from the direction `toViewer` (object to viewer).
+    // from the direction `toViewer` (object to viewer); frame 0 when the
+    // angle between them is no number.
     static int frameFor(Ogre::Real yaw, const Ogre::Vector3& toViewer);
 
 private:
