@@ -26,6 +26,7 @@
 #include "scene/ogre/DotScene.h"
 #include "scene/ogre/SurfaceObjectsLoader.h"
 #include "support/Pictures.h"
+#include "support/SkinnedTriangle.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -461,6 +462,36 @@ TEST_F(DotSceneTest, AZoneWhoseScriptImportsItselfIsRefusedByItsName)
     EXPECT_FALSE(Ogre::MaterialManager::getSingleton().getByName("Zone", "Terrain"));
     const auto next = Make(R"(<scene><FileSystem Path="../data/Skorvel/HomeField"/></scene>)");
     EXPECT_TRUE(Ogre::MaterialManager::getSingleton().getByName("Terrain/Grass", "Terrain"));
+}
+
+// A zone's entity whose mesh is moved by a bone its skeleton lacks would be
+// drawn by bone matrices read past the skeleton's: the zone is refused,
+// naming the mesh, and leaves nothing. One moved by its skeleton's bones is drawn.
+TEST_F(DotSceneTest, AZoneWhoseMeshIsMovedByABoneItsSkeletonLacksIsRefusedByItsName)
+{
+    const CSceneCounts before(Level());
+    CTempDir zone("../data");
+    const std::string folder = "../data/" + boost::filesystem::path(zone.Path()).filename().string();
+    const std::string scene = "<scene><FileSystem Path=\"" + folder +
+                              "\"/><nodes><node name=\"Rigged\"><entity name=\"Skin\" meshFile=\"Skin.mesh\"/>"
+                              "</node></nodes></scene>";
+    WriteSkinnedTriangle(zone.Path(), 200, 10, false);
+    try {
+        Make(scene);
+        ADD_FAILURE() << "the zone was loaded";
+    } catch (const Ogre::Exception& e) {
+        EXPECT_EQ("The mesh " + folder +
+                      "/Skin.mesh cannot be used: its vertices are moved by bone 200, but its skeleton Rig.skeleton "
+                      "has 10 bones",
+                  e.getDescription());
+    }
+    EXPECT_EQ(before, CSceneCounts(Level()));
+
+    WriteSkinnedTriangle(zone.Path(), 9, 10, false);
+    const auto rigged = Make(scene);
+    const Ogre::Entity* entity = Level()->getEntity("Skin");
+    ASSERT_TRUE(entity->hasSkeleton());
+    EXPECT_EQ(10, entity->getSkeleton()->getNumBones());
 }
 
 TEST_F(DotSceneTest, EveryShippedDropZoneCompilesItsScripts)

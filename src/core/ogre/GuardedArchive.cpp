@@ -16,6 +16,7 @@
 #include <OgreFileSystem.h>
 
 #include "core/FileAccess.h"
+#include "core/ogre/MeshBones.h"
 #include "core/ogre/MeshFileCheck.h"
 
 namespace wrappers {
@@ -224,6 +225,8 @@ const std::string& CGuardedArchive::Type()
     Ogre::ArchiveManager& manager = Ogre::ArchiveManager::getSingleton();
     if (!CFactories::Has(manager, TYPE))
         manager.addArchiveFactory(&factory);
+    // What the mesh check cannot see in one file: a mesh's bones against its skeleton.
+    RefuseMeshesMovedByMissingBones();
     return TYPE;
 }
 

@@ -23,7 +23,8 @@ class CGuardedArchive : public Ogre::Archive
 public:
     // The type to add a folder under (ResourceGroupManager::addResourceLocation);
     // registers the archive's factory with the engine's archive manager the
-    // first time it is asked for while that manager lives.
+    // first time it is asked for while that manager lives, and has the engine
+    // refuse a mesh moved by bones its skeleton lacks (MeshBones.h).
     static const std::string& Type();
 
     CGuardedArchive(const std::string& folder, std::unique_ptr<Ogre::Archive> listing);

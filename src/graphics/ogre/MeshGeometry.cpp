@@ -7,11 +7,10 @@ namespace wrappers {
 
 namespace {
 
-// Reads one element of every vertex, as `count` floats, through `store`.
+// Reads one element of every vertex, as floats, through `store`.
 template <class Store>
-void ReadElement(const Ogre::VertexData& data, Ogre::VertexElementSemantic semantic, Store&& store)
+void ReadElement(const Ogre::VertexData& data, const Ogre::VertexElement* element, Store&& store)
 {
-    const Ogre::VertexElement* element = data.vertexDeclaration->findElementBySemantic(semantic);
     if (!element)
         return;
     const Ogre::HardwareVertexBufferSharedPtr buffer = data.vertexBufferBinding->getBuffer(element->getSource());
@@ -28,11 +27,17 @@ CMeshGeometry::CVertices ReadVertices(const Ogre::VertexData& data)
 {
     CMeshGeometry::CVertices vertices;
     vertices.m_Positions.reserve(data.vertexCount);
-    ReadElement(data, Ogre::VES_POSITION,
+    const Ogre::VertexDeclaration& declaration = *data.vertexDeclaration;
+    ReadElement(data, declaration.findElementBySemantic(Ogre::VES_POSITION),
                 [&](const float* v) { vertices.m_Positions.emplace_back(v[0], v[1], v[2]); });
-    ReadElement(data, Ogre::VES_NORMAL, [&](const float* v) { vertices.m_Normals.emplace_back(v[0], v[1], v[2]); });
-    ReadElement(data, Ogre::VES_TEXTURE_COORDINATES,
-                [&](const float* v) { vertices.m_TexCoords.emplace_back(v[0], v[1]); });
+    ReadElement(data, declaration.findElementBySemantic(Ogre::VES_NORMAL),
+                [&](const float* v) { vertices.m_Normals.emplace_back(v[0], v[1], v[2]); });
+    // Two numbers are read: coordinates of one, or of bytes or shorts, would
+    // be read past their vertex, the last vertex's past the buffer.
+    const Ogre::VertexElement* texCoords = declaration.findElementBySemantic(Ogre::VES_TEXTURE_COORDINATES);
+    if (texCoords && Ogre::VertexElement::getBaseType(texCoords->getType()) == Ogre::VET_FLOAT1 &&
+        Ogre::VertexElement::getTypeCount(texCoords->getType()) >= 2)
+        ReadElement(data, texCoords, [&](const float* v) { vertices.m_TexCoords.emplace_back(v[0], v[1]); });
     return vertices;
 }
 

@@ -33,9 +33,9 @@ struct CMeshGeometry
     std::vector<CSubMesh> m_SubMeshes;
 };
 
-// Reads positions, normals, first texture coordinates and triangle-list
-// indices of every sub-mesh, in sub-mesh order. Sub-meshes drawn other than
-// as triangle lists give no indices.
+// Reads positions, normals, first texture coordinates (of two floats or
+// more, else none) and triangle-list indices of every sub-mesh, in sub-mesh
+// order. Sub-meshes drawn other than as triangle lists give no indices.
 CMeshGeometry ReadMeshGeometry(const Ogre::Mesh& mesh);
 
 } // namespace wrappers
