@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "app/JumpRecord.h"
 #include "core/Helpers.h"
@@ -51,12 +52,22 @@ void CSceneScores::Add(const xml::CNode& jumpInfo)
         Time += rideTime;
 }
 
+float CSceneScores::Average() const
+{
+    return Jumps > 0 ? static_cast<float>(Sum / Jumps) : 0.0f;
+}
+
+float CSceneScores::TotalTime() const
+{
+    return static_cast<float>(std::min<double>(Time, std::numeric_limits<float>::max()));
+}
+
 void CSceneScores::WriteInto(xml::CNode& element) const
 {
     const std::pair<const char*, std::string> rows[] = {{kJumpsRow, ToString(Jumps)},
                                                         {kMaximumRow, ToString(Maximum)},
                                                         {kAverageRow, ToString(Average())},
-                                                        {kTimeRow, ToString(Time)}};
+                                                        {kTimeRow, ToString(TotalTime())}};
     for (const auto& row : rows)
         if (element.HasChildById("Info", row.first, "Name,Id"))
             element.GetChildById("Info", row.first, "Name,Id")->SetValue(row.second);

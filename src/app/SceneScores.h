@@ -25,14 +25,18 @@ struct CSceneScores
 
     // Counts one more jump from its "Info" rows ("Score", "Canopy ride time").
     void Add(const xml::CNode& jumpInfo);
-    float Average() const { return Jumps > 0 ? Sum / static_cast<float>(Jumps) : 0.0f; }
+    float Average() const;
+    // The time under the canopy of all of them (s).
+    float TotalTime() const;
     // Sets the values of those of the four rows the element's "Info" children hold.
     void WriteInto(xml::CNode& element) const;
 
     int Jumps = 0;
     float Maximum = 0.0f;
-    float Sum = 0.0f;
-    float Time = 0.0f;
+    // Summed in double: a profile's scores and times may be as large as a float
+    // holds, and two of them would make the sum infinite.
+    double Sum = 0.0;
+    double Time = 0.0;
 };
 
 } // namespace sds

@@ -162,7 +162,7 @@ void AddSceneRows(const xml::CNodePtr& preset, const std::string& name, const xm
     AddRow(preset, CSceneScores::kJumpsRow, "", ToString(scores.Jumps));
     AddRow(preset, CSceneScores::kMaximumRow, "", ToString(scores.Maximum));
     AddRow(preset, CSceneScores::kAverageRow, "", ToString(scores.Average()));
-    AddRow(preset, CSceneScores::kTimeRow, "Time", ToString(scores.Time));
+    AddRow(preset, CSceneScores::kTimeRow, "Time", ToString(scores.TotalTime()));
 }
 
 void RefreshSceneRows(IGameMode& gameMode, const CProfile& profile)

@@ -3,6 +3,7 @@
 // the editor template, and the create and edit dialogs of a force field.
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <boost/filesystem.hpp>
@@ -212,6 +213,18 @@ TEST_F(ForceFieldScreensTest, NegativeScoresAndNoJumpsGiveZeros)
     const xml::CNodePtr calm = Screen().BuildPreset();
     for (const char* row : {"Number of jumps", "Your maximum score", "Your average score", "Your accumulated time"})
         EXPECT_EQ("0", PresetRow(calm, row)) << row;
+}
+
+TEST_F(ForceFieldScreensTest, ScoresAndTimesAsLargeAsAFloatHoldsAddUpToNumbers)
+{
+    // A profile edited by hand: two of these summed as floats were infinite.
+    AddJump("Ridge", "3e38", "3e38");
+    AddJump("Ridge", "1e38", "3e38");
+    EnterWith({kRidgeScene});
+    Select("Ridge");
+    const xml::CNodePtr ridge = Screen().BuildPreset();
+    EXPECT_EQ(ToString(2e38f), PresetRow(ridge, "Your average score"));
+    EXPECT_EQ(ToString(std::numeric_limits<float>::max()), PresetRow(ridge, "Your accumulated time"));
 }
 
 TEST_F(ForceFieldScreensTest, AWeightTextInNeitherTableKeepsTheLastValidWeight)
