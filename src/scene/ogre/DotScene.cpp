@@ -150,6 +150,29 @@ std::string RefuseTiles(const xml::CNode& tiles, const sds::CVector& minCorner, 
     return std::string();
 }
 
+// Removes every resource of `group`, before the group is cleared. A resource
+// asked for in any group (a scene entity's mesh, a tile) is kept in the
+// engine's shared pool and takes the group whose folders hold its file only
+// as it loads; removed by that group, which has a pool of its own, it would
+// stay in the shared one, loaded under its name for a later zone with a file
+// of that name. Filed back under a group of the shared pool, it goes from there.
+void RemoveResourcesOf(const std::string& group)
+{
+    for (const auto& entry : Ogre::ResourceGroupManager::getSingleton().getResourceManagers()) {
+        Ogre::ResourceManager& manager = *entry.second;
+        std::vector<Ogre::ResourcePtr> kept;
+        for (auto it = manager.getResourceIterator(); it.hasMoreElements(); it.moveNext())
+            if (it.peekNextValue()->getGroup() == group)
+                kept.push_back(it.peekNextValue());
+        for (const Ogre::ResourcePtr& resource : kept) {
+            // The very resource only: the shared pool may hold another of the name.
+            if (manager.getResourceByName(resource->getName(), Ogre::RGN_DEFAULT) == resource)
+                resource->changeGroupOwnership(Ogre::RGN_DEFAULT);
+            manager.remove(resource);
+        }
+    }
+}
+
 sds::IApplication& Application()
 {
     sds::IApplication* application = sds::IApplication::GetSingleton();
@@ -503,6 +526,7 @@ void CDotScene::TearDown()
     // A later zone with the same tile names must not show this zone's meshes,
     // nor meet its particle templates again.
     if (!m_ResourceLocations.empty() && groups.resourceGroupExists(kTerrainGroup)) {
+        RemoveResourcesOf(kTerrainGroup);
         groups.clearResourceGroup(kTerrainGroup);
         Ogre::ParticleSystemManager::getSingleton().removeTemplatesByResourceGroup(kTerrainGroup);
     }
