@@ -161,3 +161,25 @@ TEST(OgreLogMgr, WhatStandsUnderTheLogsNameIsReplacedNeverFollowed)
         EXPECT_EQ(before.empty(), !boost::filesystem::exists(elsewhere)) << c.Kind;
     }
 }
+
+TEST(OgreLogMgr, StopsAtItsSizeWithALineThatSaysSo)
+{
+    // A script that logs in a loop every frame would otherwise fill the disk.
+    CTempDir dir;
+    const std::string file = dir.File("test.log");
+    const std::string text(1000, 'x');
+    {
+        COgreLogMgr log(file, 1u << 20);
+        for (int i = 0; i < 2000; ++i)
+            log.LogMessage(text);
+        log.LogError("after the end");
+    }
+    const std::vector<std::string> lines = ReadLines(file);
+    ASSERT_GT(lines.size(), 1000u);
+    EXPECT_TRUE(IsLine(lines[lines.size() - 2], 0, text));
+    EXPECT_TRUE(IsLine(lines.back(), 0, "The log has reached 1 MB; nothing more is written to it in this run"))
+        << lines.back();
+    struct stat info {};
+    ASSERT_EQ(0, stat(file.c_str(), &info));
+    EXPECT_LE(info.st_size, (1 << 20) + 200);
+}

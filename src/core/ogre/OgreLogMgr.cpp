@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <iomanip>
+#include <sstream>
 #include <stdexcept>
 
 #include <ext/stdio_filebuf.h>
@@ -13,8 +14,8 @@
 
 namespace wrappers {
 
-COgreLogMgr::COgreLogMgr(const std::string& fileName)
-    : m_Log(nullptr), m_FrameCount(0)
+COgreLogMgr::COgreLogMgr(const std::string& fileName, std::uint64_t mostBytes)
+    : m_Log(nullptr), m_FrameCount(0), m_MostBytes(mostBytes)
 {
     m_OgreLogMgr.reset(new Ogre::LogManager());
 
@@ -64,11 +65,23 @@ void COgreLogMgr::LogWarning(const std::string& text)
 void COgreLogMgr::messageLogged(const Ogre::String& message, Ogre::LogMessageLevel /*level*/, bool /*maskDebug*/,
                                 const Ogre::String& /*logName*/, bool& /*skipThisMessage*/)
 {
+    if (m_Full)
+        return;
     const std::time_t now = std::time(nullptr);
     std::tm local = {};
     localtime_r(&now, &local);
-    m_File << std::setfill('0') << std::setw(2) << local.tm_hour << ':' << std::setw(2) << local.tm_min << ':'
-           << std::setw(2) << local.tm_sec << ':' << m_FrameCount << ' ' << message << std::endl;
+    std::ostringstream stamp;
+    stamp << std::setfill('0') << std::setw(2) << local.tm_hour << ':' << std::setw(2) << local.tm_min << ':'
+          << std::setw(2) << local.tm_sec << ':' << m_FrameCount << ' ';
+    const std::uint64_t bytes = stamp.str().size() + message.size() + 1;
+    if (m_Written + bytes > m_MostBytes) {
+        m_Full = true;
+        m_File << stamp.str() << "The log has reached " << (m_MostBytes >> 20)
+               << " MB; nothing more is written to it in this run" << std::endl;
+        return;
+    }
+    m_Written += bytes;
+    m_File << stamp.str() << message << std::endl;
 }
 
 std::shared_ptr<sds::ILogMgr> CreateLogMgr(const std::string& fileName)

@@ -24,9 +24,13 @@ namespace wrappers {
 class COgreLogMgr : public sds::ILogMgr, public Ogre::LogListener
 {
 public:
+    // What a log may grow to: a script that logs in a loop all frame long
+    // must not fill the disk. One line says where the log stops.
+    static constexpr std::uint64_t kMostBytes = 64u << 20;
+
     // The file is made new, never through a link or a pipe left under its
     // name. Throws std::runtime_error "Could not open log file: '<file>'".
-    explicit COgreLogMgr(const std::string& fileName);
+    explicit COgreLogMgr(const std::string& fileName, std::uint64_t mostBytes = kMostBytes);
     ~COgreLogMgr() override;
 
     void LogMessage(const std::string& text) override;
@@ -46,6 +50,9 @@ private:
     std::ostream m_File{nullptr};
     Ogre::Log* m_Log;
     std::uint32_t m_FrameCount;
+    std::uint64_t m_MostBytes;
+    std::uint64_t m_Written = 0;
+    bool m_Full = false;
 };
 
 // The program's log manager for the file (the "LogFile" option).
