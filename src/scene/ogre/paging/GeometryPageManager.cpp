@@ -56,7 +56,7 @@ void GeometryPageManager::update(const Ogre::Vector3& camera, PageLoader* loader
     // The pages within reach, by how far outside the band they are.
     std::map<std::pair<int, int>, Ogre::Real> reach;
     // A camera at no place has no page within reach: std::clamp passes a NaN
-    // through, and its cast to a cell is undefined (a loop over 2^31 cells).
+    // through, and its cast to a cell is undefined (a page was built off the grid).
     const bool placed = std::isfinite(camera.x) && std::isfinite(camera.z);
     if (placed && m_FarRange > 0 && m_FarRange > m_NearRange) {
         const Ogre::Real far = m_FarRange + m_PrepareDistance;
