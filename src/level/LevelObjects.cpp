@@ -1,14 +1,20 @@
 // The level objects made from the drop zone's scene and preset.
 #include "level/EngineLoader.h"
 
+#include <cmath>
+#include <string>
+
 #include "core/DataFile.h"
 #include "core/Exception.h"
+#include "core/Helpers.h"
 #include "core/Quaternion.h"
 #include "core/ScenePosition.h"
+#include "core/XmlException.h"
 #include "core/services/IApplication.h"
 #include "graphics/ICamera.h"
 #include "graphics/IGfxMgr.h"
 #include "jumper/Airplane.h"
+#include "jumper/EquipmentManager.h"
 #include "jumper/Jumper.h"
 #include "jumper/JumperMgr.h"
 #include "jumper/ObjGround.h"
@@ -40,6 +46,61 @@ CQuaternion OrientationOf(const xml::CNode& element)
 xml::CNodePtr Info(const xml::CNode& preset, const std::string& name)
 {
     return preset.GetChildById("Info", name, "Name,Id");
+}
+
+// The jumpers and canopies the flight model flies soundly, well beyond the
+// drop-zone menu's lists: 20 kg under 100 m² or 1 kg under any canopy is
+// flung off at thousands of metres a second, and a weight of 1e30 kg or a
+// canopy of 1e30 m² ends the jump at once with infinite speeds in its record.
+const float kLightestJumper = 40.0f, kHeaviestJumper = 200.0f; // kg
+const float kSmallestCanopy = 10.0f, kLargestCanopy = 60.0f;   // m²
+
+// The row `name` of the preset, a number from `min` to `max` in `units`;
+// anything else is refused naming the preset, the row and its text.
+float JumpValue(const xml::CNode& preset, const std::string& name, float min, float max, const char* units)
+{
+    const std::string text = Info(preset, name)->GetValue();
+    float value = 0.0f;
+    if (!ReadNumber(text, value, {kBlanks, min, max}))
+        throw xml::CBadValueException(PathInFile(preset) + " \"" + name + "\" is '" + text +
+                                      "'; it must be a number from " + ToString(min) + " to " + ToString(max) + " (" +
+                                      units + ")");
+    return value;
+}
+
+// How far from the scene's origin a jump may start. Its flight then stays in
+// the places a scene and a trajectory hold (eight hours in the strongest wind
+// carry it some 860 km) and comes down, under the largest canopy, in the hours
+// a trajectory records: a start 1,000,000 m out left a trajectory the jump
+// player refuses, one 1,000,000 m up a canopy ride of some 70 hours.
+const float kFarthestStart = 100000.0f; // m, across
+const float kHighestStart = 20000.0f;   // m
+
+CVector JumperStart(const xml::CNode& jumper)
+{
+    const CVector start = PositionOf(jumper, "Position");
+    if (std::fabs(start.x) > kFarthestStart || std::fabs(start.z) > kFarthestStart || start.y > kHighestStart)
+        throw xml::CBadValueException(PathInFile(jumper) + " \"Position\" is '" +
+                                      jumper.GetAttribute("Position")->GetValue() +
+                                      "'; a jump starts no farther than 100000 m from the scene's origin in x and z, "
+                                      "and no higher than 20000 m");
+    return start;
+}
+
+// The row `name` of the preset, which must name a `tag` of `offered`;
+// anything else is refused naming the preset, the row, its text and the names
+// it may take.
+std::string NameIn(const xml::CNode& preset, const std::string& name, const xml::CNode& offered, const char* tag)
+{
+    const std::string text = Info(preset, name)->GetValue();
+    if (offered.HasChildById(tag, text, "Name,Id"))
+        return text;
+    std::string names;
+    xml::ForEachChild(offered, tag, [&names](const xml::CNodePtr& one) {
+        names += (names.empty() ? "" : ", ") + one->GetAttribute("Name", std::string());
+    });
+    throw xml::CBadValueException(PathInFile(preset) + " \"" + name + "\" is '" + text + "'; it must be one of " +
+                                  names);
 }
 
 } // namespace
@@ -129,7 +190,9 @@ void CEngineLoader::CreateJumper(const xml::CNodePtr& jumper, const xml::CNodePt
     const xml::CNodePtr& config = Config();
     const xml::CNodePtr copy = xml::CNode::Clone(config->GetChild("Jumper"));
     if (copy->HasChild("Altimeter") && preset->HasChildById("Info", "Altimeter", "Name,Id")) {
-        const std::string model = Info(*preset, "Altimeter")->GetValue();
+        const CEquipmentManager* equipment = CEquipmentManager::GetSingleton();
+        const std::string model = equipment ? NameIn(*preset, "Altimeter", *equipment->GetEquipment(), "Altimeter")
+                                            : Info(*preset, "Altimeter")->GetValue();
         xml::ForEachChild(*copy, "Altimeter",
                           [&model](const xml::CNodePtr& altimeter) { altimeter->GetAttribute("Model")->SetValue(model); });
     } else {
@@ -144,15 +207,16 @@ void CEngineLoader::CreateJumper(const xml::CNodePtr& jumper, const xml::CNodePt
             ->SetValue(jumper->GetAttribute("StartState")->GetValue());
     m_JumperConfig = copy;
 
-    const std::string inputType = config->GetChild("Configuration")
-                                      ->GetChildById("InputType", Info(*preset, "Input type")->GetValue(), "Name,Id")
-                                      ->GetAttribute("Value")
-                                      ->GetValue();
+    const xml::CNodePtr configuration = config->GetChild("Configuration");
+    const std::string inputType =
+        configuration->GetChildById("InputType", NameIn(*preset, "Input type", *configuration, "InputType"), "Name,Id")
+            ->GetAttribute("Value")
+            ->GetValue();
     const xml::CNodePtr rules = config->GetChild("Rules");
     const std::string canopyModel = rules->GetAttribute("CanopyModel")->GetValue();
     const bool showPilotChute = rules->GetAttribute<bool>("ShowPilotChute", true);
-    const float canopySize = Info(*preset, "Canopy size")->GetValue<float>();
-    const float exitWeight = Info(*preset, "Exit weight")->GetValue<float>();
+    const float canopySize = JumpValue(*preset, "Canopy size", kSmallestCanopy, kLargestCanopy, "m²");
+    const float exitWeight = JumpValue(*preset, "Exit weight", kLightestJumper, kHeaviestJumper, "kg");
     const int index = static_cast<int>(m_Context.Jumpers->GetJumpers().size());
     const bool logData = copy->GetAttribute<bool>("LogData", false);
 
@@ -167,8 +231,8 @@ void CEngineLoader::CreateJumper(const xml::CNodePtr& jumper, const xml::CNodePt
     links.AltimeterReference = GetJumperHeight();
 
     auto created = std::make_shared<CJumper>(m_Context.JumperName, logData, index, copy, collision,
-                                             PositionOf(*jumper, "Position"), OrientationOf(*jumper), exitWeight,
-                                             canopySize, canopyModel, inputType, showPilotChute, true, links);
+                                             JumperStart(*jumper), OrientationOf(*jumper), exitWeight, canopySize,
+                                             canopyModel, inputType, showPilotChute, true, links);
     m_Context.Jumpers->AddToUpdateList(created);
     if (ICamera* camera = IGfxMgr::GetSingleton()->GetCamera())
         camera->Attach(created->GetHelperObj());

@@ -1,5 +1,9 @@
 #include "physics/WindMgr.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
 #include "physics/ScriptWindRegion.h"
 #include "physics/WindRegion.h"
 
@@ -12,11 +16,38 @@ std::shared_ptr<IWindRegion> CWindMgr::CreateRegion(const xml::CNodePtr& node)
     return std::make_shared<CWindRegion>(node);
 }
 
+namespace {
+
+// A part of a wind as a double, held to a float's range.
+double Held(float part)
+{
+    return std::clamp(static_cast<double>(part), -double(FLT_MAX), double(FLT_MAX));
+}
+
+} // namespace
+
 sds::CVector CWindMgr::GetWind(const sds::CVector& position)
 {
     sds::CVector sum = sds::CVector::ZERO;
-    for (const auto& region : m_Regions)
-        sum += region->GetWind(position);
+    double x = 0.0, y = 0.0, z = 0.0;
+    for (const auto& region : m_Regions) {
+        const sds::CVector wind = region->GetWind(position);
+        sum += wind;
+        x += Held(wind.x);
+        y += Held(wind.y);
+        z += Held(wind.z);
+    }
+    // A wind whose squares overflow has a length of infinity, and Normalize
+    // would make it none (a region's speed of 1e20 blew nothing): the sum in
+    // double gives it its direction, and it blows the strongest wind.
+    if (!std::isfinite(sum.Length())) {
+        const double length = std::sqrt(x * x + y * y + z * z);
+        if (!(length > 0.0))
+            return sds::CVector::ZERO;
+        const double scale = m_MaxWindStrength / length;
+        return sds::CVector(static_cast<float>(x * scale), static_cast<float>(y * scale),
+                            static_cast<float>(z * scale));
+    }
     if (sum.Length() > m_MaxWindStrength) {
         sum.Normalize();
         sum *= m_MaxWindStrength;

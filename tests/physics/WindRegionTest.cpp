@@ -1,5 +1,8 @@
 #include "WorldFixture.h"
 
+#include <string>
+#include <vector>
+
 #include "core/XmlException.h"
 #include "physics/BoxActor.h"
 #include "physics/ScriptWindRegion.h"
@@ -145,6 +148,37 @@ TEST_F(WindTest, TheManagerSumsItsRegionsUpToTheStrongestWind)
         EXPECT_TRUE(wind.GetRegions().empty()) << off;
         EXPECT_EQ(CVector::ZERO, wind.GetWind(CVector::ZERO));
     }
+}
+
+// A region's wind too strong for its length to be a float, alone or summed
+// with others, blows the strongest wind its way as any wind above it does; a
+// speed of 1e20 blew none, and two of 3e38 the same way blew no number.
+TEST_F(WindTest, WindsBeyondAFloatsLengthBlowTheStrongestWind)
+{
+    physics::CWindMgr& wind = static_cast<physics::CWindMgr&>(m_World->GetWindMgr());
+    const struct
+    {
+        std::vector<const char*> regions;
+        CVector wind;
+    } cases[] = {
+        {{"Direction=\"-1, 0, 0\" Speed=\"1e20\""}, {-30, 0, 0}},
+        {{"Direction=\"-1, 0, 0\" Speed=\"1e30\""}, {-30, 0, 0}},
+        {{"Direction=\"-1e30, 0, 0\" Speed=\"3.57632\""}, {-30, 0, 0}},
+        {{"Direction=\"0, 1e30, 0\" Speed=\"1e30\""}, {0, 30, 0}},
+        {{"Direction=\"1, 0, -1\" Speed=\"2e19\""}, {21.2132034f, 0, -21.2132034f}},
+        {{"Direction=\"1, 0, 0\" Speed=\"3e38\"", "Direction=\"1, 0, 0\" Speed=\"3e38\""}, {30, 0, 0}},
+        {{"Direction=\"1, 0, 0\" Speed=\"3e38\"", "Direction=\"-1, 0, 0\" Speed=\"3e38\""}, {0, 0, 0}},
+        {{"Direction=\"0, 0, 1\" Speed=\"1e30\"", "Direction=\"1, 0, 0\" Speed=\"5\""}, {0, 0, 30}},
+    };
+    for (const auto& c : cases) {
+        std::string regions;
+        for (const char* region : c.regions)
+            regions += Region(region);
+        SCOPED_TRACE(regions);
+        wind.LoadRegions(Xml("<Wind Enabled=\"true\">" + regions + "</Wind>"));
+        EXPECT_VECTOR_NEAR(c.wind, wind.GetWind(CVector::ZERO), 1e-4f);
+    }
+    wind.LoadRegions(xml::CNodePtr());
 }
 
 TEST_F(WindTest, ScriptedRegionsAskTheirScript)
