@@ -291,15 +291,22 @@ capture_showing() { # <picture> <seconds> <ending line|""> <count> <check...>
 # ending line <count> times: a view on show for a few seconds of the game's
 # time may last fewer frames on a busy machine than a picture of the screen
 # takes. The key may come before the view's first frame is drawn. The last
-# picture is kept when none passes.
+# picture taken before the ending line is kept when none passes: a key given
+# just before that line may be read after it, and its picture shows what
+# follows the view.
 program_picture_showing() { # <picture> <ending line|""> <count> <check...>
-    local picture="$1" ending="$2" count="$3" shot taken
+    local picture="$1" ending="$2" count="$3" shot taken ended
     shift 3
     taken=$(count_log "ScreenShot is taken: ")
     for shot in 1 2 3 4 5; do
         log_holds "$ending" "$count" && return 1
         xdotool key F12
         wait_for_log_count "ScreenShot is taken: " $((taken + shot)) 20 || return 1
+        if [ -n "$ending" ]; then
+            ended=$(grep -nF -- "$ending" $log | sed -n "${count}p" | cut -d: -f1)
+            [ -n "$ended" ] && [ "$ended" -lt "$(grep -nF "ScreenShot is taken: " $log | tail -1 | cut -d: -f1)" ] &&
+                return 1
+        fi
         cp "$(grep -oE "ScreenShot is taken: .*" $log | tail -1 | sed 's/ScreenShot is taken: //')" "$picture" ||
             return 1
         "$@" "$picture" && return 0
