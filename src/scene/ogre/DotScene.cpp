@@ -64,10 +64,20 @@ Ogre::Vector3 ReadVector(const xml::CNodePtr& element)
     return Ogre::Vector3(Float(element, "x"), Float(element, "y"), Float(element, "z"));
 }
 
-// A "rotation" child: attributes "qw", "qx", "qy", "qz".
+// A "rotation" child: attributes "qw", "qx", "qy", "qz", not all (nearly) 0.
+// The engine divides by the length of what it is given: a rotation of no
+// length, or one whose length is lost to rounding, turns the node's boxes
+// into nans and the engine aborts on them.
 Ogre::Quaternion ReadQuaternion(const xml::CNodePtr& element)
 {
-    return Ogre::Quaternion(Float(element, "qw"), Float(element, "qx"), Float(element, "qy"), Float(element, "qz"));
+    const Ogre::Quaternion q(Float(element, "qw"), Float(element, "qx"), Float(element, "qy"), Float(element, "qz"));
+    if (!(q.Norm() > 1.0e-6f))
+        throw xml::CBadValueException(sds::PathInFile(*element) + " is '" + element->GetAttribute("qw")->GetValue() +
+                                      ", " + element->GetAttribute("qx")->GetValue() + ", " +
+                                      element->GetAttribute("qy")->GetValue() + ", " +
+                                      element->GetAttribute("qz")->GetValue() +
+                                      "'; \"qw\", \"qx\", \"qy\" and \"qz\" must not all be 0");
+    return q;
 }
 
 // A "colourDiffuse" or "colourSpecular" child: attributes "r", "g", "b".
