@@ -157,7 +157,20 @@ std::string RefuseTiles(const xml::CNode& tiles, const sds::CVector& minCorner, 
                ") in x and z.";
     if (!std::isfinite(tileSize.x) || !(tileSize.x > 0.0f))
         return "has a \"TileSize\" (" + tiles.GetAttribute("TileSize")->GetValue() + ") that is not above 0.";
-    return std::string();
+    // A page's static geometry holds what lies within 512 of its 1000 m
+    // regions of the origin; a tile beyond them stopped the program with the
+    // engine's "Point out of bounds" once the camera came near its page.
+    const float farthest = 500000.0f;
+    std::string refusal;
+    xml::ForEachChild(tiles, "Tile", [&](const xml::CNodePtr& tile) {
+        const std::string pos = tile->GetAttribute("Pos")->GetValue();
+        const sds::CVector at = xml::ParseVector(pos);
+        const bool near = std::fabs(at.x) <= farthest && std::fabs(at.y) <= farthest && std::fabs(at.z) <= farthest;
+        if (!near && refusal.empty())
+            refusal = "has a \"Tile\" \"" + tile->GetAttribute("Name")->GetValue() + "\" whose \"Pos\" (" + pos +
+                      ") lies more than 500000 m from the origin.";
+    });
+    return refusal;
 }
 
 // Removes every resource of `group`, before the group is cleared. A resource
