@@ -22,6 +22,7 @@
 #include "graphics/ogre/OgreGfxMgr.h"
 #include "graphics/ogre/OgreGfxObjBase.h"
 #include "scene/GraphicsSettings.h"
+#include "scene/PlacementFile.h"
 #include "scene/ogre/PageWithEntitiesInfoTmpl.h"
 #include "scene/ogre/StaticGeometryPage.h"
 
@@ -157,10 +158,9 @@ std::string RefuseTiles(const xml::CNode& tiles, const sds::CVector& minCorner, 
                ") in x and z.";
     if (!std::isfinite(tileSize.x) || !(tileSize.x > 0.0f))
         return "has a \"TileSize\" (" + tiles.GetAttribute("TileSize")->GetValue() + ") that is not above 0.";
-    // A page's static geometry holds what lies within 512 of its 1000 m
-    // regions of the origin; a tile beyond them stopped the program with the
-    // engine's "Point out of bounds" once the camera came near its page.
-    const float farthest = 500000.0f;
+    // A tile beyond a page's reach stopped the program with the engine's
+    // "Point out of bounds" once the camera came near its page.
+    const float farthest = sds::CPlacementFile::kFarthestPlace;
     std::string refusal;
     xml::ForEachChild(tiles, "Tile", [&](const xml::CNodePtr& tile) {
         const std::string pos = tile->GetAttribute("Pos")->GetValue();
