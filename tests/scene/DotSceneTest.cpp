@@ -338,6 +338,30 @@ TEST_F(DotSceneTest, ANodeRotationOfNoLengthIsRefused)
     EXPECT_TRUE(Level()->getSceneNode("A")->getOrientation().equals(Ogre::Quaternion(0, 0, 1, 0), Ogre::Degree(0.01f)));
 }
 
+// The static geometry holds nothing beyond 512 km of the origin: the engine
+// refused a static node there with its own "Point out of bounds".
+TEST_F(DotSceneTest, AStaticNodeBeyondWhatThePagesHoldIsRefused)
+{
+    const CSceneCounts before(Level());
+    const auto node = [](const std::string& x, const std::string& y) {
+        return R"(<scene><nodes><node name="A" static="true"><position x=")" + x + R"(" y=")" + y +
+               R"(" z="0"/><entity name="CubeA" meshFile="Cube.mesh"/></node></nodes></scene>)";
+    };
+    for (const auto& place : {std::make_pair("600000", "0"), std::make_pair("0", "-1000000")}) {
+        try {
+            Make(node(place.first, place.second));
+            ADD_FAILURE() << place.first << ", " << place.second << " was taken";
+        } catch (const xml::CBadValueException& e) {
+            EXPECT_EQ(std::string("scene->nodes->node->position is '") + place.first + ", " + place.second +
+                          ", 0'; a static node must stand within 500000 m of the origin",
+                      e.what());
+        }
+        EXPECT_EQ(before, CSceneCounts(Level()));
+    }
+    auto scene = Make(node("-500000", "500000"));
+    EXPECT_NE(nullptr, Level()->getStaticGeometry("A_st"));
+}
+
 // The zone checks its surface objects' file first; whatever stands under the
 // name when the loader opens it is refused by name, never waited on.
 TEST_F(DotSceneTest, ASurfaceObjectsFileThatIsNoFileIsRefusedWithoutWaiting)

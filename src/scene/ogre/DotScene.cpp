@@ -323,6 +323,18 @@ void CDotScene::LoadNode(const xml::CNodePtr& node)
     });
 
     if (node->GetAttribute("static", false)) {
+        // The static geometry holds nothing beyond a page's reach; the engine
+        // refused such a node with its own "Point out of bounds".
+        const Ogre::Vector3& at = sceneNode->getPosition();
+        const float farthest = sds::CPlacementFile::kFarthestPlace;
+        if (std::fabs(at.x) > farthest || std::fabs(at.y) > farthest || std::fabs(at.z) > farthest) {
+            const xml::CNodePtr position = node->GetChild("position");
+            throw xml::CBadValueException(sds::PathInFile(*position) + " is '" +
+                                          position->GetAttribute("x")->GetValue() + ", " +
+                                          position->GetAttribute("y")->GetValue() + ", " +
+                                          position->GetAttribute("z")->GetValue() +
+                                          "'; a static node must stand within 500000 m of the origin");
+        }
         if (!m_StaticGeometry) {
             m_StaticGeometry = m_SceneMgr->createStaticGeometry(name + "_st");
             m_StaticGeometry->setCastShadows(true);
