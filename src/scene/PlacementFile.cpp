@@ -182,7 +182,8 @@ std::vector<CPlacementGroup> CPlacementFile::ReadTile(const CPlacementTile& tile
         if (dropped)
             Warn(m_Name + ": " + ToString(dropped) + " placements of " + group.m_Mesh + " in tile " + TileText(tile) +
                  " are not numbers, stand more than " + ToString(kFarthestPlace) +
-                 " m from the origin or have a scale not within 0 to " + ToString(MAX_SCENE_SCALE) + ", and are left out");
+                 " m from the origin or have a scale not within 0 to " + ToString(MAX_SCENE_SCALE) +
+                 ", and are left out");
         groups.push_back(std::move(group));
     }
     return groups;

@@ -73,11 +73,10 @@ Ogre::Quaternion ReadQuaternion(const xml::CNodePtr& element)
 {
     const Ogre::Quaternion q(Float(element, "qw"), Float(element, "qx"), Float(element, "qy"), Float(element, "qz"));
     if (!(q.Norm() > 1.0e-6f))
-        throw xml::CBadValueException(sds::PathInFile(*element) + " is '" + element->GetAttribute("qw")->GetValue() +
-                                      ", " + element->GetAttribute("qx")->GetValue() + ", " +
-                                      element->GetAttribute("qy")->GetValue() + ", " +
-                                      element->GetAttribute("qz")->GetValue() +
-                                      "'; \"qw\", \"qx\", \"qy\" and \"qz\" must not all be 0");
+        throw xml::CBadValueException(
+            sds::PathInFile(*element) + " is '" + element->GetAttribute("qw")->GetValue() + ", " +
+            element->GetAttribute("qx")->GetValue() + ", " + element->GetAttribute("qy")->GetValue() + ", " +
+            element->GetAttribute("qz")->GetValue() + "'; \"qw\", \"qx\", \"qy\" and \"qz\" must not all be 0");
     return q;
 }
 
@@ -329,11 +328,10 @@ void CDotScene::LoadNode(const xml::CNodePtr& node)
         const float farthest = sds::CPlacementFile::kFarthestPlace;
         if (std::fabs(at.x) > farthest || std::fabs(at.y) > farthest || std::fabs(at.z) > farthest) {
             const xml::CNodePtr position = node->GetChild("position");
-            throw xml::CBadValueException(sds::PathInFile(*position) + " is '" +
-                                          position->GetAttribute("x")->GetValue() + ", " +
-                                          position->GetAttribute("y")->GetValue() + ", " +
-                                          position->GetAttribute("z")->GetValue() +
-                                          "'; a static node must stand within 500000 m of the origin");
+            throw xml::CBadValueException(
+                sds::PathInFile(*position) + " is '" + position->GetAttribute("x")->GetValue() + ", " +
+                position->GetAttribute("y")->GetValue() + ", " + position->GetAttribute("z")->GetValue() +
+                "'; a static node must stand within 500000 m of the origin");
         }
         if (!m_StaticGeometry) {
             m_StaticGeometry = m_SceneMgr->createStaticGeometry(name + "_st");
