@@ -124,6 +124,19 @@ std::string RefuseScene(const xml::CNode& scene, bool toFly)
             return e.what();
         }
     }
+    // The boundary's wall pieces and walls are as thick and as deep as its
+    // mesh's scale: a wall of none, or of 1e38 m, left the engine and the
+    // physics nothing to build, and the scene failed without a word of why.
+    if (scene.HasChildById("BoundingBox", "Boundaries", ID_NAMES)) {
+        const xml::CNodePtr box = scene.GetChildById("BoundingBox", "Boundaries", ID_NAMES);
+        if (box->HasChild("Mesh")) {
+            try {
+                ReadSceneScale(*box->GetChild("Mesh"), "Scale", CVector::UNIT_SCALE);
+            } catch (const xml::CBadValueException& e) {
+                return e.what();
+            }
+        }
+    }
     // Scenes are shared: a file one names must be one of the data folder.
     for (const auto& child : scene.GetChildren()) {
         if (!child.second->HasAttribute("File"))

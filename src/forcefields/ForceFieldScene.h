@@ -42,7 +42,8 @@ bool SaveScene(const xml::CNodePtr& scene, const std::string& fileName, const st
 // empty when it can. Every place, size, orientation and corner in it must be
 // a finite number: "nan" or "inf" would be flown and drawn as if it were one.
 // A flight needs a "Target" with a "Position" to aim at; the editor also its
-// start, force fields, camera and boundaries.
+// start, force fields, camera and boundaries. The boundaries' wall mesh has a
+// scale as ReadSceneScale takes it.
 // A file the scene names ("File") must be one of the data folder (CheckDataFile).
 std::string RefuseScene(const xml::CNode& scene, bool toFly);
 

@@ -6,6 +6,7 @@
 #include "core/Exception.h"
 #include "core/Helpers.h"
 #include "core/ILogMgr.h"
+#include "core/ScenePosition.h"
 #include "core/XmlException.h"
 
 namespace sds {
@@ -31,10 +32,17 @@ float F32(const unsigned char* p)
     return value;
 }
 
-bool IsFinite(const CPlacement& p)
+// A placement the engine can draw where the loader puts it, at its tile's
+// origin plus its own place: a scale of 1e38 or a place beyond a float's
+// range made nans of the page's boxes and the engine aborted; one beyond a
+// page's reach stopped the program as the page came into view; a zero or
+// mirrored scale draws the object nowhere or inside out.
+bool IsUsable(const CPlacement& p, const CVector& origin)
 {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(p.m_Scale) &&
-           std::isfinite(p.m_Yaw);
+    const auto near = [](float value) { return std::fabs(value) <= CPlacementFile::kFarthestPlace; };
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(p.m_Yaw) &&
+           p.m_Scale > 0.0f && p.m_Scale <= MAX_SCENE_SCALE && near(origin.x + p.x) && near(origin.y + p.y) &&
+           near(origin.z + p.z);
 }
 
 std::string TileText(const CPlacementTile& tile)
@@ -166,14 +174,16 @@ std::vector<CPlacementGroup> CPlacementFile::ReadTile(const CPlacementTile& tile
         for (std::uint32_t i = 0; i < placements; ++i) {
             const unsigned char* p = data.data() + static_cast<std::size_t>(i) * kPlacementSize;
             const CPlacement placement{F32(p), F32(p + 4), F32(p + 8), F32(p + 12), F32(p + 16)};
-            if (IsFinite(placement))
+            if (IsUsable(placement, tile.m_Origin))
                 group.m_Placements.push_back(placement);
             else
                 ++dropped;
         }
         if (dropped)
             Warn(m_Name + ": " + ToString(dropped) + " placements of " + group.m_Mesh + " in tile " + TileText(tile) +
-                 " are not numbers and are left out");
+                 " are not numbers, stand more than " + ToString(kFarthestPlace) +
+                 " m from the origin or have a scale not within 0 to " + ToString(MAX_SCENE_SCALE) +
+                 ", and are left out");
         groups.push_back(std::move(group));
     }
     return groups;

@@ -64,6 +64,9 @@ public:
     static constexpr std::size_t kMaxTiles = 65536;
     static constexpr std::size_t kMaxGroups = 4 * kMaxTiles;
     static constexpr std::size_t kMaxPlacements = 100000;
+    // How far from the origin, in any axis, a placed object may stand: a
+    // page's static geometry holds what lies within 512 of its 1000 m regions.
+    static constexpr float kFarthestPlace = 500000.0f;
 
     // Reads the header and the table. A file that does not begin with the
     // magic and version 1.0 throws CException "Incorrect header: " + name;
@@ -87,7 +90,9 @@ public:
 
     // The groups of a tile, in file order. A group whose name or placements
     // run past the end of the file is dropped with a warning, and so is every
-    // group after it; so is a placement whose numbers are not finite.
+    // group after it; so is a placement whose numbers are not finite, that
+    // stands beyond kFarthestPlace or whose scale is not above 0 and of at
+    // most MAX_SCENE_SCALE.
     std::vector<CPlacementGroup> ReadTile(const CPlacementTile& tile);
 
 private:

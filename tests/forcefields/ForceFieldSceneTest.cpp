@@ -154,6 +154,20 @@ TEST(ForceFieldScene, ScenesWithoutATargetOrWithNumbersThatAreNoneAreRefused)
         {"a corner at minus infinity",
          [](const xml::CNodePtr& scene) { GetBoundaries(scene)->GetAttribute("MinCorner")->SetValue("-inf,0,0"); },
          "scene/BoundingBox \"MinCorner\" is '-inf,0,0', which is no number to fly with", "same"},
+        {"a boundary wall of no thickness",
+         [](const xml::CNodePtr& scene) {
+             GetBoundaries(scene)->GetChild("Mesh")->AddAttribute("Scale", "0,0,0");
+         },
+         "scene->BoundingBox[Name=Boundaries]->Mesh \"Scale\" is '0,0,0'; it must be three numbers above 0 and of "
+         "at most 1000",
+         "same"},
+        {"a boundary wall deeper than a float reaches",
+         [](const xml::CNodePtr& scene) {
+             GetBoundaries(scene)->GetChild("Mesh")->AddAttribute("Scale", "1,2,3e38");
+         },
+         "scene->BoundingBox[Name=Boundaries]->Mesh \"Scale\" is '1,2,3e38'; it must be three numbers above 0 and "
+         "of at most 1000",
+         "same"},
         {"an elevation of no number",
          [](const xml::CNodePtr& scene) { SetConfigString(scene, "GroundLevel->>Value", ""); },
          "scene->GroundLevel \"Value\" is ''; it must be a number from -1000 to 10000", "same"},

@@ -539,3 +539,29 @@ TEST_F(CameraTest, CameraReadsTheUsersMouseAndTheConfiguration)
     EXPECT_EQ(nullptr, m_Mgr->GetCamera());
     EXPECT_EQ("DefaultCameraNode", Eye()->getParentSceneNode()->getName());
 }
+// An offset of the configuration beyond a scene's reach made an orbit of
+// infinities, and the engine aborted on the camera's box as it drew; the
+// camera is refused naming the offset, and no camera is made.
+TEST_F(CameraTest, OffsetsBeyondASceneAreRefused)
+{
+    const xml::CNodePtr offsets = m_App.m_Config->GetChild("Camera")->GetChild("Offset");
+    const struct
+    {
+        const char* m_Name;
+        const char* m_Offset;
+    } cases[] = {{"Perspective", "1e20,0,0"}, {"Behind", "0,3e38,-3e38"}, {"Around", "0,0,-1000001"}};
+    for (const auto& c : cases) {
+        const std::string shipped = offsets->GetAttribute(c.m_Name)->GetValue();
+        offsets->GetAttribute(c.m_Name)->SetValue(std::string(c.m_Offset));
+        try {
+            m_Mgr->CreateCamera();
+            ADD_FAILURE() << c.m_Offset << " was taken";
+        } catch (const xml::CBadValueException& e) {
+            EXPECT_EQ(std::string("sds->Camera->Offset \"") + c.m_Name + "\" is '" + c.m_Offset +
+                          "'; it must be three numbers of at most 1000000 in size",
+                      e.what());
+        }
+        EXPECT_EQ(nullptr, m_Mgr->GetCamera());
+        offsets->GetAttribute(c.m_Name)->SetValue(shipped);
+    }
+}

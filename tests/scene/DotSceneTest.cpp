@@ -302,6 +302,66 @@ TEST_F(DotSceneTest, APlaneOfSegmentsTheEngineCannotMakeIsRefused)
     }
 }
 
+// A node's rotation of no length, or one too short for the engine to divide
+// by, made its boxes nans and the engine abort as it drew, or as it built the
+// static geometry; the zone is refused naming the node's rotation.
+TEST_F(DotSceneTest, ANodeRotationOfNoLengthIsRefused)
+{
+    const CSceneCounts before(Level());
+    const struct
+    {
+        const char* m_Static;
+        const char* m_Rotation;
+        const char* m_Text;
+    } cases[] = {
+        {"false", R"(qw="0" qx="0" qy="0" qz="0")", "'0, 0, 0, 0'"},
+        {"false", R"(qw="1e-30" qx="0" qy="0" qz="0")", "'1e-30, 0, 0, 0'"},
+        {"true", R"(qw="0" qx="0" qy="0" qz="0")", "'0, 0, 0, 0'"},
+    };
+    for (const auto& c : cases) {
+        try {
+            Make(std::string(R"(<scene><nodes><node name="A" static=")") + c.m_Static + R"("><rotation )" +
+                 c.m_Rotation + R"(/><entity name="CubeA" meshFile="Cube.mesh"/></node></nodes></scene>)");
+            COgreTestEnvironment::Get().RenderFrame();
+            ADD_FAILURE() << c.m_Rotation << " was taken";
+        } catch (const xml::CBadValueException& e) {
+            EXPECT_EQ(std::string("scene->nodes->node->rotation is ") + c.m_Text +
+                          "; \"qw\", \"qx\", \"qy\" and \"qz\" must not all be 0",
+                      e.what());
+        }
+        EXPECT_EQ(before, CSceneCounts(Level())) << c.m_Rotation;
+    }
+    // A rotation of any length the engine can divide by turns the node.
+    auto scene = Make(R"(<scene><nodes><node name="A"><rotation qw="0" qx="0" qy="1e6" qz="0"/>
+        <entity name="CubeA" meshFile="Cube.mesh"/></node></nodes></scene>)");
+    COgreTestEnvironment::Get().RenderFrame();
+    EXPECT_TRUE(Level()->getSceneNode("A")->getOrientation().equals(Ogre::Quaternion(0, 0, 1, 0), Ogre::Degree(0.01f)));
+}
+
+// The static geometry holds nothing beyond 512 km of the origin: the engine
+// refused a static node there with its own "Point out of bounds".
+TEST_F(DotSceneTest, AStaticNodeBeyondWhatThePagesHoldIsRefused)
+{
+    const CSceneCounts before(Level());
+    const auto node = [](const std::string& x, const std::string& y) {
+        return R"(<scene><nodes><node name="A" static="true"><position x=")" + x + R"(" y=")" + y +
+               R"(" z="0"/><entity name="CubeA" meshFile="Cube.mesh"/></node></nodes></scene>)";
+    };
+    for (const auto& place : {std::make_pair("600000", "0"), std::make_pair("0", "-1000000")}) {
+        try {
+            Make(node(place.first, place.second));
+            ADD_FAILURE() << place.first << ", " << place.second << " was taken";
+        } catch (const xml::CBadValueException& e) {
+            EXPECT_EQ(std::string("scene->nodes->node->position is '") + place.first + ", " + place.second +
+                          ", 0'; a static node must stand within 500000 m of the origin",
+                      e.what());
+        }
+        EXPECT_EQ(before, CSceneCounts(Level()));
+    }
+    auto scene = Make(node("-500000", "500000"));
+    EXPECT_NE(nullptr, Level()->getStaticGeometry("A_st"));
+}
+
 // The zone checks its surface objects' file first; whatever stands under the
 // name when the loader opens it is refused by name, never waited on.
 TEST_F(DotSceneTest, ASurfaceObjectsFileThatIsNoFileIsRefusedWithoutWaiting)

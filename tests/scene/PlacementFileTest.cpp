@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "core/Exception.h"
+#include "core/Helpers.h"
 #include "core/XmlException.h"
 #include "dzgen/PlacementWriter.h"
 #include "scene/PlacementFile.h"
@@ -256,4 +257,50 @@ TEST(PlacementFile, EmptyTilesAndPlacementsThatAreNoNumbers)
     EXPECT_EQ(1u, groups.at(0).m_Placements.size());
     EXPECT_EQ(0u, groups.at(1).m_Placements.size());
     EXPECT_EQ(2u, read.m_Warnings.size());
+}
+
+// What the engine cannot draw where the loader puts it is left out with a
+// warning: a scale of 1e38, or a tile's origin of 3e38, aborted the program
+// as the page was drawn; a place beyond a page's reach stopped it; a zero or
+// mirrored scale drew the object nowhere or inside out.
+TEST(PlacementFile, PlacementsTheEngineCannotDrawAreLeftOut)
+{
+    const struct
+    {
+        float m_Origin[3];
+        sds::CPlacement m_Placement;
+        bool m_Kept;
+    } cases[] = {
+        {{0, 0, 0}, {1, 2, 3, 1e38f, 0}, false},
+        {{0, 0, 0}, {1, 2, 3, 0, 0}, false},
+        {{0, 0, 0}, {1, 2, 3, -1, 0}, false},
+        {{0, 0, 0}, {1, 2, 3, 1000.5f, 0}, false},
+        {{0, 0, 0}, {1, 3e38f, 3, 1, 0}, false},
+        {{3e38f, 0, 0}, {1, 2, 3, 1, 0}, false},
+        {{-499000, 0, 0}, {-1001, 2, 3, 1, 0}, false},
+        {{0, 0, 499000}, {0, 0, 1000, 1000, 0}, true},
+        {{-499000, 250000, 0}, {-1000, -750000, 0, 1e-3f, 1e30f}, true},
+    };
+    for (const auto& c : cases) {
+        dzgen::CPlacementFileDesc desc = TwoTiles();
+        std::copy(c.m_Origin, c.m_Origin + 3, desc.m_Tiles[1].m_Origin);
+        // The first stands at the origin, whatever its tile's origin.
+        const sds::CPlacement atOrigin{-c.m_Origin[0], -c.m_Origin[1], -c.m_Origin[2], 1, 0};
+        desc.m_Tiles[1].m_Groups = {{"Tree.mesh", {atOrigin, c.m_Placement}}};
+        CRead read(dzgen::EncodePlacementFile(desc));
+        const auto groups = read.m_File.ReadTile(read.m_File.GetTiles()[1]);
+        const std::string what = "at " + sds::ToString(c.m_Origin[0]) + " + " + sds::ToString(c.m_Placement.x) + ", " +
+                                 sds::ToString(c.m_Placement.y) + " scaled " + sds::ToString(c.m_Placement.m_Scale);
+        ASSERT_EQ(c.m_Kept ? 2u : 1u, groups.at(0).m_Placements.size()) << what;
+        if (c.m_Kept) {
+            EXPECT_TRUE(read.m_Warnings.empty()) << what;
+            continue;
+        }
+        EXPECT_EQ(atOrigin.x, groups.at(0).m_Placements[0].x) << what;
+        ASSERT_EQ(1u, read.m_Warnings.size()) << what;
+        EXPECT_EQ("test.so: 1 placements of Tree.mesh in tile 3,-2 are not numbers, stand more than 500000 m from the "
+                  "origin or have a scale not within 0 to 1000, and are left out",
+                  read.m_Warnings[0])
+            << what;
+    }
 }

@@ -125,6 +125,39 @@ TEST_F(TerrainTilesTest, ADamagedTileRefusesTheZoneByItsName)
     EXPECT_EQ(before, CSceneCounts(Level()));
 }
 
+// A page's static geometry holds nothing beyond 512 km of the origin: a tile
+// placed farther stopped the program with the engine's "Point out of bounds"
+// as its page came into view. The zone is refused naming the tile.
+TEST_F(TerrainTilesTest, ATilePlacedBeyondWhatAPageHoldsRefusesTheZone)
+{
+    bool meshes = true;
+    for (const char* pos : {"600000,0,0", "0,-3e38,0", "0,0,1e30"}) {
+        m_Zone.WriteTiles("dz", {{"0.0", "0,0,0"}, {"1.0", pos}}, "0,0,0", "200,20,100", 100, meshes);
+        meshes = false;
+        const CSceneCounts before(Level());
+        try {
+            auto scene = Make(m_Zone.Scene("TerrainLod0Distance='10000' DeepestPoint='-5'", {},
+                                           "<FileSystem Path='" + m_Zone.Folder() + "'/>"));
+            scene->GetTerrainPager()->update();
+            ADD_FAILURE() << pos << " was taken";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ("The terrain tiles file " + m_Zone.Folder() + "tiles.xml has a \"Tile\" \"1.0\" whose \"Pos\" (" +
+                          pos + ") lies more than 500000 m from the origin.",
+                      e.what());
+        }
+        EXPECT_EQ(before, CSceneCounts(Level())) << pos;
+    }
+    // Just within, both ways, the tiles are placed.
+    m_Zone.WriteTiles("dz", {{"0.0", "-500000,0,500000"}, {"1.0", "500000,-500000,0"}}, "0,0,0", "200,20,100", 100,
+                      false);
+    auto scene = Make(m_Zone.Scene("TerrainLod0Distance='10000' DeepestPoint='-5'", {},
+                                   "<FileSystem Path='" + m_Zone.Folder() + "'/>"));
+    std::size_t placed = 0;
+    scene->GetTerrainLoader()->SetTilePlaced([&placed](std::size_t count, std::size_t) { placed = count; });
+    scene->GetTerrainPager()->update();
+    EXPECT_EQ(2u, placed);
+}
+
 TEST_F(TerrainTilesTest, ThePlaneUnderTheTerrainLiesUnderAllOfIt)
 {
     m_Zone.WriteTiles("dz", {{"0.0", "0,0,0"}}, "200,0,-100", "1200,50,400", 100);

@@ -9,6 +9,7 @@
 #include <OGRE/OgreRoot.h>
 
 #include "core/ILogMgr.h"
+#include "core/ScenePosition.h"
 #include "graphics/ogre/AroundCameraManipulator.h"
 #include "graphics/ogre/FPSCameraManipulator.h"
 #include "graphics/ogre/FixedCameraManipulator.h"
@@ -84,8 +85,12 @@ COgreCamera::COgreCamera(Ogre::Camera* camera, Ogre::Viewport* viewport, Ogre::S
 {
     const xml::CNodePtr offsets = m_Config->GetChild("Offset");
     const char* const names[OFFSET_COUNT] = {"Perspective", "Behind", "Sideways", "Fixed", "Around", "Free"};
-    for (int i = 0; i < OFFSET_COUNT; ++i)
-        m_Offsets[i] = offsets->GetAttribute(names[i])->GetValue<sds::CVector>();
+    // Within a scene's reach: an orbit about an offset of 1e20 m turned it
+    // into infinities, and the engine aborted on the camera's box.
+    for (int i = 0; i < OFFSET_COUNT; ++i) {
+        offsets->GetAttribute(names[i]);
+        m_Offsets[i] = sds::ReadScenePosition(*offsets, names[i], sds::CVector::ZERO);
+    }
     m_Manipulator = std::make_shared<CCameraManipulator>();
     m_WorldUpDown = m_Config->GetChild("Manipulation")->GetAttribute("WorldUpDown")->GetValue<bool>();
     if (m_pViewport)

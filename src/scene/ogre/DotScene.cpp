@@ -22,6 +22,7 @@
 #include "graphics/ogre/OgreGfxMgr.h"
 #include "graphics/ogre/OgreGfxObjBase.h"
 #include "scene/GraphicsSettings.h"
+#include "scene/PlacementFile.h"
 #include "scene/ogre/PageWithEntitiesInfoTmpl.h"
 #include "scene/ogre/StaticGeometryPage.h"
 
@@ -64,10 +65,19 @@ Ogre::Vector3 ReadVector(const xml::CNodePtr& element)
     return Ogre::Vector3(Float(element, "x"), Float(element, "y"), Float(element, "z"));
 }
 
-// A "rotation" child: attributes "qw", "qx", "qy", "qz".
+// A "rotation" child: attributes "qw", "qx", "qy", "qz", not all (nearly) 0.
+// The engine divides by the length of what it is given: a rotation of no
+// length, or one whose length is lost to rounding, turns the node's boxes
+// into nans and the engine aborts on them.
 Ogre::Quaternion ReadQuaternion(const xml::CNodePtr& element)
 {
-    return Ogre::Quaternion(Float(element, "qw"), Float(element, "qx"), Float(element, "qy"), Float(element, "qz"));
+    const Ogre::Quaternion q(Float(element, "qw"), Float(element, "qx"), Float(element, "qy"), Float(element, "qz"));
+    if (!(q.Norm() > 1.0e-6f))
+        throw xml::CBadValueException(
+            sds::PathInFile(*element) + " is '" + element->GetAttribute("qw")->GetValue() + ", " +
+            element->GetAttribute("qx")->GetValue() + ", " + element->GetAttribute("qy")->GetValue() + ", " +
+            element->GetAttribute("qz")->GetValue() + "'; \"qw\", \"qx\", \"qy\" and \"qz\" must not all be 0");
+    return q;
 }
 
 // A "colourDiffuse" or "colourSpecular" child: attributes "r", "g", "b".
@@ -147,7 +157,19 @@ std::string RefuseTiles(const xml::CNode& tiles, const sds::CVector& minCorner, 
                ") in x and z.";
     if (!std::isfinite(tileSize.x) || !(tileSize.x > 0.0f))
         return "has a \"TileSize\" (" + tiles.GetAttribute("TileSize")->GetValue() + ") that is not above 0.";
-    return std::string();
+    // A tile beyond a page's reach stopped the program with the engine's
+    // "Point out of bounds" once the camera came near its page.
+    const float farthest = sds::CPlacementFile::kFarthestPlace;
+    std::string refusal;
+    xml::ForEachChild(tiles, "Tile", [&](const xml::CNodePtr& tile) {
+        const std::string pos = tile->GetAttribute("Pos")->GetValue();
+        const sds::CVector at = xml::ParseVector(pos);
+        const bool near = std::fabs(at.x) <= farthest && std::fabs(at.y) <= farthest && std::fabs(at.z) <= farthest;
+        if (!near && refusal.empty())
+            refusal = "has a \"Tile\" \"" + tile->GetAttribute("Name")->GetValue() + "\" whose \"Pos\" (" + pos +
+                      ") lies more than 500000 m from the origin.";
+    });
+    return refusal;
 }
 
 // Removes every resource of `group`, before the group is cleared. A resource
@@ -300,6 +322,17 @@ void CDotScene::LoadNode(const xml::CNodePtr& node)
     });
 
     if (node->GetAttribute("static", false)) {
+        // The static geometry holds nothing beyond a page's reach; the engine
+        // refused such a node with its own "Point out of bounds".
+        const Ogre::Vector3& at = sceneNode->getPosition();
+        const float farthest = sds::CPlacementFile::kFarthestPlace;
+        if (std::fabs(at.x) > farthest || std::fabs(at.y) > farthest || std::fabs(at.z) > farthest) {
+            const xml::CNodePtr position = node->GetChild("position");
+            throw xml::CBadValueException(
+                sds::PathInFile(*position) + " is '" + position->GetAttribute("x")->GetValue() + ", " +
+                position->GetAttribute("y")->GetValue() + ", " + position->GetAttribute("z")->GetValue() +
+                "'; a static node must stand within 500000 m of the origin");
+        }
         if (!m_StaticGeometry) {
             m_StaticGeometry = m_SceneMgr->createStaticGeometry(name + "_st");
             m_StaticGeometry->setCastShadows(true);
