@@ -99,6 +99,36 @@ TEST_F(AirplaneTest, TheShippedCourseStaysOverTheDefaultZone)
     }
 }
 
+TEST_F(AirplaneTest, ACourseNoAircraftFliesIsRefusedNamingIt)
+{
+    const struct
+    {
+        const char* Element;
+        const char* Attribute;
+        const char* Value;
+        const char* Says;
+    } cases[] = {
+        {"Movement", "Speed", "1e30", "\"Speed\" is '1e30'"},
+        {"Movement", "Speed", "-50", "\"Speed\" is '-50'"},
+        {"Movement", "Direction", "-1e30,0,0", "\"Direction\" is '-1e30,0,0'"},
+        {"Movement", "Direction", "-100,0,0", "flies at 5000 m/s"},
+        {"", "Altitude", "850,1e30,50", "\"Altitude\" is '850,1e30,50'"},
+    };
+    for (const auto& c : cases) {
+        const xml::CNodePtr config = xml::CNode::Clone(m_Config);
+        (*c.Element ? config->GetChild(c.Element) : config)->GetAttribute(c.Attribute)->SetValue(c.Value);
+        try {
+            sds::CAirplane airplane(config);
+            ADD_FAILURE() << c.Attribute << " " << c.Value << " was taken";
+        } catch (const xml::CBadValueException& e) {
+            EXPECT_NE(std::string::npos, std::string(e.what()).find(c.Says)) << e.what();
+        }
+    }
+    // The shipped course, and one at the fastest an aircraft may fly.
+    m_Config->GetChild("Movement")->GetAttribute("Direction")->SetValue("-20,0,0");
+    EXPECT_NO_THROW(sds::CAirplane{m_Config});
+}
+
 TEST_F(AirplaneTest, ReleasingTheAircraftStopsItsEngine)
 {
     {
