@@ -82,8 +82,9 @@ CVector JumperStart(const xml::CNode& jumper)
     if (std::fabs(start.x) > kFarthestStart || std::fabs(start.z) > kFarthestStart || start.y > kHighestStart)
         throw xml::CBadValueException(PathInFile(jumper) + " \"Position\" is '" +
                                       jumper.GetAttribute("Position")->GetValue() +
-                                      "'; a jump starts no farther than 100000 m from the scene's origin in x and z, "
-                                      "and no higher than 20000 m");
+                                      "'; a jump starts no farther than " + ToString(kFarthestStart) +
+                                      " m from the scene's origin in x and z, and no higher than " +
+                                      ToString(kHighestStart) + " m");
     return start;
 }
 

@@ -167,7 +167,7 @@ std::string RefuseTiles(const xml::CNode& tiles, const sds::CVector& minCorner, 
         const bool near = std::fabs(at.x) <= farthest && std::fabs(at.y) <= farthest && std::fabs(at.z) <= farthest;
         if (!near && refusal.empty())
             refusal = "has a \"Tile\" \"" + tile->GetAttribute("Name")->GetValue() + "\" whose \"Pos\" (" + pos +
-                      ") lies more than 500000 m from the origin.";
+                      ") lies more than " + sds::ToString(farthest) + " m from the origin.";
     });
     return refusal;
 }
@@ -331,7 +331,7 @@ void CDotScene::LoadNode(const xml::CNodePtr& node)
             throw xml::CBadValueException(
                 sds::PathInFile(*position) + " is '" + position->GetAttribute("x")->GetValue() + ", " +
                 position->GetAttribute("y")->GetValue() + ", " + position->GetAttribute("z")->GetValue() +
-                "'; a static node must stand within 500000 m of the origin");
+                "'; a static node must stand within " + sds::ToString(farthest) + " m of the origin");
         }
         if (!m_StaticGeometry) {
             m_StaticGeometry = m_SceneMgr->createStaticGeometry(name + "_st");
