@@ -1238,3 +1238,45 @@ TEST_F(CeguiScreensTest, AFirstStartStoresTheSwitchesAsTheLayoutShowsThem)
 }
 
 } // namespace
+
+TEST_F(CeguiGUITest, ASpinnerFromZeroUpTakesNoMinus)
+{
+    const std::string spinner = "wndDropZone/spAltitude";
+    const std::string shown = spinner + "/__auto_editbox__";
+    Gui().ShowWindow("wndDropZone", true);
+    Gui().SelectTab("wndDropZone/tcSections", "wndDropZone/tcSections/tabSettings");
+    CEGUI::Window& text = *Window(spinner).getChild("__auto_editbox__");
+    const struct
+    {
+        float Minimum;
+        int Decimals;
+        const char* Typed;
+        const char* Shown;
+        float Value;
+    } cases[] = {
+        // A minus before the digits was taken, then the digits went behind the shown 0's point: 0.55.
+        {0.0f, 1, "-55", "55", 55.0f},
+        {0.0f, 1, "-5.5", "5.5", 5.5f},
+        {0.0f, -1, "-55", "55", 55.0f},
+        // A range below 0 keeps its sign.
+        {-100.0f, 1, "-55", "-55", -55.0f},
+        {-100.0f, -1, "-55", "-55", -55.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Typed) + " from " + std::to_string(c.Minimum) + ", decimals " +
+                     std::to_string(c.Decimals));
+        Gui().SetSpinnerRange(spinner, c.Minimum, 400.0f, 10.0f);
+        if (c.Decimals >= 0)
+            Gui().SetSpinnerDecimals(spinner, c.Decimals);
+        Gui().SetSpinnerValue(spinner, 8.0f);
+        text.activate();
+        static_cast<CEGUI::Editbox&>(text).setSelection(0, text.getText().length());
+        for (char ch : std::string(c.Typed))
+            Context().injectChar(static_cast<CEGUI::utf32>(ch));
+        EXPECT_EQ(c.Shown, Gui().GetText(shown));
+        EXPECT_FLOAT_EQ(c.Value, Gui().GetSpinnerValue(spinner));
+        text.deactivate();
+    }
+    Gui().SetSpinnerRange(spinner, 0.0f, 400.0f, 10.0f);
+    Gui().SetSpinnerValue(spinner, 0.0f);
+}
