@@ -46,9 +46,26 @@ void CCeguiGUI::PasteFromClipboard()
     if (!focused)
         return;
     if (IsKind(*focused, EditboxKind))
-        InjectClipboardText(' ');
-    else if (IsKind(*focused, MultiLineEditboxKind))
-        InjectClipboardText('\n');
+        InjectClipboardText();
+    else if (CEGUI::MultiLineEditbox* multiLine = As<CEGUI::MultiLineEditbox>(*focused, MultiLineEditboxKind))
+        PasteInto(*multiLine);
+}
+
+void CCeguiGUI::PasteInto(CEGUI::MultiLineEditbox& box)
+{
+    // The box lays out its whole text anew at every change: typed in a
+    // character at a time, a paste of 16,000 took 3 s and one of 100,000
+    // minutes, with the program standing still. It goes in as one change,
+    // with what typing it would have kept: line breaks and the characters
+    // the box's font has.
+    const CEGUI::Font* font = box.getFont();
+    CEGUI::String kept;
+    for (CEGUI::utf32 codePoint : ToCegui(GetClipboardText()))
+        if (codePoint == '\n' || (font && font->isCodepointAvailable(codePoint)))
+            kept += codePoint;
+    CEGUI::Clipboard clipboard;
+    clipboard.setText(kept);
+    box.performPaste(clipboard);
 }
 
 void CCeguiGUI::CopyTextToClipboard(const std::string& text)
@@ -62,15 +79,12 @@ std::string CCeguiGUI::GetClipboardText()
     return Clipboard();
 }
 
-void CCeguiGUI::InjectClipboardText(unsigned newLineReplacement)
+void CCeguiGUI::InjectClipboardText()
 {
+    // Typed, so that the box's validation takes or refuses each character.
     CEGUI::GUIContext& context = Context();
-    for (CEGUI::utf32 codePoint : ToCegui(GetClipboardText())) {
-        if (codePoint == '\n' && newLineReplacement == '\n')
-            context.injectKeyDown(CEGUI::Key::Return); // a line break in a multi-line box
-        else
-            context.injectChar(codePoint == '\n' ? newLineReplacement : codePoint);
-    }
+    for (CEGUI::utf32 codePoint : ToCegui(GetClipboardText()))
+        context.injectChar(codePoint == '\n' ? ' ' : codePoint);
 }
 
 CEGUI::Window* CCeguiGUI::GetFocusedWindow() const

@@ -565,10 +565,38 @@ TEST_F(CeguiGUITest, PastingALineBreakTypesWhatEachBoxExpects)
 
     Focus("wndEditForceField", "wndEditForceField/mleForce");
     Gui().SetText("wndEditForceField/mleForce", "");
-    RecordInput("wndEditForceField/mleForce");
     Gui().PasteFromClipboard();
-    EXPECT_EQ(std::vector<std::string>({"char 97", "char 13", "key 28", "char 98"}), m_Input);
-    EXPECT_EQ(0u, Gui().GetText("wndEditForceField/mleForce").find("a\nb")) << "Return breaks the line";
+    EXPECT_EQ("a\nb\n", Gui().GetText("wndEditForceField/mleForce"))
+        << "the line breaks, without the return the font has no letter for";
+}
+
+TEST_F(CeguiGUITest, APasteIntoAMultiLineBoxGoesInAtOnce)
+{
+    // Each change lays the whole text out anew: a paste typed in a character
+    // at a time stood the program still for minutes.
+    const std::string box = "wndEditForceField/mleDescription";
+    std::string pasted;
+    for (int line = 0; line < 2500; ++line)
+        pasted += "Lift of " + std::to_string(line) + " m/s over the ridge, \xC3\xBC \xE6\x97\xA5 gusts\n";
+    ASSERT_GT(pasted.size(), 100000u);
+    const std::string unusable = "\x01\r\xEE\x80\x80"; // a control character, a return, a private letter
+    CCeguiGUI::CopyTextToClipboard(pasted + unusable + "end");
+    Focus("wndEditForceField", box);
+    Gui().SetText(box, "before after");
+    auto& multiLine = static_cast<CEGUI::MultiLineEditbox&>(Window(box));
+    multiLine.setSelection(6, 7); // the blank between the words
+    int changes = 0;
+    m_LibraryConnections.push_back(
+        multiLine.subscribeEvent(CEGUI::Window::EventTextChanged, [&changes](const CEGUI::EventArgs&) {
+            ++changes;
+            return false;
+        }));
+    Gui().PasteFromClipboard();
+    EXPECT_LE(changes, 2) << "not one for each character";
+    EXPECT_EQ("before" + pasted + "endafter\n", Gui().GetText(box))
+        << "in place of the selection, without what the font has no letter for, as typing would";
+    EXPECT_EQ(6 + wrappers::ToCegui(pasted).length() + 3, multiLine.getCaretIndex())
+        << "the caret after the pasted text";
 }
 
 TEST_F(CeguiGUITest, PastedTextKeepsItsCharacters)
