@@ -158,4 +158,29 @@ TEST(DZMenuScreenshot, AMinusTypedIntoAJumpSettingIsLeftOut)
     EXPECT_GT(Changed(emptied, typed, box), 0.01) << "its figures are drawn";
 }
 
+// A preset saved under a listed name with blanks around it is that preset:
+// it once stood in the list as a second row alike.
+TEST(DZMenuScreenshot, APresetNameTypedWithBlanksAroundItIsListedOnce)
+{
+    CMenuScreen screen(LoadDefaultConfig());
+    screen.WithGameMode();
+    screen.m_Game.Add(xml::LoadXmlFile(SDS_RUN_DIR "/data/Skorvel/HomeField.dz"));
+    screen.Open();
+    GuiStates::GoToDZSelection(*screen.m_GuiEngine);
+    const CEGUI::Rectf list = screen.m_Windows.Get("wndDropZone/lbPresets").getUnclippedInnerRect().get();
+    const auto save = [&](const std::string& name) {
+        screen.m_Gui->SetText("wndDropZone/ebPresetName", name);
+        screen.m_Events.FireGUIEvent(CGUIEvent("wndDropZone/btnSavePreset"));
+        screen.m_Gui->SelectTab("wndDropZone/tcSections", "wndDropZone/tcSections/tabConfigurations");
+        return screen.Draw();
+    };
+
+    const CPixels plain = save("No wind");
+    const CPixels blanks = save(" No wind  ");
+    screen.m_Window.Save(CMenuScreen::Artifacts("gui") + "/dz-menu-preset-saved-with-blanks.png");
+    EXPECT_EQ(0.0, Changed(plain, blanks, list)) << "the same rows as the name saved without them";
+    const CPixels other = save("Mine");
+    EXPECT_GT(Changed(blanks, other, list), 0.001) << "the rows are drawn";
+}
+
 } // namespace
