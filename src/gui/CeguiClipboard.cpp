@@ -59,12 +59,18 @@ void CCeguiGUI::PasteInto(CEGUI::MultiLineEditbox& box)
     // with what typing it would have kept: line breaks and the characters
     // the box's font has.
     const CEGUI::Font* font = box.getFont();
-    CEGUI::String kept;
+    CEGUI::String pasted;
     for (CEGUI::utf32 codePoint : ToCegui(GetClipboardText()))
         if (codePoint == '\n' || (font && font->isCodepointAvailable(codePoint)))
-            kept += codePoint;
+            pasted += codePoint;
+    // As much as the box has room for: the library refuses a paste that
+    // does not fit whole.
+    const size_t staying = box.getText().length() - box.getSelectionLength();
+    const size_t room = box.getMaxTextLength() > staying ? box.getMaxTextLength() - staying - 1 : 0;
+    if (pasted.length() > room)
+        pasted.resize(room);
     CEGUI::Clipboard clipboard;
-    clipboard.setText(kept);
+    clipboard.setText(pasted);
     box.performPaste(clipboard);
 }
 

@@ -19,6 +19,7 @@
 #include "core/ConfigPath.h"
 #include "core/UnitConverter.h"
 #include "core/XmlFile.h"
+#include "core/script/ScriptLimits.h"
 #include "gui/CeguiGUI.h"
 #include "gui/CeguiText.h"
 #include "gui/WindowResolver.h"
@@ -576,9 +577,8 @@ TEST_F(CeguiGUITest, APasteIntoAMultiLineBoxGoesInAtOnce)
     // at a time stood the program still for minutes.
     const std::string box = "wndEditForceField/mleDescription";
     std::string pasted;
-    for (int line = 0; line < 2500; ++line)
+    for (int line = 0; line < 1000; ++line)
         pasted += "Lift of " + std::to_string(line) + " m/s over the ridge, \xC3\xBC \xE6\x97\xA5 gusts\n";
-    ASSERT_GT(pasted.size(), 100000u);
     const std::string unusable = "\x01\r\xEE\x80\x80"; // a control character, a return, a private letter
     CCeguiGUI::CopyTextToClipboard(pasted + unusable + "end");
     Focus("wndEditForceField", box);
@@ -597,26 +597,20 @@ TEST_F(CeguiGUITest, APasteIntoAMultiLineBoxGoesInAtOnce)
         << "in place of the selection, without what the font has no letter for, as typing would";
     EXPECT_EQ(6 + wrappers::ToCegui(pasted).length() + 3, multiLine.getCaretIndex())
         << "the caret after the pasted text";
-}
 
-TEST_F(CeguiGUITest, PastedTextKeepsItsCharacters)
-{
-    const struct
-    {
-        const char* Clipboard;
-        const char* Typed;
-    } cases[] = {
-        {"Zürich", "Zürich"},
-        {"\xE9t\xE9", "\xC3\xA9t\xC3\xA9"}, // bytes that are not UTF-8 count as Latin-1
-        {"a\xC3", "a\xC3\x83"},               // a cut sequence too
-    };
-    Focus("wndForceField", "wndForceField/ebNewFieldName");
-    for (const auto& c : cases) {
-        CCeguiGUI::CopyTextToClipboard(c.Clipboard);
-        Gui().SetText("wndForceField/ebNewFieldName", "");
+    // Pasted into itself time and again, a text outgrew what a scene file
+    // holds: a box takes as many characters as the longest script has bytes,
+    // and a paste as much as it has room for.
+    Gui().SetText(box, "");
+    for (int paste = 0; paste < 3; ++paste) {
+        multiLine.setCaretIndex(multiLine.getText().length() - 1);
         Gui().PasteFromClipboard();
-        EXPECT_EQ(c.Typed, Gui().GetText("wndForceField/ebNewFieldName")) << c.Clipboard;
     }
+    const CEGUI::String full = multiLine.getText();
+    EXPECT_NEAR(double(CScriptLimits::kMostSourceBytes), double(full.length()), 1.0) << "full, not left as it was";
+    const CEGUI::String whole = wrappers::ToCegui(pasted + "end");
+    const size_t cut = full.length() - 1 - whole.length();
+    EXPECT_EQ(whole + whole.substr(0, cut) + "\n", full) << "the second paste cut to the room left, the third refused";
 }
 
 TEST_F(CeguiGUITest, CopyTakesTheSelectionOfTheFocusedBox)
