@@ -59,8 +59,12 @@ void CCeguiGUI::PasteInto(CEGUI::MultiLineEditbox& box)
     // with what typing it would have kept: line breaks and the characters
     // the box's font has.
     const CEGUI::Font* font = box.getFont();
+    const CEGUI::String clipboardText = ToCegui(GetClipboardText());
     CEGUI::String pasted;
-    for (CEGUI::utf32 codePoint : ToCegui(GetClipboardText()))
+    // The library's string grows by what it is asked for: added to one
+    // character at a time, it is copied whole each time.
+    pasted.reserve(clipboardText.length());
+    for (CEGUI::utf32 codePoint : clipboardText)
         if (codePoint == '\n' || (font && font->isCodepointAvailable(codePoint)))
             pasted += codePoint;
     // As much as the box has room for: the library refuses a paste that
