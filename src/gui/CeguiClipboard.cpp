@@ -54,10 +54,9 @@ void CCeguiGUI::PasteFromClipboard()
 void CCeguiGUI::PasteInto(CEGUI::MultiLineEditbox& box)
 {
     // The box lays out its whole text anew at every change: typed in a
-    // character at a time, a paste of 16,000 took 3 s and one of 100,000
-    // minutes, with the program standing still. It goes in as one change,
-    // with what typing it would have kept: line breaks and the characters
-    // the box's font has.
+    // character at a time, a paste would cost the square of its length. It
+    // goes in as one change, with what typing would have kept: line breaks
+    // and the characters the box's font has.
     const CEGUI::Font* font = box.getFont();
     const CEGUI::String clipboardText = ToCegui(GetClipboardText());
     CEGUI::String pasted;

@@ -13,9 +13,9 @@ using namespace widgets;
 
 namespace {
 
-// A range from 0 up takes no minus. Typed first, "-5" read as below the range
-// and was shown as its 0, and the digits after it went behind the point:
-// "-55" gave 0.5.
+// A range from 0 up takes no minus: typed first, it reads as below the range,
+// the box shows the 0 it is raised to, and the digits after it go behind
+// that 0's point ("-55" would give 0.5).
 void TakeSignOnlyBelowZero(CEGUI::Spinner& spinner)
 {
     const bool takesSign = spinner.getMinimumValue() < 0.0;

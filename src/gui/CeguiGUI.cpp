@@ -25,9 +25,9 @@ namespace {
 const size_t DefaultMaxTextLength = 1024;
 // The length of a multi-line box: as many characters as the longest script
 // the program compiles has bytes (a force function is typed into one), and
-// far more than a description needs.
-// Unbounded, a text pasted into itself time and again outgrew what a scene
-// file may hold, and the scene could not be read back.
+// far more than a description needs. Unbounded, a text pasted into itself
+// time and again could outgrow what a scene file may hold, and the scene
+// could not be read back.
 const size_t MultiLineMaxTextLength = sds::CScriptLimits::kMostSourceBytes;
 
 } // namespace
