@@ -613,6 +613,26 @@ TEST_F(CeguiGUITest, APasteIntoAMultiLineBoxGoesInAtOnce)
     EXPECT_EQ(whole + whole.substr(0, cut) + "\n", full) << "the second paste cut to the room left, the third refused";
 }
 
+TEST_F(CeguiGUITest, PastedTextKeepsItsCharacters)
+{
+    const struct
+    {
+        const char* Clipboard;
+        const char* Typed;
+    } cases[] = {
+        {"Zürich", "Zürich"},
+        {"\xE9t\xE9", "\xC3\xA9t\xC3\xA9"}, // bytes that are not UTF-8 count as Latin-1
+        {"a\xC3", "a\xC3\x83"},               // a cut sequence too
+    };
+    Focus("wndForceField", "wndForceField/ebNewFieldName");
+    for (const auto& c : cases) {
+        CCeguiGUI::CopyTextToClipboard(c.Clipboard);
+        Gui().SetText("wndForceField/ebNewFieldName", "");
+        Gui().PasteFromClipboard();
+        EXPECT_EQ(c.Typed, Gui().GetText("wndForceField/ebNewFieldName")) << c.Clipboard;
+    }
+}
+
 TEST_F(CeguiGUITest, CopyTakesTheSelectionOfTheFocusedBox)
 {
     CCeguiGUI::CopyTextToClipboard("before");
@@ -1259,8 +1279,6 @@ TEST_F(CeguiScreensTest, AFirstStartStoresTheSwitchesAsTheLayoutShowsThem)
     windows.destroyWindow(layout);
 }
 
-} // namespace
-
 TEST_F(CeguiGUITest, ASpinnerFromZeroUpTakesNoMinus)
 {
     const std::string spinner = "wndDropZone/spAltitude";
@@ -1302,3 +1320,5 @@ TEST_F(CeguiGUITest, ASpinnerFromZeroUpTakesNoMinus)
     Gui().SetSpinnerRange(spinner, 0.0f, 400.0f, 10.0f);
     Gui().SetSpinnerValue(spinner, 0.0f);
 }
+
+} // namespace
