@@ -46,9 +46,35 @@ void CCeguiGUI::PasteFromClipboard()
     if (!focused)
         return;
     if (IsKind(*focused, EditboxKind))
-        InjectClipboardText(' ');
-    else if (IsKind(*focused, MultiLineEditboxKind))
-        InjectClipboardText('\n');
+        InjectClipboardText();
+    else if (CEGUI::MultiLineEditbox* multiLine = As<CEGUI::MultiLineEditbox>(*focused, MultiLineEditboxKind))
+        PasteInto(*multiLine);
+}
+
+void CCeguiGUI::PasteInto(CEGUI::MultiLineEditbox& box)
+{
+    // The box lays out its whole text anew at every change: typed in a
+    // character at a time, a paste would cost the square of its length. It
+    // goes in as one change, with what typing would have kept: line breaks
+    // and the characters the box's font has.
+    const CEGUI::Font* font = box.getFont();
+    const CEGUI::String clipboardText = ToCegui(GetClipboardText());
+    CEGUI::String pasted;
+    // The library's string grows by what it is asked for: added to one
+    // character at a time, it is copied whole each time.
+    pasted.reserve(clipboardText.length());
+    for (CEGUI::utf32 codePoint : clipboardText)
+        if (codePoint == '\n' || (font && font->isCodepointAvailable(codePoint)))
+            pasted += codePoint;
+    // As much as the box has room for: the library refuses a paste that
+    // does not fit whole.
+    const size_t staying = box.getText().length() - box.getSelectionLength();
+    const size_t room = box.getMaxTextLength() > staying ? box.getMaxTextLength() - staying - 1 : 0;
+    if (pasted.length() > room)
+        pasted.resize(room);
+    CEGUI::Clipboard clipboard;
+    clipboard.setText(pasted);
+    box.performPaste(clipboard);
 }
 
 void CCeguiGUI::CopyTextToClipboard(const std::string& text)
@@ -62,15 +88,12 @@ std::string CCeguiGUI::GetClipboardText()
     return Clipboard();
 }
 
-void CCeguiGUI::InjectClipboardText(unsigned newLineReplacement)
+void CCeguiGUI::InjectClipboardText()
 {
+    // Typed, so that the box's validation takes or refuses each character.
     CEGUI::GUIContext& context = Context();
-    for (CEGUI::utf32 codePoint : ToCegui(GetClipboardText())) {
-        if (codePoint == '\n' && newLineReplacement == '\n')
-            context.injectKeyDown(CEGUI::Key::Return); // a line break in a multi-line box
-        else
-            context.injectChar(codePoint == '\n' ? newLineReplacement : codePoint);
-    }
+    for (CEGUI::utf32 codePoint : ToCegui(GetClipboardText()))
+        context.injectChar(codePoint == '\n' ? ' ' : codePoint);
 }
 
 CEGUI::Window* CCeguiGUI::GetFocusedWindow() const

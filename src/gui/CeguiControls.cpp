@@ -11,6 +11,29 @@ namespace wrappers {
 
 using namespace widgets;
 
+namespace {
+
+// A range from 0 up takes no minus: typed first, it reads as below the range,
+// the box shows the 0 it is raised to, and the digits after it go behind
+// that 0's point ("-55" would give 0.5).
+void TakeSignOnlyBelowZero(CEGUI::Spinner& spinner)
+{
+    const bool takesSign = spinner.getMinimumValue() < 0.0;
+    auto& box = static_cast<CEGUI::Editbox&>(*spinner.getChild(CEGUI::Spinner::EditboxName));
+    switch (spinner.getTextInputMode()) {
+    case CEGUI::Spinner::FloatingPoint:
+        box.setValidationString(takesSign ? "-?\\d*\\.?\\d*" : "\\d*\\.?\\d*");
+        break;
+    case CEGUI::Spinner::Integer:
+        box.setValidationString(takesSign ? "-?\\d*" : "\\d*");
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
 bool CCeguiGUI::IsChecked(const std::string& window) const
 {
     if (CEGUI::ToggleButton* box = As<CEGUI::ToggleButton>(GetTested(window), CheckboxKind))
@@ -91,6 +114,7 @@ void CCeguiGUI::SetSpinnerRange(const std::string& window, float minimum, float 
         if (auto* decimal = dynamic_cast<CDecimalSpinner*>(spinner))
             decimal->SetDecimals(-1);
         spinner->setTextInputMode(CEGUI::Spinner::Integer);
+        TakeSignOnlyBelowZero(*spinner);
     } else {
         LogKindError(window, "' must be a spinner");
     }
@@ -106,6 +130,7 @@ void CCeguiGUI::SetSpinnerDecimals(const std::string& window, int decimals)
     else
         // A spinner of another look: the library's decimal text, unrounded.
         spinner->setTextInputMode(CEGUI::Spinner::FloatingPoint);
+    TakeSignOnlyBelowZero(*spinner);
 }
 
 void CCeguiGUI::SelectTab(const std::string& tabControl, const std::string& tab)

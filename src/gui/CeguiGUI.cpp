@@ -8,6 +8,7 @@
 
 #include "core/Exception.h"
 #include "core/ILogMgr.h"
+#include "core/script/ScriptLimits.h"
 #include "core/services/IEventMgr.h"
 #include "gui/CeguiText.h"
 #include "gui/CeguiWidgets.h"
@@ -22,6 +23,12 @@ namespace {
 // The length of an edit box whose layout sets none: a line of text, and far
 // below what the validator's recursion could not match.
 const size_t DefaultMaxTextLength = 1024;
+// The length of a multi-line box: as many characters as the longest script
+// the program compiles has bytes (a force function is typed into one), and
+// far more than a description needs. Unbounded, a text pasted into itself
+// time and again could outgrow what a scene file may hold, and the scene
+// could not be read back.
+const size_t MultiLineMaxTextLength = sds::CScriptLimits::kMostSourceBytes;
 
 } // namespace
 
@@ -256,7 +263,13 @@ bool CCeguiGUI::OnButtonHover(const CEGUI::EventArgs& args)
 
 bool CCeguiGUI::OnWindowCreated(const CEGUI::EventArgs& args)
 {
-    CEGUI::Editbox* box = dynamic_cast<CEGUI::Editbox*>(static_cast<const CEGUI::WindowEventArgs&>(args).window);
+    CEGUI::Window* window = static_cast<const CEGUI::WindowEventArgs&>(args).window;
+    if (auto* multiLine = dynamic_cast<CEGUI::MultiLineEditbox*>(window)) {
+        if (multiLine->getMaxTextLength() > MultiLineMaxTextLength)
+            multiLine->setMaxTextLength(MultiLineMaxTextLength);
+        return true;
+    }
+    CEGUI::Editbox* box = dynamic_cast<CEGUI::Editbox*>(window);
     if (!box)
         return true;
     // The layout's "MaxTextLength", set after this, replaces the default.

@@ -17,6 +17,7 @@
 namespace CEGUI {
 class EventArgs;
 class Image;
+class MultiLineEditbox;
 class Renderer;
 class Window;
 } // namespace CEGUI
@@ -146,7 +147,9 @@ private:
     // The window of a tested operation; a missing one throws "Window does not exist: ".
     CEGUI::Window& GetTested(const std::string& window) const;
     void LogKindError(const std::string& window, const char* text) const;
-    void InjectClipboardText(unsigned newLineReplacement);
+    // A paste into a one-line box types the clipboard, its line breaks as blanks.
+    void InjectClipboardText();
+    void PasteInto(CEGUI::MultiLineEditbox& box);
     CEGUI::Window* GetFocusedWindow() const;
 
     CEGUI::Renderer* m_Renderer;

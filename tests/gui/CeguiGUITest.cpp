@@ -19,6 +19,7 @@
 #include "core/ConfigPath.h"
 #include "core/UnitConverter.h"
 #include "core/XmlFile.h"
+#include "core/script/ScriptLimits.h"
 #include "gui/CeguiGUI.h"
 #include "gui/CeguiText.h"
 #include "gui/WindowResolver.h"
@@ -565,10 +566,51 @@ TEST_F(CeguiGUITest, PastingALineBreakTypesWhatEachBoxExpects)
 
     Focus("wndEditForceField", "wndEditForceField/mleForce");
     Gui().SetText("wndEditForceField/mleForce", "");
-    RecordInput("wndEditForceField/mleForce");
     Gui().PasteFromClipboard();
-    EXPECT_EQ(std::vector<std::string>({"char 97", "char 13", "key 28", "char 98"}), m_Input);
-    EXPECT_EQ(0u, Gui().GetText("wndEditForceField/mleForce").find("a\nb")) << "Return breaks the line";
+    EXPECT_EQ("a\nb\n", Gui().GetText("wndEditForceField/mleForce"))
+        << "the line breaks, without the return the font has no letter for";
+}
+
+TEST_F(CeguiGUITest, APasteIntoAMultiLineBoxGoesInAtOnce)
+{
+    // Each change lays the whole text out anew: a paste typed in a character
+    // at a time stood the program still for minutes.
+    const std::string box = "wndEditForceField/mleDescription";
+    std::string pasted;
+    for (int line = 0; line < 1000; ++line)
+        pasted += "Lift of " + std::to_string(line) + " m/s over the ridge, \xC3\xBC \xE6\x97\xA5 gusts\n";
+    const std::string unusable = "\x01\r\xEE\x80\x80"; // a control character, a return, a private letter
+    CCeguiGUI::CopyTextToClipboard(pasted + unusable + "end");
+    Focus("wndEditForceField", box);
+    Gui().SetText(box, "before after");
+    auto& multiLine = static_cast<CEGUI::MultiLineEditbox&>(Window(box));
+    multiLine.setSelection(6, 7); // the blank between the words
+    int changes = 0;
+    m_LibraryConnections.push_back(
+        multiLine.subscribeEvent(CEGUI::Window::EventTextChanged, [&changes](const CEGUI::EventArgs&) {
+            ++changes;
+            return false;
+        }));
+    Gui().PasteFromClipboard();
+    EXPECT_LE(changes, 2) << "not one for each character";
+    EXPECT_EQ("before" + pasted + "endafter\n", Gui().GetText(box))
+        << "in place of the selection, without what the font has no letter for, as typing would";
+    EXPECT_EQ(6 + wrappers::ToCegui(pasted).length() + 3, multiLine.getCaretIndex())
+        << "the caret after the pasted text";
+
+    // Pasted into itself time and again, a text outgrew what a scene file
+    // holds: a box takes as many characters as the longest script has bytes,
+    // and a paste as much as it has room for.
+    Gui().SetText(box, "");
+    for (int paste = 0; paste < 3; ++paste) {
+        multiLine.setCaretIndex(multiLine.getText().length() - 1);
+        Gui().PasteFromClipboard();
+    }
+    const CEGUI::String full = multiLine.getText();
+    EXPECT_NEAR(double(CScriptLimits::kMostSourceBytes), double(full.length()), 1.0) << "full, not left as it was";
+    const CEGUI::String whole = wrappers::ToCegui(pasted + "end");
+    const size_t cut = full.length() - 1 - whole.length();
+    EXPECT_EQ(whole + whole.substr(0, cut) + "\n", full) << "the second paste cut to the room left, the third refused";
 }
 
 TEST_F(CeguiGUITest, PastedTextKeepsItsCharacters)
@@ -1235,6 +1277,48 @@ TEST_F(CeguiScreensTest, AFirstStartStoresTheSwitchesAsTheLayoutShowsThem)
         EXPECT_EQ(box->isSelected(), GetConfigBool(first, entry.Stored, !box->isSelected())) << entry.Stored;
     }
     windows.destroyWindow(layout);
+}
+
+TEST_F(CeguiGUITest, ASpinnerFromZeroUpTakesNoMinus)
+{
+    const std::string spinner = "wndDropZone/spAltitude";
+    const std::string shown = spinner + "/__auto_editbox__";
+    Gui().ShowWindow("wndDropZone", true);
+    Gui().SelectTab("wndDropZone/tcSections", "wndDropZone/tcSections/tabSettings");
+    CEGUI::Window& text = *Window(spinner).getChild("__auto_editbox__");
+    const struct
+    {
+        float Minimum;
+        int Decimals;
+        const char* Typed;
+        const char* Shown;
+        float Value;
+    } cases[] = {
+        // A minus before the digits was taken, then the digits went behind the shown 0's point: 0.55.
+        {0.0f, 1, "-55", "55", 55.0f},
+        {0.0f, 1, "-5.5", "5.5", 5.5f},
+        {0.0f, -1, "-55", "55", 55.0f},
+        // A range below 0 keeps its sign.
+        {-100.0f, 1, "-55", "-55", -55.0f},
+        {-100.0f, -1, "-55", "-55", -55.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Typed) + " from " + std::to_string(c.Minimum) + ", decimals " +
+                     std::to_string(c.Decimals));
+        Gui().SetSpinnerRange(spinner, c.Minimum, 400.0f, 10.0f);
+        if (c.Decimals >= 0)
+            Gui().SetSpinnerDecimals(spinner, c.Decimals);
+        Gui().SetSpinnerValue(spinner, 8.0f);
+        text.activate();
+        static_cast<CEGUI::Editbox&>(text).setSelection(0, text.getText().length());
+        for (char ch : std::string(c.Typed))
+            Context().injectChar(static_cast<CEGUI::utf32>(ch));
+        EXPECT_EQ(c.Shown, Gui().GetText(shown));
+        EXPECT_FLOAT_EQ(c.Value, Gui().GetSpinnerValue(spinner));
+        text.deactivate();
+    }
+    Gui().SetSpinnerRange(spinner, 0.0f, 400.0f, 10.0f);
+    Gui().SetSpinnerValue(spinner, 0.0f);
 }
 
 } // namespace

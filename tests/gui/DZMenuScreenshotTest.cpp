@@ -123,4 +123,64 @@ TEST(DZMenuScreenshot, APresetNamedInJapaneseIsListedWithItsLetters)
     EXPECT_GT(Changed(listed, cleared, row), 0.1) << "the four letters are drawn";
 }
 
+// A box whose range starts at 0 shows what was typed into it less a minus:
+// typed after the minus, the digits once went behind the point of the 0 it
+// was raised to, and "-55" showed and flew as 0.50.
+TEST(DZMenuScreenshot, AMinusTypedIntoAJumpSettingIsLeftOut)
+{
+    CMenuScreen screen(LoadDefaultConfig());
+    screen.WithGameMode();
+    screen.m_Game.Add(xml::LoadXmlFile(SDS_RUN_DIR "/data/Skorvel/HomeField.dz"));
+    screen.Open();
+    GuiStates::GoToDZSelection(*screen.m_GuiEngine);
+    screen.m_Gui->SelectTab("wndDropZone/tcSections", "wndDropZone/tcSections/tabSettings");
+    const std::string spinner = "wndDropZone/spAltitude";
+    auto& text = static_cast<CEGUI::Editbox&>(*screen.m_Windows.Get(spinner).getChild("__auto_editbox__"));
+    const CEGUI::Rectf box = text.getUnclippedOuterRect().get();
+    CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
+    const auto type = [&](const std::string& typed) {
+        text.activate();
+        text.setSelection(0, text.getText().length());
+        for (char c : typed)
+            context.injectChar(static_cast<CEGUI::utf32>(c));
+        // The caret blinks: the box is drawn without it.
+        text.deactivate();
+        return screen.Draw();
+    };
+
+    const CPixels emptied = type(""); // left empty, it shows its 0
+    const CPixels typed = type("-55");
+    screen.m_Window.Save(CMenuScreen::Artifacts("gui") + "/dz-menu-typed-minus.png");
+    EXPECT_EQ("55", screen.m_Gui->GetText(spinner + "/__auto_editbox__"));
+    EXPECT_FLOAT_EQ(55.0f, screen.m_Gui->GetSpinnerValue(spinner));
+    const CPixels plain = type("55");
+    EXPECT_EQ(0.0, Changed(plain, typed, box)) << "drawn as 55 typed without the minus";
+    EXPECT_GT(Changed(emptied, typed, box), 0.01) << "its figures are drawn";
+}
+
+// A preset saved under a listed name with blanks around it is that preset:
+// it once stood in the list as a second row alike.
+TEST(DZMenuScreenshot, APresetNameTypedWithBlanksAroundItIsListedOnce)
+{
+    CMenuScreen screen(LoadDefaultConfig());
+    screen.WithGameMode();
+    screen.m_Game.Add(xml::LoadXmlFile(SDS_RUN_DIR "/data/Skorvel/HomeField.dz"));
+    screen.Open();
+    GuiStates::GoToDZSelection(*screen.m_GuiEngine);
+    const CEGUI::Rectf list = screen.m_Windows.Get("wndDropZone/lbPresets").getUnclippedInnerRect().get();
+    const auto save = [&](const std::string& name) {
+        screen.m_Gui->SetText("wndDropZone/ebPresetName", name);
+        screen.m_Events.FireGUIEvent(CGUIEvent("wndDropZone/btnSavePreset"));
+        screen.m_Gui->SelectTab("wndDropZone/tcSections", "wndDropZone/tcSections/tabConfigurations");
+        return screen.Draw();
+    };
+
+    const CPixels plain = save("No wind");
+    const CPixels blanks = save(" No wind  ");
+    screen.m_Window.Save(CMenuScreen::Artifacts("gui") + "/dz-menu-preset-saved-with-blanks.png");
+    EXPECT_EQ(0.0, Changed(plain, blanks, list)) << "the same rows as the name saved without them";
+    const CPixels other = save("Mine");
+    EXPECT_GT(Changed(blanks, other, list), 0.001) << "the rows are drawn";
+}
+
 } // namespace

@@ -88,11 +88,6 @@ xml::CNodePtr Config()
     return IApplication::GetSingleton()->GetConfig();
 }
 
-bool IsBlank(const std::string& text)
-{
-    return text.find_first_not_of(" \t\r\n") == std::string::npos;
-}
-
 } // namespace
 
 CDZMenuState::CDZMenuState(CGuiEngine* owner)
@@ -228,8 +223,11 @@ void CDZMenuState::SavePresetsFile()
 
 void CDZMenuState::OnSavePreset(const CGUIEvent&)
 {
-    const std::string name = Gui().GetText(kPresetName);
-    if (IsBlank(name)) {
+    // Blanks around a name do not show in the list: "No wind " would stand
+    // there as a second "No wind", and " Custom" as a second "Custom".
+    const std::string name = Trim(Gui().GetText(kPresetName));
+    Gui().SetText(kPresetName, name);
+    if (name.empty()) {
         ShowMessageBox(*m_Owner, "Type a name for the preset before saving it.");
         return;
     }

@@ -421,6 +421,24 @@ TEST_F(DZMenuTest, StoringUnderAnExistingNameReplacesItAndMovesItLast)
     EXPECT_EQ("128.016", Row(Stored("No wind"), "Distance to target at altitude")) << "the widgets, not the old preset";
 }
 
+TEST_F(DZMenuTest, BlanksAroundAPresetNameAreNotPartOfIt)
+{
+    // A name that looks like a listed one is that one: a second row alike
+    // could not be told from it.
+    EnterWithDefaultZone();
+    m_Gui.SelectItem(kWindDirection, "With the wind (Down wind)");
+    SavePresetAs(" No wind \t");
+    EXPECT_EQ("No wind", m_Gui.GetText(kPresetName)) << "the box shows the name stored";
+    const std::vector<std::string>& names = PresetList();
+    EXPECT_EQ(kShippedPresets.size(), names.size());
+    EXPECT_EQ("No wind", names.back());
+    EXPECT_EQ("With the wind (Down wind)", Row(Stored("No wind"), "Wind direction"));
+    EXPECT_EQ(std::string::npos, FileText(PresetsFile()).find("Name=\" No wind")) << FileText(PresetsFile());
+
+    SavePresetAs("  Far  and  gusty ");
+    EXPECT_EQ("Far  and  gusty", PresetList().back()) << "blanks within the name stay";
+}
+
 TEST_F(DZMenuTest, ABlankPresetNameOrTheMenusOwnIsRefused)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
@@ -428,6 +446,8 @@ TEST_F(DZMenuTest, ABlankPresetNameOrTheMenusOwnIsRefused)
         // Stored over at the next change of a setting, it would be lost.
         {"Custom", "\"Custom\" holds the settings of the moment and changes with them. "
                    "Choose another name for the preset."},
+        {" Custom ", "\"Custom\" holds the settings of the moment and changes with them. "
+                     "Choose another name for the preset."},
     };
     EnterWithDefaultZone();
     const std::string before = FileText(PresetsFile());
