@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program's window resized and hidden by the window system, in the real
 # program under a virtual screen: the menus are laid out again for the new
-# size and their buttons take clicks there; the jump's scene keeps its
+# size and their buttons take clicks there; a saved video choice of sRGB
+# conversion leaves the menus' colours alone; the jump's scene keeps its
 # proportions in a wide window, and a window hidden for a while under the
 # canopy shows the jump again when it comes back.
 #   window.sh <run tree> <work folder> <artifact folder>
@@ -88,6 +89,16 @@ xdotool click 1
 wait_for_exit $pid 30
 expect_code 0 $code "640 x 480: Exit where the smaller window shows it"
 grep -qF "asks the program to end" $log && fail "640 x 480: Exit took no click; the program was ended by a signal"
+
+# --- A saved sRGB conversion: the main menu in its own colours ------------
+printf 'Render System=OpenGL Rendering Subsystem\n\n[OpenGL Rendering Subsystem]\nFull Screen=No\nVideo Mode=1024 x 768\nsRGB Gamma Conversion=Yes\n' \
+    >../conf/graphics.cfg
+start_program "sRGB"
+capture_still "$artifacts/window-main-menu-srgb.png" 15 || fail "sRGB: the main menu did not settle"
+expect_main_menu "$artifacts/window-main-menu-srgb.png"
+kill $pid
+wait $pid
+rm ../conf/graphics.cfg
 
 # --- A jump in a wide window, hidden a while and shown again ---------------
 start_program "jump"
