@@ -91,6 +91,13 @@ CCeguiOgreSystem::CCeguiOgreSystem(Ogre::RenderTarget& target, const std::string
     m_Target.addListener(m_ScissorReset.get());
 }
 
+void CCeguiOgreSystem::FitToTarget()
+{
+    const CEGUI::Sizef size(static_cast<float>(m_Target.getWidth()), static_cast<float>(m_Target.getHeight()));
+    if (size != m_Renderer->getDisplaySize())
+        CEGUI::System::getSingleton().notifyDisplaySizeChanged(size);
+}
+
 CCeguiOgreSystem::~CCeguiOgreSystem()
 {
     m_Target.removeListener(m_ScissorReset.get());

@@ -36,6 +36,12 @@ public:
 
     CEGUI::OgreRenderer& GetRenderer() const { return *m_Renderer; }
 
+    // Gives the library the target's size when it has changed since. The
+    // library does not follow a resized window by itself: it went on laying
+    // out and drawing the screens for the first size, cut off in a smaller
+    // window, with the pointer off the buttons.
+    void FitToTarget();
+
 private:
     class CScissorReset;
     class CLevelFirstLogger;

@@ -31,15 +31,16 @@ std::string ReadFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A render system that is never started: its options are a video mode and
-// full screen, and it refuses full screen. Only the options are real.
+// A render system that is never started: its options are a video mode (one
+// of them too small for the menus' screens) and full screen, and it refuses
+// full screen. Only the options are real.
 class CPickyRenderSystem : public Ogre::RenderSystem
 {
 public:
     CPickyRenderSystem()
     {
         AddOption("Full Screen", "No", {"No", "Yes"});
-        AddOption("Video Mode", "800 x 600", {"800 x 600", "1024 x 768"});
+        AddOption("Video Mode", "800 x 600", {"640 x 480", "800 x 600", "1024 x 768"});
     }
 
     const Ogre::String& getName() const override
@@ -315,6 +316,24 @@ TEST_F(PickyRenderSystemTest, WithOneRenderSystemItsRowKeepsTheChoice)
     Pick(std::string("Render System: ") + PICKY);
     EXPECT_EQ(std::string("Render System: ") + PICKY, m_Rows.Rows.front());
     EXPECT_EQ(0u, ReadFile(m_File).find(std::string("Render System=") + PICKY + "\n")) << "written again";
+}
+
+// In a smaller window the drop-zone menu's Jump and the settings screen's
+// Back lay outside it.
+TEST_F(PickyRenderSystemTest, AVideoModeTooSmallForTheMenusIsNotOffered)
+{
+    const auto list = MakeList(GfxCfg(m_File));
+    Pick("Video Mode: 800 x 600");
+    Pick("Video Mode: 1024 x 768");
+    EXPECT_EQ("800 x 600", Option(PICKY, "Video Mode"));
+    EXPECT_NE(std::string::npos, ReadFile(m_File).find("Video Mode=800 x 600\n")) << ReadFile(m_File);
+
+    // One left from before, or the only one the screen has, is still left by a pick.
+    System(PICKY).setConfigOption("Video Mode", "640 x 480");
+    list->Refresh();
+    Pick("Video Mode: 640 x 480");
+    EXPECT_EQ("800 x 600", Option(PICKY, "Video Mode"));
+    System(PICKY).setConfigOption("Video Mode", "800 x 600");
 }
 
 TEST_F(PickyRenderSystemTest, AWrittenFileIsRestoredAtTheNextStart)

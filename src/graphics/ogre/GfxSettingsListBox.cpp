@@ -40,6 +40,24 @@ bool Advance(Ogre::ConfigOption& option)
     return true;
 }
 
+const char* const VIDEO_MODE = "Video Mode";
+
+// The menus' screens are laid out in pixels for 1024 x 768; the widest and
+// tallest (820 x 620) keep their buttons 12 pixels inside their frames, so
+// every button still shows in a window of 800 x 600, and none in a smaller one.
+const unsigned SMALLEST_WIDTH = 800;
+const unsigned SMALLEST_HEIGHT = 600;
+
+// A video mode ("1024 x  768", maybe with more after it) in which the
+// menus' buttons do not all show.
+bool IsTooSmall(const std::string& mode)
+{
+    unsigned width = 0;
+    unsigned height = 0;
+    return std::sscanf(mode.c_str(), "%u x %u", &width, &height) == 2 &&
+           (width < SMALLEST_WIDTH || height < SMALLEST_HEIGHT);
+}
+
 } // namespace
 
 CGfxSettingsListBox::CGfxSettingsListBox(const std::string& windowName, const CSetRows& setRows,
@@ -142,7 +160,14 @@ void CGfxSettingsListBox::ChangeOption(const std::string& name)
         return;
     Ogre::ConfigOption option = found->second;
     const std::string before = option.currentValue;
-    if (Advance(option)) {
+    bool advanced = Advance(option);
+    // A video mode too small for the menus is passed over: chosen, the next
+    // start showed the screens cut off, the drop-zone menu without Jump.
+    for (std::size_t skipped = 0; advanced && name == VIDEO_MODE && IsTooSmall(option.currentValue) &&
+                                  option.currentValue != before && skipped < option.possibleValues.size();
+         ++skipped)
+        advanced = Advance(option);
+    if (advanced) {
         renderSystem.setConfigOption(name, option.currentValue);
         // A choice the render system refuses would keep every later start
         // from opening its window: it is taken back and never written.

@@ -292,6 +292,9 @@ void COgreApplication::CreateScene()
     m_Viewport = m_Window->addViewport(m_Camera);
     m_Viewport->setBackgroundColour(Ogre::ColourValue(0.0f, 0.0f, 0.0f, 1.0f));
     m_Camera->setAspectRatio(Ogre::Real(m_Viewport->getActualWidth()) / Ogre::Real(m_Viewport->getActualHeight()));
+    // A window resized later keeps the scene's proportions: at the first
+    // size's ratio the scene was squeezed into the new shape.
+    m_Camera->setAutoAspectRatio(true);
 }
 
 bool COgreApplication::StartSound()
@@ -448,6 +451,9 @@ void COgreApplication::Run()
 bool COgreApplication::RunFrame()
 {
     m_DrawFrame = true;
+    // Before the frame's input is given to the screens, in the window's size.
+    if (m_GuiSystem)
+        m_GuiSystem->FitToTarget();
     if (!m_Root->_fireFrameStarted())
         return false;
     // A window of a new size is drawn at once, whatever the frame asked.
