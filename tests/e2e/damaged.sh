@@ -12,12 +12,12 @@
 # read; a drop zone without terrain; a jump whose path cannot be written (the
 # box over the jump log, the reason whole on the jump player's screen); a
 # landing table without crash rows; in the force-field edition a damaged
-# template, a scene save that was cut off, a scene whose start is no number
-# and one without a target, edited, one whose boundaries enclose no area,
-# flown; settings and bindings that cannot be used; a configuration that
-# cannot be read (the desktop's box); files a jump needs (the landing table,
-# the drop zone's places, its tiles) cut or holding values of no use;
-# equipment whose lines or canopy cannot be made; a preset
+# template and its folder gone, a scene save that was cut off, a scene whose
+# start is no number and one without a target, edited, one whose boundaries
+# enclose no area, flown; settings and bindings that cannot be used; a
+# configuration that cannot be read (the desktop's box); files a jump needs
+# (the landing table, the drop zone's places, its tiles) cut or holding values
+# of no use; equipment whose lines or canopy cannot be made; a preset
 # the menu cannot take (named in a box) and a profile jump that ends nowhere,
 # neither written back; a recording of unusable times and a crash (the
 # desktop's box each); trees, an orientation and a fog of unusable numbers;
@@ -477,6 +477,17 @@ part_menus() {
     stop forcefields
     [ -s "$scenes/templates/Broken.template.bad" ] || fail "$what: no Broken.template.bad"
     [ ! -e "$scenes/Crosswind.ForceFields.tmp" ] || fail "$what: the temporary scene stays"
+
+    # --- The force-field templates' folder gone -----------------------------------
+    # The edition starts without the create dialog's choices, and a box says
+    # why, where the program ended at once.
+    what="force-field templates' folder gone"
+    tree templates-gone DovuvUvozeVozediza DovuvUvozeVozediza
+    rm -r ../data/DovuvUvozeVozediza/templates
+    start || fail "$what: no main menu"
+    shows_box 1 templates-folder-gone "$what"
+    expect_line "$log" "Warning: The folder of force-field templates \.\./data/DovuvUvozeVozediza/templates/ cannot be read \(No such file or directory\)\. New force fields cannot be made until it is back\.$" "$what: the log"
+    stop templates-gone
 
     # --- A scene without what the editor reads first, edited -------------------------
     # A scene file is the user's to write: one without a target is refused with

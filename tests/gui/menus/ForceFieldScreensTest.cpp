@@ -652,6 +652,26 @@ protected:
     CTempDir m_Empty;
 };
 
+class NoTemplateFolderTest : public ForceFieldScreensTest
+{
+protected:
+    NoTemplateFolderTest()
+    {
+        SetConfigString(m_App.m_Config, "Application->Configs->ForceFieldFunctions->>Path", m_Gone);
+        StartMenus();
+    }
+    const std::string m_Gone = m_Scenes.Path() + "/templates/";
+};
+
+TEST_F(NoTemplateFolderTest, TheMenusStartWithoutChoicesAndSayWhy)
+{
+    EXPECT_TRUE(m_Gui.Get("wndCreateForceField/cbForceType").Items.empty());
+    EXPECT_EQ(std::vector<std::string>{"The folder of force-field templates " + m_Gone +
+                                       " cannot be read (No such file or directory). New force fields cannot be "
+                                       "made until it is back."},
+              m_Engine.TakeNotices());
+}
+
 TEST_F(NoTemplatesTest, LeaveBothBoxesEmptyAndCreateFails)
 {
     EXPECT_TRUE(m_Gui.Get("wndCreateForceField/cbForceType").Items.empty());
