@@ -17,6 +17,7 @@
 #include "forcefields/ForceFieldMarker.h"
 #include "forcefields/ForceFieldScene.h"
 #include "forcefields/IEditorLevel.h"
+#include "forcefields/RadiusMarker.h"
 #include "forcefields/StartingPosMarker.h"
 #include "forcefields/TargetMarker.h"
 #include "graphics/IGfxMgr.h"
@@ -291,9 +292,24 @@ void CEditor::Pick()
     ICamera& camera = Camera();
     if (!camera.FindObjUnderCursor(m_MousePos.x, m_MousePos.y, ICamera::PICK_ALL))
         return;
-    for (const ICamera::CPickResult& hit : camera.GetPickResults())
-        if (TrySelectHit(hit))
-            return;
+    // The hits come nearest first, each by its object's box: a handle dragged
+    // onto its field's centre, or behind any other marker, lies inside that
+    // marker's box and would never be picked again. A handle shows only while
+    // its field is selected, and then goes first.
+    CMarkerPtr picked;
+    for (const ICamera::CPickResult& hit : camera.GetPickResults()) {
+        const CMarkerPtr marker = HitMarker(hit);
+        if (std::dynamic_pointer_cast<CRadiusMarker>(marker)) {
+            picked = marker;
+            break;
+        }
+        if (!picked)
+            picked = marker;
+    }
+    if (picked) {
+        Select(picked);
+        return;
+    }
 
     if (m_Selected)
         m_Selected->Deselect();
@@ -304,27 +320,29 @@ void CEditor::Pick()
         m_Cursor->SetPos(point);
 }
 
-bool CEditor::TrySelectHit(const ICamera::CPickResult& hit)
+CMarkerPtr CEditor::HitMarker(const ICamera::CPickResult& hit) const
 {
     // A ray hit names the entity it met; the graphics find its object by that name.
     if (hit.m_Name == m_Cursor->GetGfxObj()->GetEntityName())
-        return false;
+        return nullptr;
     const CGfxObjPtr object = IGfxMgr::GetSingleton()->FindObject(hit.m_Name);
-    if (!object)
-        return false;
+    if (!object || !object->IsVisible())
+        return nullptr;
     const auto found = std::find_if(m_Markers.begin(), m_Markers.end(),
                                     [&object](const CMarkerPtr& marker) { return HasGfxObj(marker, object); });
-    if (found == m_Markers.end() || *found == m_Cursor || !object->IsVisible())
-        return false;
+    if (found == m_Markers.end() || *found == m_Cursor)
+        return nullptr;
+    return *found;
+}
 
-    const CMarkerPtr marker = *found;
+void CEditor::Select(const CMarkerPtr& marker)
+{
     if (m_Selected)
         m_Selected->Deselect();
     m_Selected = marker;
     m_Cursor->SetPos(marker->GetGfxObj()->GetPos());
     m_Cursor->Select();
     marker->Select();
-    return true;
 }
 
 void CEditor::EndDrag()

@@ -75,9 +75,12 @@ private:
     void CreateMarkers();
     void AddForceFieldMarker(const std::shared_ptr<physics::IWindRegion>& region);
     void AddTargetMarker(const xml::CNodePtr& target);
-    // Selects the marker under the mouse, or else the cursor at the mouse.
+    // Selects the marker under the mouse, a shown handle before any other,
+    // or else the cursor at the mouse.
     void Pick();
-    bool TrySelectHit(const ICamera::CPickResult& hit);
+    // The visible marker, other than the cursor, whose object the hit met; null for none.
+    CMarkerPtr HitMarker(const ICamera::CPickResult& hit) const;
+    void Select(const CMarkerPtr& marker);
     void EndDrag();
     // Where the mouse points in the plane z = 0; false when it points past it.
     bool MouseOnPlane(CVector& point) const;

@@ -103,6 +103,23 @@ std::string MissingForEditor(const xml::CNode& scene)
     return std::string();
 }
 
+// The walls stand at the corners' x and y: corners alike in either leave a
+// wall of no length, which the physics cannot build, and the scene failed
+// with its "Could not create an actor".
+std::string EnclosesNoArea(const xml::CNode& box)
+{
+    if (!box.HasAttribute("MinCorner") || !box.HasAttribute("MaxCorner"))
+        return std::string();
+    const xml::CNodePtr minCorner = box.GetAttribute("MinCorner");
+    const xml::CNodePtr maxCorner = box.GetAttribute("MaxCorner");
+    const CVector a = minCorner->GetValue<CVector>();
+    const CVector b = maxCorner->GetValue<CVector>();
+    if (a.x != b.x && a.y != b.y)
+        return std::string();
+    return PathInFile(box) + " \"MinCorner\" '" + minCorner->GetValue() + "' and \"MaxCorner\" '" +
+           maxCorner->GetValue() + "' enclose no area: they must differ in x and in y";
+}
+
 } // namespace
 
 std::string RefuseScene(const xml::CNode& scene, bool toFly)
@@ -136,6 +153,9 @@ std::string RefuseScene(const xml::CNode& scene, bool toFly)
                 return e.what();
             }
         }
+        const std::string noArea = EnclosesNoArea(*box);
+        if (!noArea.empty())
+            return noArea;
     }
     // Scenes are shared: a file one names must be one of the data folder.
     for (const auto& child : scene.GetChildren()) {

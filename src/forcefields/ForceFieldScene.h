@@ -43,7 +43,7 @@ bool SaveScene(const xml::CNodePtr& scene, const std::string& fileName, const st
 // a finite number: "nan" or "inf" would be flown and drawn as if it were one.
 // A flight needs a "Target" with a "Position" to aim at; the editor also its
 // start, force fields, camera and boundaries. The boundaries' wall mesh has a
-// scale as ReadSceneScale takes it.
+// scale as ReadSceneScale takes it, and their corners differ in x and in y.
 // A file the scene names ("File") must be one of the data folder (CheckDataFile).
 std::string RefuseScene(const xml::CNode& scene, bool toFly);
 

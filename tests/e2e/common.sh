@@ -379,6 +379,23 @@ click_program_until() { # <x> <y> <text> <seconds a try>
     return 1
 }
 
+# Drags with the program's own pointer from one place to another: brought to
+# the first as click_program_at does, the button held while it moves in steps,
+# each in a frame of its own.
+drag_program() { # <x> <y> <to x> <to y>
+    local step
+    program_pointer_to "$1" "$2"
+    xdotool mousedown 1
+    sleep 0.3
+    for step in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove $(($1 + ($3 - $1) * step / 8)) $(($2 + ($4 - $2) * step / 8))
+        sleep 0.1
+    done
+    sleep 0.3
+    xdotool mouseup 1
+    sleep 0.3
+}
+
 # Brings the program's own pointer to (x, y) as click_program_at does. Moves
 # that fall into one frame count as one: a menu is logged before its first
 # frame, which a busy machine draws seconds later, so after each start the

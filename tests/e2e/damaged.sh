@@ -12,11 +12,12 @@
 # read; a drop zone without terrain; a jump whose path cannot be written (the
 # box over the jump log, the reason whole on the jump player's screen); a
 # landing table without crash rows; in the force-field edition a damaged
-# template, a scene save that was cut off, a scene whose start is no number
-# and one without a target, edited; settings and bindings that cannot be
-# used; a configuration that cannot be read (the desktop's box); files a jump
-# needs (the landing table, the drop zone's places, its tiles) cut or holding
-# values of no use; equipment whose lines or canopy cannot be made; a preset
+# template and its folder gone, a scene save that was cut off, a scene whose
+# start is no number and one without a target, edited, one whose boundaries
+# enclose no area, flown; settings and bindings that cannot be used; a
+# configuration that cannot be read (the desktop's box); files a jump needs
+# (the landing table, the drop zone's places, its tiles) cut or holding values
+# of no use; equipment whose lines or canopy cannot be made; a preset
 # the menu cannot take (named in a box) and a profile jump that ends nowhere,
 # neither written back; a recording of unusable times and a crash (the
 # desktop's box each); trees, an orientation and a fog of unusable numbers;
@@ -477,6 +478,17 @@ part_menus() {
     [ -s "$scenes/templates/Broken.template.bad" ] || fail "$what: no Broken.template.bad"
     [ ! -e "$scenes/Crosswind.ForceFields.tmp" ] || fail "$what: the temporary scene stays"
 
+    # --- The force-field templates' folder gone -----------------------------------
+    # The edition starts without the create dialog's choices, and a box says
+    # why, where the program ended at once.
+    what="force-field templates' folder gone"
+    tree templates-gone DovuvUvozeVozediza DovuvUvozeVozediza
+    rm -r ../data/DovuvUvozeVozediza/templates
+    start || fail "$what: no main menu"
+    shows_box 1 templates-folder-gone "$what"
+    expect_line "$log" "Warning: The folder of force-field templates \.\./data/DovuvUvozeVozediza/templates/ cannot be read \(No such file or directory\)\. New force fields cannot be made until it is back\.$" "$what: the log"
+    stop templates-gone
+
     # --- A scene without what the editor reads first, edited -------------------------
     # A scene file is the user's to write: one without a target is refused with
     # a box naming what it lacks, where it ended the program.
@@ -494,6 +506,24 @@ part_menus() {
     expect_line "$log" "Warning: The scene \"Aaa no target\" \(.*Aaa\.ForceFields\) cannot be edited: it has no \"Target\" with a \"Position\"\.$" "$what: the log"
     grep -q "Entering editor" "$log" && fail "$what: the editor was entered"
     stop scene-no-target
+
+    # --- A scene whose boundaries enclose no area, flown ----------------------------
+    # Written by hand with both corners alike: refused with a box naming them,
+    # where the physics' "Could not create an actor" was all it said.
+    what="scene whose boundaries enclose no area"
+    tree scene-no-area DovuvUvozeVozediza DovuvUvozeVozediza
+    # Listed first, so the screen selects it.
+    sed 's/FullName="Crosswind"/FullName="Aaa no area"/; s/MaxCorner="[^"]*"/MaxCorner="-200,-2,0"/' \
+        ../data/DovuvUvozeVozediza/Crosswind.ForceFields >../data/DovuvUvozeVozediza/Aaa.ForceFields
+    start || fail "$what: no main menu"
+    click_program_at $main_start # Start
+    wait_for_log "Displaying wndForceField" 10 || fail "$what: no force-field screen"
+    let_window_draw
+    click_program_at $ff_jump # Jump
+    shows_box 1 scene-without-area "$what"
+    expect_line "$log" "Warning: The scene \"Aaa no area\" \(.*Aaa\.ForceFields\) cannot be flown: scene->BoundingBox\[Name=Boundaries\] \"MinCorner\" '-200,-2,0' and \"MaxCorner\" '-200,-2,0' enclose no area: they must differ in x and in y\.$" "$what: the log"
+    grep -q "Could not create an actor" "$log" && fail "$what: the level was built"
+    stop scene-no-area
 
     # --- The force-field edition's contact table, damaged --------------------------
     # <name>|<sed script>|<the reason in the log>

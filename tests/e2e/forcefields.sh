@@ -21,23 +21,6 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 scenes=../data/DovuvUvozeVozediza
 new_scene="$scenes/E2E_field.ForceFields"
 
-# Drags with the program's own pointer from one place to another: brought to
-# the first as click_program_at does, the button held while it moves in steps,
-# each in a frame of its own.
-drag_program() { # <x> <y> <to x> <to y>
-    local step
-    program_pointer_to "$1" "$2"
-    xdotool mousedown 1
-    sleep 0.3
-    for step in 1 2 3 4 5 6 7 8; do
-        xdotool mousemove $(($1 + ($3 - $1) * step / 8)) $(($2 + ($4 - $2) * step / 8))
-        sleep 0.1
-    done
-    sleep 0.3
-    xdotool mouseup 1
-    sleep 0.3
-}
-
 # The canopy's red and yellow cells in the middle of the picture.
 canopy_in_middle() { # <picture>
     [ "$(count_hsl "$1" 400x400+312+134 "g>0.6 && b>0.3 && (r<0.03 || r>0.97 || (r>0.12 && r<0.18))")" -ge 2000 ]

@@ -8,7 +8,11 @@
 # console's band darker than the sky under it. Then the same for a scene
 # saved before scenes had a sky and a ground (tests/e2e/fixtures, alone in
 # its folder), which is drawn with those of the template of new scenes
-# (editor-opened-old-scene.png). Needs a display (xvfb-run).
+# (editor-opened-old-scene.png). Last a scene written by hand without a
+# field's description: the field's corner handle, dropped on its centre, is
+# taken there again and drawn out (handle-taken-again.png), a right click
+# opens the field's dialog (edit-dialog-without-description.png) and the
+# scene saves the area drawn. Needs a display (xvfb-run).
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 . "$top/tests/e2e/common.sh"
 scenes=../data/DovuvUvozeVozediza
@@ -17,6 +21,13 @@ scenes=../data/DovuvUvozeVozediza
 # the editor and keeps a picture of it once its first frames are drawn; the
 # program is then ended.
 open_editor() { # <picture>
+    enter_editor "$1"
+    kill "$pid" 2>/dev/null
+    wait_for_exit $pid 20
+}
+
+# As open_editor, with the program left running in the editor.
+enter_editor() { # <picture>
     ./dravonkel --StartState MainMenu 2>stderr.txt &
     pid=$!
     if wait_for_log "Entering Menu mode" 30; then
@@ -38,8 +49,6 @@ open_editor() { # <picture>
     else
         fail "no main menu"
     fi
-    kill "$pid" 2>/dev/null
-    wait_for_exit $pid 20
 }
 
 # The mean of a part of a picture: red, green, blue and lightness.
@@ -119,6 +128,56 @@ expect_editor_view "$artifacts/editor-opened-old-scene.png" "$scenes/BeforeSkies
     "editor-opened-old-scene.png"
 ! grep -E " Error: " $log || fail "old scene: errors in the log"
 grep -qF "Sky/Ground" "$scenes/BeforeSkies.ForceFields" && fail "old scene: the file was changed by opening it"
+
+# --- A field's handle on its centre, a field without a description ------------------
+# The field's dialog: its function's white letters on the black of its box.
+shows_edit_dialog() { # <picture>
+    local letters dark
+    letters=$(count_hsl "$1" 780x280+120+145 "b>0.8")
+    dark=$(count_hsl "$1" 780x280+120+145 "b<0.1")
+    [ "${letters:-0}" -ge 300 ] && [ "${dark:-0}" -ge $((780 * 280 * 7 / 10)) ]
+}
+
+make_run_tree "$run" "$work/handles" DovuvUvozeVozediza DovuvUvozeVozediza
+cd "$work/handles/bin"
+# Listed first, so the screen selects it; its one field is at (0, 100), its corner at (50, 150).
+sed 's/FullName="Crosswind"/FullName="Aaa handles"/; /<Description>/,/<\/Description>/d' \
+    $scenes/Crosswind.ForceFields >$scenes/Aaa.ForceFields
+enter_editor "$artifacts/editor-opened-handles.png"
+steps_on_handles() {
+    grep -qF "The editor's view starts at" $log || return
+    # The field, selected, shows its handles; its corner goes onto its
+    # centre, under the centre's larger sphere, and is drawn out from there.
+    click_program_at "$(scene_x 0)" "$(scene_y 100)"
+    drag_program "$(scene_x 50)" "$(scene_y 150)" "$(scene_x 0)" "$(scene_y 100)"
+    drag_program "$(scene_x 0)" "$(scene_y 100)" "$(scene_x 60)" "$(scene_y 160)"
+    sleep 1
+    import -window root "$artifacts/handle-taken-again.png"
+    click_program_at "$(scene_x 0)" "$(scene_y 100)" 3
+    wait_for_log "Displaying wndEditForceField" 10 || { fail "a right click on the field opened no dialog"; return; }
+    let_window_draw
+    capture_showing "$artifacts/edit-dialog-without-description.png" 10 "" 0 shows_edit_dialog ||
+        fail "edit-dialog-without-description.png shows no dialog with the field's function"
+    click_program_at $edit_dialog_ok # OK
+    wait_for_log "Restored input mode: Editor" 20 || { fail "OK did not close the edit dialog"; return; }
+    let_window_draw
+    xdotool key Escape
+    wait_for_log "Displaying wndEditorMenu" 10 || { fail "Escape did not open the editor menu"; return; }
+    let_window_draw
+    click_program_at $editor_save_and_continue # Save and continue
+    wait_for_log_count "Restored input mode: Editor" 2 20 || fail "Save and continue did not go back to editing"
+}
+steps_on_handles
+kill -0 $pid 2>/dev/null || fail "handles: the program ended"
+kill "$pid" 2>/dev/null
+wait_for_exit $pid 20
+cp $log "$artifacts/handles.log"
+# The area is twice the corner's offset from the centre, 120 by 120 give or take the pointer's pixels.
+size=$(tr '\n\t' '  ' <$scenes/Aaa.ForceFields | grep -oE '<Shape [^>]*>' | head -1 | grep -oE 'Size="[^"]*"' |
+    sed -E 's/^[^"]*"//; s/"$//; s/,/ /g')
+echo "$size" | awk '{ exit !($1 > 110 && $1 < 130 && $2 > 110 && $2 < 130) }' ||
+    fail "handles: the saved field's area is '$size', not the corner drawn out to 120 by 120"
+grep -q "<Description" $scenes/Aaa.ForceFields || fail "handles: the field confirmed in its dialog has no description"
 
 if [ $failures -ne 0 ]; then
     echo "$failures checks failed; pictures and logs in $artifacts" >&2

@@ -27,6 +27,7 @@ ff_create="647 585"
 # The force-field editor's dialogs and menu.
 create_dialog_create="720 555"
 edit_dialog_ok="855 665"
+editor_save_and_continue="512 327"
 editor_save_and_jump="512 373"
 # The menu over a jump.
 ingame_end_jump="512 360"

@@ -265,6 +265,46 @@ TEST_F(EditorTest, PickingEmptySpaceMovesTheCursorThere)
     EXPECT_EQ(std::vector<std::string>{"Create"}, m_Screens.m_Calls);
 }
 
+TEST_F(EditorTest, AHandleDroppedOnItsFieldsCentreIsTakenAgain)
+{
+    m_Editor->Enter();
+    const auto field = Find<CForceFieldMarker>();
+    const auto size = field->GetHandles().back();
+    const xml::CNodePtr shape =
+        m_Level.Scene()->GetChild("Preset")->GetChild("Wind")->GetChild("Region")->GetChild("Shape");
+    // The field selected shows its handles; its corner dropped on its centre leaves it no area.
+    Aim(field);
+    Click(kLeft);
+    Aim(size);
+    Button(EVENT_KEY_PRESSED, kLeft);
+    MouseAt(CVector(0, 50, 0));
+    Button(EVENT_KEY_RELEASED, kLeft);
+    ASSERT_EQ("0,0,20", shape->GetAttribute("Size")->GetValue());
+
+    // The centre's larger sphere is nearer the camera: the ray meets it first, then the handle inside it.
+    ICamera::CPickResult centre;
+    centre.m_Name = field->GetGfxObj()->GetEntityName();
+    ICamera::CPickResult handle;
+    handle.m_Name = size->GetGfxObj()->GetEntityName();
+    Camera().m_Hits = {centre, handle};
+    Button(EVENT_KEY_PRESSED, kLeft);
+    EXPECT_EQ(CMarkerPtr(size), m_Editor->GetSelected());
+    MouseAt(CVector(30, 70, 0));
+    Button(EVENT_KEY_RELEASED, kLeft);
+    EXPECT_EQ("60,40,20", shape->GetAttribute("Size")->GetValue());
+    EXPECT_VECTOR_NEAR(CVector(0, 50, 0), field->GetGfxObj()->GetPos(), 1e-5f);
+
+    // With the field not selected its handles hide, and the same hits take the field.
+    ICamera::CPickResult ground;
+    ground.m_Name = "Ground";
+    Camera().m_Hits = {ground};
+    Click(kLeft);
+    ASSERT_EQ(CMarkerPtr(Find<CCursorMarker>()), m_Editor->GetSelected());
+    Camera().m_Hits = {centre, handle};
+    Button(EVENT_KEY_PRESSED, kLeft);
+    EXPECT_EQ(CMarkerPtr(field), m_Editor->GetSelected());
+}
+
 TEST_F(EditorTest, EscapeAndTheMiddleButtonOpenTheMenuOnRelease)
 {
     m_Editor->Enter();

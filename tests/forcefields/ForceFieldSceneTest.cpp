@@ -168,6 +168,22 @@ TEST(ForceFieldScene, ScenesWithoutATargetOrWithNumbersThatAreNoneAreRefused)
          "scene->BoundingBox[Name=Boundaries]->Mesh \"Scale\" is '1,2,3e38'; it must be three numbers above 0 and "
          "of at most 1000",
          "same"},
+        {"boundaries of no height",
+         [](const xml::CNodePtr& scene) { GetBoundaries(scene)->GetAttribute("MaxCorner")->SetValue("90,0,0"); },
+         "scene->BoundingBox[Name=Boundaries] \"MinCorner\" '0,0,0' and \"MaxCorner\" '90,0,0' enclose no area: "
+         "they must differ in x and in y",
+         "same"},
+        {"boundaries of no width, on one point",
+         [](const xml::CNodePtr& scene) { GetBoundaries(scene)->GetAttribute("MaxCorner")->SetValue("0, 0, 5"); },
+         "scene->BoundingBox[Name=Boundaries] \"MinCorner\" '0,0,0' and \"MaxCorner\" '0, 0, 5' enclose no area: "
+         "they must differ in x and in y",
+         "same"},
+        {"boundaries given the wrong way round",
+         [](const xml::CNodePtr& scene) {
+             GetBoundaries(scene)->GetAttribute("MinCorner")->SetValue("100,90,0");
+             GetBoundaries(scene)->GetAttribute("MaxCorner")->SetValue("0,0,0");
+         },
+         "", ""},
         {"an elevation of no number",
          [](const xml::CNodePtr& scene) { SetConfigString(scene, "GroundLevel->>Value", ""); },
          "scene->GroundLevel \"Value\" is ''; it must be a number from -1000 to 10000", "same"},

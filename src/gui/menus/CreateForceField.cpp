@@ -7,6 +7,7 @@
 
 #include "app/Engine.h"
 #include "core/ConfigPath.h"
+#include "core/ILogMgr.h"
 #include "core/services/IApplication.h"
 #include "forcefields/ForceFunctions.h"
 #include "gui/IGUI.h"
@@ -57,13 +58,23 @@ void CCreateForceField::LoadTemplates()
     const std::string folder = location->GetAttribute("Path")->GetValue();
     const std::string extension = location->GetAttribute("Extension")->GetValue();
     std::vector<std::string> files;
-    for (fs::directory_iterator it(folder), end; it != end; ++it)
+    boost::system::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
         if (!fs::is_directory(it->status()) && it->path().extension().string() == extension)
             files.push_back(it->path().string());
     // Of two templates with one name the first is used; the order should not
     // be the file system's.
     std::sort(files.begin(), files.end());
     CEngine* engine = CEngine::GetSingleton();
+    // A folder gone costs the dialog its choices, not the edition its start.
+    if (error) {
+        const std::string notice = "The folder of force-field templates " + folder + " cannot be read (" +
+                                   error.message() + "). New force fields cannot be made until it is back.";
+        if (ILogMgr* log = ILogMgr::GetSingleton())
+            log->LogWarning(notice);
+        if (engine)
+            engine->AddNotice(notice);
+    }
     for (const std::string& file : files) {
         const std::string notice = DovuvUvozeVozediza::LoadTemplateFile(file, m_Catalogue);
         if (engine)

@@ -28,7 +28,8 @@ public:
     void SetForceField(const xml::CNodePtr& field) { m_ForceField = field; }
 
     // Reads every template file of the configured folder into the catalogue
-    // and offers its types and timings. A folder that cannot be listed throws.
+    // and offers its types and timings. A folder that cannot be listed offers
+    // none, and the engine's notices say so.
     void LoadTemplates();
     // Shows the description of the catalogue's `element` named by the box's
     // text; the description stays as it was when there is none.

@@ -53,7 +53,9 @@ void CEditForceField::Enter()
     // Read first, so that a damaged field leaves no half-filled dialog behind.
     const std::string function = GetFunctionText();
     const std::vector<xml::CNodePtr> radii = Radii(*m_ForceField);
-    const std::string description = m_ForceField->GetChild("Description")->GetValue();
+    // A field needs no description to be flown or shown: a scene written by hand may lack one.
+    const std::string description =
+        m_ForceField->HasChild("Description") ? m_ForceField->GetChild("Description")->GetValue() : std::string();
 
     CGuiEngineState::Enter();
     m_Connections.push_back(Subscribe("btnDelete", [this](const CGUIEvent& e) { OnDelete(e); }));

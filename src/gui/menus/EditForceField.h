@@ -20,8 +20,9 @@ public:
     explicit CEditForceField(CGuiEngine* owner);
     ~CEditForceField() override;
 
-    // Fills the boxes from the field; a field without "Function",
-    // "Description" or one of the radii "1" to "3" throws xml::CNoNodeException.
+    // Fills the boxes from the field, the description's with nothing when the
+    // field has none; a field without "Function" or one of the radii "1" to
+    // "3" throws xml::CNoNodeException.
     void Enter() override;
     void Exit() override;
 

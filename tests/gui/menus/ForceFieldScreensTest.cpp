@@ -587,6 +587,21 @@ TEST_F(ForceFieldDialogsTest, OkStoresTheEditsAsTypedAndConfirmsTheField)
     EXPECT_EQ("30,100,0", m_Field->GetChildById("Radius", "1", "Name,Id")->GetAttribute("Position")->GetValue());
 }
 
+TEST_F(ForceFieldDialogsTest, AFieldWrittenWithoutADescriptionOpensWithAnEmptyOne)
+{
+    // A scene written by hand: the level flies the field and the editor shows it without one.
+    m_Field->RemoveChild(m_Field->GetChild("Description"));
+    m_Gui.SetText("wndEditForceField/mleDescription", "Left from another field.");
+    ASSERT_TRUE(Open(false));
+    EXPECT_EQ(CEditForceField::GetSingleton(), CurrentScreen());
+    EXPECT_EQ("", m_Gui.GetText("wndEditForceField/mleDescription"));
+    EXPECT_EQ("31", m_Gui.GetText("wndEditForceField/ebRadius2"));
+    m_Gui.SetText("wndEditForceField/mleDescription", "Gusty.");
+    Click("wndEditForceField/btnOk");
+    EXPECT_TRUE(BackInEditor());
+    EXPECT_EQ("Gusty.", m_Field->GetChild("Description")->GetValue());
+}
+
 TEST_F(ForceFieldDialogsTest, AFunctionThatFailsTheSandboxedCheckIsShownAndNothingIsWritten)
 {
     const std::string before = m_Field->GetChild("Function")->GetValue();
@@ -636,6 +651,26 @@ protected:
     }
     CTempDir m_Empty;
 };
+
+class NoTemplateFolderTest : public ForceFieldScreensTest
+{
+protected:
+    NoTemplateFolderTest()
+    {
+        SetConfigString(m_App.m_Config, "Application->Configs->ForceFieldFunctions->>Path", m_Gone);
+        StartMenus();
+    }
+    const std::string m_Gone = m_Scenes.Path() + "/templates/";
+};
+
+TEST_F(NoTemplateFolderTest, TheMenusStartWithoutChoicesAndSayWhy)
+{
+    EXPECT_TRUE(m_Gui.Get("wndCreateForceField/cbForceType").Items.empty());
+    EXPECT_EQ(std::vector<std::string>{"The folder of force-field templates " + m_Gone +
+                                       " cannot be read (No such file or directory). New force fields cannot be "
+                                       "made until it is back."},
+              m_Engine.TakeNotices());
+}
 
 TEST_F(NoTemplatesTest, LeaveBothBoxesEmptyAndCreateFails)
 {
