@@ -24,7 +24,7 @@ const float kFastestAircraft = 1000.0f; // m/s
 // refuse. Past this, across from where it started and flying away, the
 // aircraft turns back over the zone: the shipped one turns 650 m past the
 // target, on a circle of 480 m, and stays within the camera's limits.
-const float kCourseReach = 1500.0f;  // m
+const float kCourseReach = 1500.0f; // m
 const float kTurnDegreesPerSecond = 6.0f;
 const float kDegreesToTurnBack = 180.0f;
 
