@@ -581,6 +581,14 @@ std::string CGameModeState::RecordJump(CProfile& profile, const ITrajectory& tra
     const CJumpRecord record(number, dropZone.GetFullName(), dataFile, trajectory.GetStartPos(),
                              trajectory.GetFinishPos(), jumpInfo);
     ILogMgr* log = ILogMgr::GetSingleton();
+    // Kept, the jump would make the whole profile unreadable at its next load.
+    const std::string full = profile.WhyFull(record);
+    if (!full.empty()) {
+        log->LogError("Jump " + std::to_string(number) + " is not added to profile " + profile.GetName() + ": " + full);
+        return "This jump is not saved: profile '" + profile.GetName() + "' cannot keep it, " + full + " (" +
+               profile.GetFile() + "). Its jumps so far stay as they are; to record more, name another profile " +
+               "as \"Profile\" of conf/settings.xml.";
+    }
     bool pathSaved = false;
     std::string pathFailure;
     try {

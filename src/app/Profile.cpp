@@ -448,6 +448,23 @@ std::string CProfile::GetDataFilePath(const CJumpRecord& jump, std::string& reas
     return reason.empty() ? path : std::string();
 }
 
+std::string CProfile::WhyFull(const CJumpRecord& jump) const
+{
+    if (m_Jumps.size() >= MAX_JUMPS)
+        return "it holds the " + std::to_string(MAX_JUMPS) + " jumps a profile may";
+    std::ostringstream text;
+    xml::WriteNode(text, *jump.ToNode(), "");
+    // Appended to the added jumps, or, when they are not all on disk, written
+    // whole into the profile file with them.
+    boost::system::error_code error;
+    const boost::uintmax_t file = boost::filesystem::file_size(m_File, error);
+    const std::uintmax_t added = m_AddedBytes < 0 ? 0 : static_cast<std::uintmax_t>(m_AddedBytes);
+    const std::uintmax_t bytes = IsStored() ? added : (error ? 0 : file) + added;
+    if (bytes + text.str().size() > MAX_PROFILE_BYTES)
+        return "its jumps fill the " + std::to_string(MAX_PROFILE_BYTES >> 20) + " MB a profile's file may hold";
+    return "";
+}
+
 bool CProfile::AddJump(const CJumpRecord& jump)
 {
     // Jumps that did not reach the disk before go with this one, in a whole write.

@@ -42,6 +42,10 @@ public:
     // or not at all; a failure is logged and false (the jump stays in the
     // profile, and its release writes the file whole).
     bool AddJump(const CJumpRecord& jump);
+    // Why the profile cannot keep the jump: with it, the profile or its added
+    // jumps would hold more jumps or bytes than a profile may, and the next
+    // load would refuse the whole profile. Empty when it can.
+    std::string WhyFull(const CJumpRecord& jump) const;
 
     const std::string& GetName() const { return m_Name; }
     // The profile's folder, ending in "/".

@@ -9,7 +9,8 @@
 namespace sds {
 
 // The jump aircraft: it flies straight on at a constant speed with its engine
-// sound on it. No physics touches it. Its owner starts the engine.
+// sound on it, and turns back once it is 1.5 km across from where it started.
+// No physics touches it. Its owner starts the engine.
 class CAirplane : public CVisObj
 {
 public:
@@ -29,6 +30,9 @@ private:
     std::shared_ptr<ISound> m_EngineSound;
     float m_Speed;
     CVector m_Direction;
+    CVector m_Start;
+    // Of the turn back under way.
+    float m_DegreesToTurn = 0.0f;
 };
 
 } // namespace sds

@@ -77,7 +77,29 @@ void CTrajectory::AddSample(const CTiming& timing, const CVector& pos, const CVe
     m_SampleNow = false;
     if (!now && !m_Points.empty() && (pos - m_Points.back().Pos).Length() <= m_MaxPathError)
         return;
+    if (m_Points.size() >= MAX_POINTS)
+        Thin();
     m_Points.push_back(CSample{pos, velocity, m_Clock});
+}
+
+void CTrajectory::Thin()
+{
+    // Every second sample goes, but for the canopy's first, and the rest of
+    // the jump is sampled half as often: the file keeps the whole path, from
+    // the aircraft to the landing, and the player can still read it.
+    const std::size_t ride = RideStart();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_Points.size(); ++i) {
+        if (i % 2 != 0 && i != ride)
+            continue;
+        if (i == ride)
+            m_CanopyRideStart = kept;
+        m_Points[kept++] = m_Points[i];
+    }
+    if (m_CanopyRideStart && ride == m_Points.size())
+        m_CanopyRideStart = kept;
+    m_Points.resize(kept);
+    m_SampleTime *= 2.0f;
 }
 
 void CTrajectory::StartCanopyRide()

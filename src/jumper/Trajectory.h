@@ -35,7 +35,9 @@ public:
                 const std::string& meshColor, const std::string& meshName, const std::string& fileName);
 
     // Once a frame: an attempt is due when the time to the next has run below
-    // 0; it is spent even when the body has not moved far enough.
+    // 0; it is spent even when the body has not moved far enough. A jump that
+    // fills the points a trajectory may hold keeps every second one and is
+    // sampled half as often from then on.
     void AddSample(const CTiming& timing, const CVector& pos, const CVector& velocity);
     // The canopy has opened: the statistics count from the next sample on,
     // which is taken at the next AddSample that advances time. A second
@@ -72,6 +74,7 @@ public:
 private:
     // The samples under canopy: the first one's index; past the end until the canopy opens.
     std::vector<CSample>::size_type RideStart() const;
+    void Thin();
 
     float m_TimeToSample = 0.0f;
     float m_Clock = 0.0f;

@@ -514,6 +514,35 @@ TEST_F(GameModeTest, AForceFieldJumpsRecordCountsTheSceneWithTheJump)
     EXPECT_FALSE(profile.GetJumps()[2].GetInfo()->HasChildById("Info", "Number of jumps", "Name,Id"));
 }
 
+// A profile that holds as many jumps as a profile may keeps them readable: a
+// jump more is not saved, and the notice says why and what to do. Kept, it
+// made the whole profile unreadable at the next start.
+TEST_F(GameModeTest, AJumpAFullProfileCannotKeepIsNotSavedAndTold)
+{
+    CGameModeState& game = Start();
+    const std::string folder = m_Zones.File("full") + "/";
+    boost::filesystem::create_directories(folder);
+    const std::string jump =
+        "<Jump Number=\"1\" Location=\"L\" DataFile=\"J\" StartPos=\"0,0,0\" FinishPos=\"1,1,1\"/>\n";
+    std::string text = "<Profile>\n";
+    text.reserve(200000 * jump.size() + 32);
+    for (int i = 0; i < 200000; ++i)
+        text += jump;
+    WriteFile(folder + "full.profile", text + "</Profile>\n");
+    CProfile profile(folder + "full.profile");
+    CFakeJumper jumper;
+    const std::string notice = CGameModeState::RecordJump(
+        profile, jumper.m_Trajectory, *game.GetDropZones().begin()->second, jumper.GetLandingInfo());
+    EXPECT_EQ("This jump is not saved: profile 'full' cannot keep it, it holds the 200000 jumps a profile may (" +
+                  folder +
+                  "full.profile). Its jumps so far stay as they are; to record more, name another profile "
+                  "as \"Profile\" of conf/settings.xml.",
+              notice);
+    EXPECT_EQ(200000u, profile.GetJumps().size());
+    EXPECT_FALSE(boost::filesystem::exists(folder + "Jump_200001.trajectory"));
+    EXPECT_FALSE(boost::filesystem::exists(folder + "full.jumps"));
+}
+
 TEST_F(GameModeTest, JumpLeftInTheAirIsRecordedOnceAndAFailedSaveGoesOnAndIsTold)
 {
     Jump();

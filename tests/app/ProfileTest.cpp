@@ -13,6 +13,7 @@
 #include "app/ProfileMgr.h"
 #include "core/ConfigPath.h"
 #include "core/Exception.h"
+#include "core/FileAccess.h"
 #include "core/XmlFile.h"
 #include "support/TempDir.h"
 
@@ -716,4 +717,52 @@ TEST_F(Profiles, TrajectoryFilesAreReadOnlyAsRegularFilesOfTheProfilesFolder)
         EXPECT_EQ("", profile->GetDataFilePath(jump, reason)) << name;
         EXPECT_FALSE(reason.empty()) << name;
     }
+}
+
+// A jump kept past what a profile may hold made the whole profile unreadable
+// at its next load: the profile says it is full before. The last jump it
+// takes reads back.
+TEST_F(Profiles, AProfileSaysItIsFullBeforeAJumpWouldMakeItUnreadable)
+{
+    const std::string jump =
+        "<Jump Number=\"1\" Location=\"L\" DataFile=\"J\" StartPos=\"0,0,0\" FinishPos=\"1,1,1\"/>\n";
+    std::string text = "<Profile>\n";
+    text.reserve(200000 * jump.size() + 32);
+    for (int i = 0; i < 200000; ++i)
+        text += jump;
+    WriteFile(FileOf("anna"), text + "</Profile>\n");
+    EXPECT_EQ("it holds the 200000 jumps a profile may", CProfile(FileOf("anna")).WhyFull(MakeJump(200001)));
+
+    // The added jumps filled to where one more jump just fits: jumps of long
+    // place names, and one to make up the rest.
+    WriteFile(FileOf("bert"), VALID_PROFILE);
+    const auto bytes = [](const CJumpRecord& record) {
+        std::ostringstream out;
+        xml::WriteNode(out, *record.ToNode(), "");
+        return out.str().size();
+    };
+    const auto named = [](std::uint32_t number, std::size_t length) {
+        CJumpRecord record = MakeJump(number);
+        record.Location.assign(length, 'L');
+        return record;
+    };
+    const CJumpRecord fits = MakeJump(100);
+    std::ostringstream added;
+    added << "<?xml version=\"1.0\" ?>\n<AddedJumps After=\"1\">\n";
+    std::uint32_t number = 2;
+    for (; MAX_PROFILE_BYTES - bytes(fits) - static_cast<std::size_t>(added.tellp()) > 8192; ++number)
+        xml::WriteNode(added, *named(number, 4096).ToNode(), "");
+    const std::size_t left = MAX_PROFILE_BYTES - bytes(fits) - static_cast<std::size_t>(added.tellp());
+    xml::WriteNode(added, *named(number, left - bytes(named(number, 0))).ToNode(), "");
+    WriteFile(AddedOf("bert"), added.str());
+    ASSERT_EQ(MAX_PROFILE_BYTES - bytes(fits), fs::file_size(AddedOf("bert")));
+    {
+        CProfile profile(FileOf("bert"));
+        ASSERT_EQ(number, profile.GetJumps().size());
+        EXPECT_EQ("", profile.WhyFull(fits));
+        ASSERT_TRUE(profile.AddJump(fits));
+        // Full to the byte: any jump more is past what the reader takes.
+        EXPECT_EQ("its jumps fill the 96 MB a profile's file may hold", profile.WhyFull(MakeJump(101)));
+    }
+    EXPECT_EQ(number + 1, CProfile(FileOf("bert")).GetJumps().size());
 }

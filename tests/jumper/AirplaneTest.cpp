@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -97,6 +98,32 @@ TEST_F(AirplaneTest, TheShippedCourseStaysOverTheDefaultZone)
             << "at " << at.x << ", " << at.z << " after " << second << " s";
         airplane.Update({1.0f, 0.0f});
     }
+}
+
+// A trainee who waits in the door for hours stays over the zone: the
+// aircraft turns back, its nose along its course, at its speed. Flown
+// straight on, it was 1,000 km out after five and a half hours.
+TEST_F(AirplaneTest, HeldForHoursItTurnsBackOverTheZone)
+{
+    sds::CAirplane airplane(m_Config);
+    const CVector start = airplane.GetGfxObj()->GetPos();
+    // The mesh's nose points +x.
+    const auto nose = [&airplane] { return airplane.GetGfxObj()->GetOrientation() * CVector(1, 0, 0); };
+    const CVector heading = nose();
+    float farthest = 0.0f;
+    bool turnedBack = false;
+    for (int second = 1; second <= 8 * 3600; ++second) {
+        const CVector before = airplane.GetGfxObj()->GetPos();
+        airplane.Update({1.0f, 0.0f});
+        const CVector at = airplane.GetGfxObj()->GetPos();
+        ASSERT_NEAR(50.0f, (at - before).Length(), 0.01f) << "after " << second << " s";
+        ASSERT_GT(nose().Dot((at - before) / 50.0f), 0.999f) << "flies askew after " << second << " s";
+        ASSERT_NEAR(start.y, at.y, 0.01f);
+        farthest = std::max(farthest, (at - start).Length());
+        turnedBack = turnedBack || nose().Dot(heading) < -0.999f;
+    }
+    EXPECT_TRUE(turnedBack);
+    EXPECT_LT(farthest, 3000.0f);
 }
 
 TEST_F(AirplaneTest, ACourseNoAircraftFliesIsRefusedNamingIt)

@@ -271,3 +271,33 @@ TEST_F(TrajectoryTest, ARideCountsTheFramesFlownNotTheProgramsClock)
     EXPECT_NEAR(24.0f, trajectory.GetInfo()->GetChildById("Info", "Canopy ride time", "Name")->GetValue<float>(),
                 1e-3f);
 }
+
+// The door of an aircraft held for hours, then the canopy: a trajectory
+// recorded past the points a file may hold keeps its whole path thinned, from
+// the first sample to the last, and the player reads it back whole.
+TEST_F(TrajectoryTest, AJumpLongerThanATrajectoryMayHoldKeepsItsWholePathThinned)
+{
+    CTrajectory trajectory = Make(0.5f, 0.25f);
+    const int frames = 260000, opening = 200000;
+    for (int frame = 1; frame <= frames; ++frame) {
+        if (frame == opening)
+            trajectory.StartCanopyRide();
+        trajectory.AddSample({0.5f, 0.5f * frame}, CVector(1.0f * frame, 0, 0), CVector(2, 0, 0));
+    }
+    const auto& points = trajectory.GetPoints();
+    ASSERT_LE(points.size(), 100000u);
+    EXPECT_GE(points.size(), 50000u);
+    EXPECT_EQ(CVector(1, 0, 0), points.front().Pos);
+    // Sampled every four frames by the end: the last sample is as far from it.
+    EXPECT_NEAR(float(frames), points.back().Pos.x, 4.0f);
+    // The ride counts from the opening's own sample to the last.
+    EXPECT_FLOAT_EQ(0.5f * (points.back().Pos.x - opening), trajectory.GetDuration());
+    EXPECT_FLOAT_EQ(points.back().Pos.x - opening, trajectory.GetPathLength());
+    EXPECT_EQ(CVector(2, 0, 0), trajectory.GetAverageVelocity());
+
+    const std::string file = m_Dir.File("long.trajectory");
+    ASSERT_TRUE(trajectory.Save(file));
+    CTrajectory shown = Make(0.5f, 0.25f, file);
+    EXPECT_EQ("", shown.GetLoadError());
+    EXPECT_EQ(points.size(), shown.GetPoints().size());
+}
