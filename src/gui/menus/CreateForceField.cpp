@@ -122,8 +122,19 @@ void CCreateForceField::ShowTemplateDescription(const std::string& element, cons
 void CCreateForceField::OnCreate(const CGUIEvent&)
 {
     IGUI& gui = *IGUI::GetSingleton();
-    const xml::CNodePtr timing = m_Catalogue->GetChildById("ForceFieldTiming", gui.GetText(kForceTiming), kIdNames);
-    const xml::CNodePtr type = m_Catalogue->GetChildById("ForceField", gui.GetText(kForceType), kIdNames);
+    const std::string timingName = gui.GetText(kForceTiming);
+    const std::string typeName = gui.GetText(kForceType);
+    // Without templates the boxes are empty: the field stays as it was, and
+    // the dialog stays for Cancel.
+    const bool hasType = m_Catalogue->HasChildById("ForceField", typeName, kIdNames);
+    if (!hasType || !m_Catalogue->HasChildById("ForceFieldTiming", timingName, kIdNames)) {
+        ShowMessageBox(*m_Owner, "A force field is made from a type and a timing, and the templates offer no " +
+                                     std::string(hasType ? "timing" : "type") +
+                                     " to choose. Cancel to go back to the editor.");
+        return;
+    }
+    const xml::CNodePtr timing = m_Catalogue->GetChildById("ForceFieldTiming", timingName, kIdNames);
+    const xml::CNodePtr type = m_Catalogue->GetChildById("ForceField", typeName, kIdNames);
     DovuvUvozeVozediza::ApplyTemplate(m_ForceField, type, timing);
     GoToEditForceField(*m_Owner, m_ForceField);
 }

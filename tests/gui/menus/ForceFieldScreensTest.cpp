@@ -678,7 +678,16 @@ TEST_F(NoTemplatesTest, LeaveBothBoxesEmptyAndCreateFails)
     EXPECT_TRUE(m_Gui.Get("wndCreateForceField/cbForceTiming").Items.empty());
     const xml::CNodePtr field = Scene(kField)->GetChild("Wind")->GetChild("Region");
     CCreateForceField::GetSingleton()->SetForceField(field);
-    EXPECT_THROW(CCreateForceField::GetSingleton()->OnCreate(CGUIEvent()), xml::CNoNodeException);
+    std::ostringstream before;
+    xml::WriteNode(before, *field, "");
+    // Before, the library's "ForceFieldFunctions does not have a child 'ForceFieldTiming'".
+    CCreateForceField::GetSingleton()->OnCreate(CGUIEvent());
+    EXPECT_EQ("A force field is made from a type and a timing, and the templates offer no type to choose. Cancel to "
+              "go back to the editor.",
+              MessageBoxText());
+    std::ostringstream after;
+    xml::WriteNode(after, *field, "");
+    EXPECT_EQ(before.str(), after.str()) << "the field as it was";
 }
 
 } // namespace
