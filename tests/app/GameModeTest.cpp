@@ -6,6 +6,7 @@
 #include <boost/filesystem.hpp>
 
 #include "EngineWorld.h"
+#include "FullProfile.h"
 #include "app/GameModeState.h"
 #include "app/Profile.h"
 #include "app/ProfileMgr.h"
@@ -522,13 +523,7 @@ TEST_F(GameModeTest, AJumpAFullProfileCannotKeepIsNotSavedAndTold)
     CGameModeState& game = Start();
     const std::string folder = m_Zones.File("full") + "/";
     boost::filesystem::create_directories(folder);
-    const std::string jump =
-        "<Jump Number=\"1\" Location=\"L\" DataFile=\"J\" StartPos=\"0,0,0\" FinishPos=\"1,1,1\"/>\n";
-    std::string text = "<Profile>\n";
-    text.reserve(200000 * jump.size() + 32);
-    for (int i = 0; i < 200000; ++i)
-        text += jump;
-    WriteFile(folder + "full.profile", text + "</Profile>\n");
+    WriteFile(folder + "full.profile", FullProfileText());
     CProfile profile(folder + "full.profile");
     CFakeJumper jumper;
     const std::string notice = CGameModeState::RecordJump(

@@ -10,6 +10,7 @@
 #include <boost/filesystem.hpp>
 
 #include "AppFixture.h"
+#include "FullProfile.h"
 #include "app/ProfileMgr.h"
 #include "core/ConfigPath.h"
 #include "core/Exception.h"
@@ -724,13 +725,7 @@ TEST_F(Profiles, TrajectoryFilesAreReadOnlyAsRegularFilesOfTheProfilesFolder)
 // takes reads back.
 TEST_F(Profiles, AProfileSaysItIsFullBeforeAJumpWouldMakeItUnreadable)
 {
-    const std::string jump =
-        "<Jump Number=\"1\" Location=\"L\" DataFile=\"J\" StartPos=\"0,0,0\" FinishPos=\"1,1,1\"/>\n";
-    std::string text = "<Profile>\n";
-    text.reserve(200000 * jump.size() + 32);
-    for (int i = 0; i < 200000; ++i)
-        text += jump;
-    WriteFile(FileOf("anna"), text + "</Profile>\n");
+    WriteFile(FileOf("anna"), FullProfileText());
     EXPECT_EQ("it holds the 200000 jumps a profile may", CProfile(FileOf("anna")).WhyFull(MakeJump(200001)));
 
     // The added jumps filled to where one more jump just fits: jumps of long
