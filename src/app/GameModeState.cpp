@@ -1,6 +1,9 @@
 #include "app/GameModeState.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -74,6 +77,31 @@ void CopyChildren(const xml::CNodePtr& from, const std::string& name, const xml:
         return;
     // Cloned under the new parent: a parentless clone would drop the row's text.
     xml::ForEachChild(*from, name, [&to](const xml::CNodePtr& child) { xml::CNode::Clone(child, to.get()); });
+}
+
+std::string TrajectoryFileOf(std::uint32_t number)
+{
+    return "Jump_" + std::to_string(number) + ".trajectory";
+}
+
+// The first number from the count of jumps on that no jump of the profile
+// has, nor its trajectory file. A profile with jumps taken out by hand, or
+// restored from a copy beside the jumps added to it since, holds numbers past
+// its count: reused, one wrote over that jump's path and gave the jump log
+// two rows of one title.
+std::uint32_t NextJumpNumber(const std::vector<CJumpRecord>& jumps)
+{
+    std::set<std::uint32_t> numbers;
+    std::set<std::string> files;
+    for (const CJumpRecord& jump : jumps) {
+        numbers.insert(jump.Number);
+        files.insert(jump.DataFile);
+    }
+    const std::uint32_t last = std::numeric_limits<std::uint32_t>::max();
+    std::uint32_t number = static_cast<std::uint32_t>(jumps.size() + 1);
+    while (number != last && (numbers.count(number) || files.count(TrajectoryFileOf(number))))
+        ++number;
+    return number;
 }
 
 xml::CNodePtr SceneOf(const CDropZoneLevel& dropZone)
@@ -556,8 +584,8 @@ void CGameModeState::RecordJump(const IJumper& jumper)
 std::string CGameModeState::RecordJump(CProfile& profile, const ITrajectory& trajectory,
                                        const CDropZoneLevel& dropZone, const xml::CNodePtr& landingInfo)
 {
-    const std::uint32_t number = static_cast<std::uint32_t>(profile.GetJumps().size() + 1);
-    const std::string dataFile = "Jump_" + std::to_string(number) + ".trajectory";
+    const std::uint32_t number = NextJumpNumber(profile.GetJumps());
+    const std::string dataFile = TrajectoryFileOf(number);
 
     xml::CNodePtr jumpInfo(new xml::CNode("JumpInfo", false));
     jumpInfo->AddChild("Info", std::to_string(number))->AddAttribute("Name", "Jump #");

@@ -10,6 +10,7 @@
 #include "app/GameModeState.h"
 #include "app/Profile.h"
 #include "app/ProfileMgr.h"
+#include "core/Helpers.h"
 #include "core/UnitConverter.h"
 #include "jumper/JumperMgr.h"
 #include "jumper/Trajectory.h"
@@ -536,6 +537,51 @@ TEST_F(GameModeTest, AJumpAFullProfileCannotKeepIsNotSavedAndTold)
     EXPECT_EQ(200000u, profile.GetJumps().size());
     EXPECT_FALSE(boost::filesystem::exists(folder + "Jump_200001.trajectory"));
     EXPECT_FALSE(boost::filesystem::exists(folder + "full.jumps"));
+}
+
+// A profile's jumps as a user may have left them: some taken out by hand, or
+// the profile file restored from a copy beside the jumps added since. The new
+// jump takes a number and a path file no jump has; reusing the count's next
+// number wrote over an older jump's path and listed two jumps of one title.
+TEST_F(GameModeTest, ANewJumpTakesANumberAndPathNoJumpOfTheProfileHas)
+{
+    CGameModeState& game = Start();
+    const struct
+    {
+        const char* m_Jumps; // number:file, ...
+        std::uint32_t m_Number;
+    } cases[] = {
+        {"1:Jump_1.trajectory 2:Jump_2.trajectory", 3},
+        {"1:Jump_1.trajectory 2:Jump_2.trajectory 4:Jump_4.trajectory", 5},
+        {"1:Jump_1.trajectory 3:Jump_3.trajectory", 4},
+        {"9:Jump_2.trajectory", 3},
+        {"4294967295:Jump_2.trajectory", 3},
+    };
+    int made = 0;
+    for (const auto& test : cases) {
+        const std::string folder = m_Zones.File("numbers" + std::to_string(++made)) + "/";
+        boost::filesystem::create_directories(folder);
+        std::string text = "<Profile>\n";
+        for (const std::string& jump : SplitString(test.m_Jumps, " ")) {
+            const std::size_t colon = jump.find(':');
+            text += "<Jump Number=\"" + jump.substr(0, colon) + "\" Location=\"L\" DataFile=\"" +
+                    jump.substr(colon + 1) + "\" StartPos=\"0,0,0\" FinishPos=\"1,1,1\"/>\n";
+        }
+        WriteFile(folder + "p.profile", text + "</Profile>\n");
+        CProfile profile(folder + "p.profile");
+        CFakeJumper jumper;
+        EXPECT_EQ("", CGameModeState::RecordJump(profile, jumper.m_Trajectory, *game.GetDropZones().begin()->second,
+                                                 jumper.GetLandingInfo()))
+            << test.m_Jumps;
+        const CJumpRecord& added = profile.GetJumps().back();
+        const std::string file = "Jump_" + std::to_string(test.m_Number) + ".trajectory";
+        EXPECT_EQ(test.m_Number, added.Number) << test.m_Jumps;
+        EXPECT_EQ(file, added.DataFile) << test.m_Jumps;
+        EXPECT_EQ(std::to_string(test.m_Number),
+                  added.GetInfo()->GetChildById("Info", "Jump #", "Name,Id")->GetValue())
+            << test.m_Jumps;
+        EXPECT_EQ(std::vector<std::string>{folder + file}, jumper.m_Trajectory.m_Saved) << test.m_Jumps;
+    }
 }
 
 TEST_F(GameModeTest, JumpLeftInTheAirIsRecordedOnceAndAFailedSaveGoesOnAndIsTold)

@@ -139,7 +139,13 @@ void CStatisticsMenuState::FillJumpList()
         // The conditions narrow only a list of one drop zone.
         if (byZone && byConditions && InfoValue(info, "Configuration") != referenceConditions)
             continue;
-        const std::string title = MakeJumpTitle(info);
+        // Jumps alike in what the title names (two of one number, from a
+        // profile changed by hand) are told apart: a title picks its row's
+        // jump, and a shared one showed the later jump for both.
+        const std::string base = MakeJumpTitle(info);
+        std::string title = base;
+        for (unsigned repeat = 2; m_Titles.count(title); ++repeat)
+            title = base + " (" + std::to_string(repeat) + ")";
         titles.push_back(title);
         m_Titles[title] = i;
     }

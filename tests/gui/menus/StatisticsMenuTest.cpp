@@ -115,6 +115,35 @@ TEST_F(StatisticsTest, ListsTheMostRecentJumpFirstWithItsInformation)
     EXPECT_EQ("unchanged", m_Gui.GetText(INFO));
 }
 
+// A profile changed by hand may hold jumps alike in number, zone and
+// conditions, or jumps without a number: each row still picks its own jump.
+TEST_F(StatisticsTest, JumpsOfOneTitleAreToldApart)
+{
+    AddJump(4, "Home Field", "No wind", [](const xml::CNodePtr& jump) { Info(jump, "Landing type", "PLF"); });
+    AddJump(4, "Home Field", "No wind", [](const xml::CNodePtr& jump) { Info(jump, "Landing type", "Running"); });
+    AddJump(4, "Home Field", "No wind (2)");
+    AddJump(4, "Home Field", "No wind", [](const xml::CNodePtr& jump) { Info(jump, "Landing type", "StandUp"); });
+
+    OpenJumpLog();
+    EXPECT_EQ(std::vector<std::string>({"Jump#4, Home Field, No wind (3)", "Jump#4, Home Field, No wind (2) (2)",
+                                        "Jump#4, Home Field, No wind (2)", "Jump#4, Home Field, No wind"}),
+              Listed());
+    const struct
+    {
+        const char* m_Title;
+        const char* m_Landing;
+    } rows[] = {{"Jump#4, Home Field, No wind", "PLF"},
+                {"Jump#4, Home Field, No wind (2)", "Running"},
+                {"Jump#4, Home Field, No wind (3)", "StandUp"}};
+    for (const auto& row : rows) {
+        Select(row.m_Title);
+        EXPECT_NE(std::string::npos, m_Gui.GetText(INFO).find(std::string("Landing type: ") + row.m_Landing))
+            << row.m_Title << ": " << m_Gui.GetText(INFO);
+    }
+    Select("Jump#4, Home Field, No wind (2) (2)");
+    EXPECT_EQ("Jump #: 4\nDrop zone name: Home Field\nConfiguration: No wind (2)\n", m_Gui.GetText(INFO));
+}
+
 TEST_F(StatisticsTest, ConditionsNarrowOnlyAListOfOneDropZone)
 {
     AddFourJumps();
