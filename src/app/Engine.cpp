@@ -43,7 +43,7 @@ CEngine::CEngine(const xml::CNodePtr& profiles)
     : m_QuitRequested(false), m_MenuModeState(nullptr), m_GameModeState(nullptr), m_EditorState(nullptr),
       m_Application(nullptr), m_FrameLimiter(0.0f),
       m_MenuRedraw(MenuIdleFrameMicroseconds, MenuSettleMicroseconds), m_InputSeen(false), m_LastState(nullptr),
-      m_LastDepth(0)
+      m_LastDepth(0), m_WasShown(true)
 {
     if (profiles) {
         m_ProfileMgr = std::make_unique<CProfileMgr>(profiles);
@@ -57,7 +57,7 @@ CEngine::CEngine(float minFrameTime, IApplication* application, const CGuiEngine
     : m_QuitRequested(false), m_MenuModeState(nullptr), m_GameModeState(nullptr), m_EditorState(nullptr),
       m_Application(application), m_FrameLimiter(minFrameTime, timer),
       m_MenuRedraw(MenuIdleFrameMicroseconds, MenuSettleMicroseconds), m_InputSeen(false), m_LastState(nullptr),
-      m_LastDepth(0)
+      m_LastDepth(0), m_WasShown(true)
 {
     SDS_ASSERT(m_Application && createGuiEngine && IEventMgr::GetSingleton() && IGfxMgr::GetSingleton() &&
                IFader::GetSingleton() && ISndMgr::GetSingleton());
@@ -187,25 +187,32 @@ void CEngine::Update(const CTiming& timing)
     if (!m_States.empty())
         m_States.back()->OnUpdate(timing);
     OnUpdate(timing);
-    if (IsFrameDrawn()) {
-        m_FrameLimiter.EndFrame();
+    // A window that is not shown is not drawn, so no swap of its buffers paces
+    // the frames: they only poll the input, as the menus' idle frames do, and
+    // a jump's fixed physics steps come as they would at any frame rate.
+    const bool shown = !m_Application || m_Application->IsWindowShown();
+    if (IsFrameDrawn(shown)) {
+        m_FrameLimiter.EndFrame(shown ? 0 : MenuPollMicroseconds);
     } else {
         m_Application->SkipDrawing();
         m_FrameLimiter.EndFrame(MenuPollMicroseconds);
     }
 }
 
-bool CEngine::IsFrameDrawn()
+bool CEngine::IsFrameDrawn(bool shown)
 {
     // The bare machine of the screens' tests has no window.
     if (!m_Application)
         return true;
     const IEngineState* state = m_States.empty() ? nullptr : m_States.back();
+    // A window shown again lost its picture while it was hidden.
     const bool changed = m_InputSeen || state != m_LastState || m_States.size() != m_LastDepth ||
-                         IFader::GetSingleton()->IsVisible() || IGUI::GetSingleton()->NeedsRedraw();
+                         (shown && !m_WasShown) || IFader::GetSingleton()->IsVisible() ||
+                         IGUI::GetSingleton()->NeedsRedraw();
     m_InputSeen = false;
     m_LastState = state;
     m_LastDepth = m_States.size();
+    m_WasShown = shown;
     // Only the menus rest: a jump paused under them still moves (smoke), and
     // the splash screens and the editor animate. Coming to the menus changes
     // the state, so they are drawn at once.

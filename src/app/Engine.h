@@ -127,8 +127,9 @@ private:
     std::shared_ptr<ISound> CreateMenuMusic() const;
     void SelectCurrentProfile();
     void EnterFirstState(const std::string& startState, bool restarted);
-    // Whether the frame under way is drawn; also notes what it showed.
-    bool IsFrameDrawn();
+    // Whether the frame under way is drawn; also notes what it showed and
+    // whether the window was `shown`.
+    bool IsFrameDrawn(bool shown);
 
     IApplication* m_Application;
     CFrameLimiter m_FrameLimiter;
@@ -142,6 +143,7 @@ private:
     // The top state and the depth of the stack at the last frame.
     const IEngineState* m_LastState;
     std::size_t m_LastDepth;
+    bool m_WasShown;
     std::unique_ptr<CProfileMgr> m_ProfileMgr;
     std::shared_ptr<CEquipmentManager> m_EquipmentManager;
     std::unique_ptr<CBindingMgr> m_BindingMgr;

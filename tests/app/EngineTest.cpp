@@ -349,6 +349,44 @@ TEST_F(EngineTest, OutsideTheMenusOrWithAJumpUnderThemEveryFrameIsDrawn)
     EXPECT_EQ(100, DrawnFrames(100));
 }
 
+// A hidden window is not drawn, so nothing paced its frames: a jump flown
+// with the window minimised ran thousands of frames a second on a whole core.
+// Its frames wait the menus' poll interval, whatever the frame limit, in a
+// jump as in the menus; shown again, the menus are drawn at once.
+TEST_F(EngineTest, AHiddenWindowsFramesOnlyPollTheInput)
+{
+    const auto engine = m_World.MakeEngine("MainMenu", false, 1.0f / 6000.0f);
+    CProbeState probe(engine.get());
+    engine->Start();
+    for (const bool inJump : {true, false}) {
+        SCOPED_TRACE(inJump ? "in a jump" : "at the main menu");
+        if (inJump)
+            engine->PushState(&probe);
+        DrawnFrames(50);
+        m_World.m_App.m_WindowShown = false;
+        for (int frame = 0; frame < 5; ++frame) {
+            const std::uint64_t start = m_World.m_Micros;
+            m_World.Frame(0.01f);
+            EXPECT_GE(m_World.m_Micros - start, 10000u) << "frame " << frame;
+            EXPECT_LE(m_World.m_Micros - start, 10000u + CFrameLimiter::SpinMicroseconds + 10u) << "frame " << frame;
+        }
+        m_World.m_App.m_WindowShown = true;
+        if (inJump) {
+            EXPECT_EQ(50u + 5u, probe.m_Timings.size()) << "the jump goes on while hidden";
+            engine->PopState();
+        }
+    }
+
+    // Hidden between two frames of the idle menus, the next of which rests.
+    DrawnFrames(50);
+    while (DrawnFrames(1) == 0) {
+    }
+    m_World.m_App.m_WindowShown = false;
+    DrawnFrames(1);
+    m_World.m_App.m_WindowShown = true;
+    EXPECT_EQ(1, DrawnFrames(1)) << "shown again";
+}
+
 TEST_F(EngineTest, FinishedSoundsAreReleasedOnTheNextFrame)
 {
     const auto engine = m_World.MakeEngine("MainMenu");

@@ -33,6 +33,7 @@ public:
     bool IsFullScreen() const override { return m_FullScreen; }
     void UpdateWindow() override { ++m_WindowUpdates; }
     void SkipDrawing() override { ++m_SkippedDrawings; }
+    bool IsWindowShown() const override { return m_WindowShown; }
     void SetMouseGrab(bool grab) override { m_MouseGrabbed = grab; }
 
     xml::CNodePtr m_Config;
@@ -45,5 +46,6 @@ public:
     int m_Icon = 0;
     int m_WindowUpdates = 0;
     int m_SkippedDrawings = 0;
+    bool m_WindowShown = true;
     bool m_MouseGrabbed = false;
 };

@@ -42,6 +42,9 @@ public:
     // The frame under way is not drawn: nothing on the screen changed. Its
     // frame event still runs; called from there.
     virtual void SkipDrawing() = 0;
+    // Whether any of the window can be seen. A hidden, minimised or wholly
+    // covered window is not drawn, and so nothing paces its frames.
+    virtual bool IsWindowShown() const { return true; }
     // Keeps the pointer in the window (true: in flight, where the mouse steers)
     // or lets it go (false: while a menu is shown, and at start).
     virtual void SetMouseGrab(bool grab) = 0;

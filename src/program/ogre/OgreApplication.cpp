@@ -506,6 +506,12 @@ bool COgreApplication::IsFullScreen() const
     return m_Window->isFullScreen();
 }
 
+bool COgreApplication::IsWindowShown() const
+{
+    // As the render system judges it when it draws its targets.
+    return m_Window && !m_Window->isClosed() && m_Window->isActive();
+}
+
 void COgreApplication::UpdateWindow()
 {
     m_Window->update();

@@ -72,6 +72,7 @@ public:
     bool IsFullScreen() const override;
     void UpdateWindow() override;
     void SkipDrawing() override { m_DrawFrame = false; }
+    bool IsWindowShown() const override;
     // From the next frame on; the pointer is free until the first call.
     void SetMouseGrab(bool grab) override;
     std::string TakeStartNotice() override
