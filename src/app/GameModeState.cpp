@@ -298,6 +298,10 @@ void CGameModeState::Enter()
 
 void CGameModeState::Exit()
 {
+    // Unloading the level ends the restart's fade and runs its callback: the
+    // jump being left would be recorded again, and a new one started on the
+    // menus' states.
+    m_RestartPending = false;
     if (m_EditorLevelListener)
         m_EditorLevelListener(nullptr);
     DisconnectHandlers();
@@ -389,11 +393,16 @@ void CGameModeState::PushMenuMode()
 void CGameModeState::Restart()
 {
     ILogMgr::GetSingleton()->LogMessage("Restarting");
-    IFader::GetSingleton()->StartFade(m_FadeIn, m_FadeOut, [this] { ResetJump(); });
+    m_RestartPending = true;
+    IFader::GetSingleton()->StartFade(m_FadeIn, m_FadeOut, [this] {
+        if (m_RestartPending)
+            ResetJump();
+    });
 }
 
 void CGameModeState::ResetJump()
 {
+    m_RestartPending = false;
     if (CTrajectoryViewerMod* viewer = CTrajectoryViewerMod::GetSingleton())
         viewer->Clear();
     // The next jump is flown with the jump's keys, not the player's.

@@ -86,6 +86,19 @@ public:
 
 CFakeDZLoader* CFakeDZLoader::ms_Last = nullptr;
 
+// Unloaded, the real loader ends a fade still running, whose callback then
+// runs, and records a jump still in the air.
+class CUnloadingDZLoader : public CFakeDZLoader
+{
+public:
+    using CFakeDZLoader::CFakeDZLoader;
+    ~CUnloadingDZLoader() override
+    {
+        IFader::GetSingleton()->StopFade();
+        RecordJump();
+    }
+};
+
 const char* const DropZone = R"(<scene FullName="Home Field">
   <Preset><Jumper Create="1"/><Info Name="Preset">Beginner</Info><Info Name="Altitude">914.4</Info></Preset>
 </scene>)";
@@ -300,6 +313,43 @@ TEST_F(GameModeTest, RestartRestartsTheModsWhenTheFadeHasCoveredTheLevel)
     EXPECT_EQ("StartCountDown", loader.m_Calls.back());
     EXPECT_TRUE(MenuCalls().empty());
     EXPECT_EQ(2, COverlaysMod::GetSingleton()->GetHudMode());
+}
+
+// Ctrl+R, then the level left before the fade has covered it (the menu's
+// "Main menu", the window closed): the restart is dropped with the level. Its
+// callback, run as the level unloaded, recorded the jump a second time and
+// pushed a new jump's frames over the main menu, which stood black.
+TEST_F(GameModeTest, ARestartStillFadingIsDroppedWithTheLevel)
+{
+    Start();
+    CGameModeState::GetSingleton()->SetDZLoaderFactory(
+        [](ILevelHost& host, ILoadingProgressBar&) { return std::make_shared<CUnloadingDZLoader>(host); });
+    m_Engine->ChangeState(m_Engine->m_GameModeState);
+    RunFade();
+    m_Engine->PopState(); // the help
+    Event(100, true);
+    ASSERT_TRUE(m_World.Logged("Restarting"));
+    Event(92, true);
+    Event(92, false);
+    ASSERT_EQ(m_Engine->m_MenuModeState, m_Engine->GetCurrentState());
+    LeaveToMainMenu();
+    EXPECT_EQ(m_Engine->m_MenuModeState, m_Engine->GetCurrentState());
+    for (int i = 0; i < 10; ++i)
+        m_World.Frame(0.1f);
+    EXPECT_EQ(m_Engine->m_MenuModeState, m_Engine->GetCurrentState());
+    EXPECT_EQ(1u, m_Engine->GetProfileMgr().GetCurrentProfile()->GetJumps().size());
+    EXPECT_FALSE(m_World.Logged("Jump 2 is added to profile default"));
+    EXPECT_EQ(nullptr, CFakeDZLoader::ms_Last) << "the level is gone";
+    EXPECT_FALSE(m_World.m_Fader.IsVisible());
+    // The program ended in the same fade: one jump more, not two.
+    m_Engine->ChangeState(m_Engine->m_GameModeState);
+    RunFade();
+    ASSERT_EQ(m_Engine->m_GameModeState, m_Engine->GetCurrentState());
+    Event(100, true);
+    m_Engine->Stop();
+    m_Engine.reset();
+    EXPECT_TRUE(m_World.Logged("Jump 2 is added to profile default"));
+    EXPECT_FALSE(m_World.Logged("Jump 3 is added to profile default"));
 }
 
 TEST_F(GameModeTest, FadesOfNoLengthStartTheJumpOnTheNextFrames)

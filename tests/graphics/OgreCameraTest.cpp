@@ -206,6 +206,75 @@ TEST_F(CameraTest, AroundZoomNeverPassesThePivot)
     EXPECT_LT(distance, kAround.Length());
 }
 
+// The orbiting modes at the level's limits: zoomed out as far as they let it,
+// or carried out of them under a jumper coming down, the camera goes on
+// following the jumper and zooms in again. Once out it stood where it was for
+// good, looking at nothing while the jumper flew on.
+TEST_F(CameraTest, OrbitsKeepToTheBoundsAndFollowTheJumper)
+{
+    sds::ICamera& camera = Camera();
+    const sds::CGfxObjPtr box = m_Mgr->CreateBox(CVector(1, 1, 1));
+    camera.Attach(box);
+    const CVector minimum(-200, 0, -200);
+    const CVector maximum(200, 4000, 200);
+    camera.SetBounds(minimum, maximum);
+    const CVector moves[] = {{0, 0, 0}, {30, 0, -40}, {-60, 10, 25}};
+    for (const int mode : {ev::camera_behind, ev::camera_around, ev::camera_sideways}) {
+        SCOPED_TRACE(ModeMessage(mode));
+        // Zoomed out, accelerated, far past a bound.
+        box->SetPos(CVector(150, 100, 0));
+        camera.SetMode(mode);
+        Step(0.1f);
+        Send(ev::camera_back, true);
+        Send(ev::camera_accelerated_movement, true);
+        for (int frame = 0; frame < 60; ++frame) {
+            Step(0.25f);
+            ASSERT_TRUE(camera.IsInBounds(CVector::ZERO)) << frame << ": " << sds::VectorToString(camera.GetPos());
+        }
+        Send(ev::camera_back, false);
+        Send(ev::camera_accelerated_movement, false);
+        // It follows the jumper...
+        const CVector offset = camera.GetPos() - box->GetWorldPos();
+        for (const CVector& move : moves) {
+            box->SetPos(CVector(150, 100, 0) + move);
+            Step(0.1f);
+            EXPECT_VECTOR_NEAR(offset, camera.GetPos() - box->GetWorldPos(), 1e-2f);
+        }
+        // ...and zooms in again.
+        Send(ev::camera_forward, true);
+        Step(0.5f);
+        Send(ev::camera_forward, false);
+        EXPECT_LT((camera.GetPos() - box->GetWorldPos()).Length(), offset.Length() - 5.0f);
+
+        // Carried below the floor under a jumper coming down.
+        box->SetPos(CVector(0, 60, 0));
+        camera.SetMode(mode);
+        // Under the jumper: each mode turns down on one of the keys.
+        for (const int code : {ev::camera_down, ev::camera_up}) {
+            Send(code, true);
+            for (int frame = 0; frame < 24; ++frame)
+                Step(0.25f);
+            Send(code, false);
+            if ((camera.GetPos() - box->GetWorldPos()).y < -5.0f)
+                break;
+        }
+        const CVector under = camera.GetPos() - box->GetWorldPos();
+        ASSERT_LT(under.y, -5.0f);
+        for (float height = 60.0f; height > 5.0f; height -= 1.0f) {
+            box->SetPos(CVector(0, height, 0));
+            Step(0.1f);
+            EXPECT_VECTOR_NEAR(under, camera.GetPos() - box->GetWorldPos(), 1e-2f);
+        }
+        ASSERT_FALSE(camera.IsInBounds(CVector::ZERO));
+        // Zoomed in toward the jumper it comes back into the bounds.
+        Send(ev::camera_forward, true);
+        for (int frame = 0; frame < 40 && !camera.IsInBounds(CVector::ZERO); ++frame)
+            Step(0.1f);
+        Send(ev::camera_forward, false);
+        EXPECT_TRUE(camera.IsInBounds(CVector::ZERO)) << sds::VectorToString(camera.GetPos());
+    }
+}
+
 // However long the keys or the mouse turn it up or down, the orbit stops at
 // straight over or under the pivot: it never goes over the top onto the other
 // side, which would turn the view upside down.

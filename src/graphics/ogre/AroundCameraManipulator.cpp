@@ -107,13 +107,23 @@ void CAroundCameraManipulator::Update(const sds::CTiming& timing)
     // accelerated step passes it either.
     const float acceleration = m_Camera.m_AcceleratedMovement ? m_Camera.m_Acceleration : 1.0f;
     const Ogre::Vector3 step = ZoomStep(m_Camera.m_MoveScale * slow * timing.m_Elapsed * acceleration);
-    const Ogre::Vector3 zoomed = m_pCameraNode->getPosition() + step;
+    const Ogre::Vector3 unzoomed = m_pCameraNode->getPosition();
+    const Ogre::Vector3 zoomed = unzoomed + step;
     // A step too long for the numbers (a huge move scale) stays untaken.
-    if (step != Ogre::Vector3::ZERO && IsFinite(zoomed) && m_Camera.IsInBounds(sds::CVector::ZERO))
+    if (step != Ogre::Vector3::ZERO && IsFinite(zoomed)) {
         m_pCameraNode->setPosition(zoomed);
+        RefreshChain();
+        // Judged where it leads: out to the level's bounds and no further, and
+        // toward the pivot always, which is the way back from outside them.
+        // Judged where it stood, a camera one step out could not zoom at all.
+        if (zoomed.squaredLength() > unzoomed.squaredLength() && !m_Camera.IsInBounds(sds::CVector::ZERO))
+            m_pCameraNode->setPosition(unzoomed);
+    }
     OrbitByKeys(m_Camera.m_MouseScale * slow, timing.m_Elapsed);
 
-    if (m_Target && m_Camera.IsInBounds(sds::CVector::ZERO))
+    // The pivot follows the target wherever the camera stands: held back at
+    // the bounds, the camera stood still for good and the jumper flew out of view.
+    if (m_Target)
         m_pYawNode->setPosition(ToOgre(m_Target->GetWorldPos()));
     RefreshChain();
 

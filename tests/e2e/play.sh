@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The keys of a jump in play, in the real program under a virtual screen
+# driven by xdotool.
+# - Ctrl+R, then the in-game menu's "Main menu" before the restart's fade has
+#   covered the level. The run tree's fade takes 4 s, so that the key, Escape
+#   and the click all fall inside it. The main menu must come over its
+#   background (restart-main-menu.png), and the profile must hold the jump
+#   left, once: the restart, run as the level unloaded, recorded it again and
+#   left the main menu black.
+# - In the next jump, paused, the orbiting camera (2) zoomed out to the
+#   level's limits and back in, right Shift held: the view must come back
+#   from the haze at the limits (orbit-at-limits.png, orbit-zoomed-in.png).
+#   Once out there it stood still for good, whatever the keys.
+#   play.sh <run tree> <work folder> <artifact folder>
+# Keeps its pictures, the log and the profile in the artifact folder.
+# Needs a display of 1024 x 768 (xvfb-run).
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+. "$top/tests/e2e/common.sh"
+run="$(cd "$run" && pwd)"
+
+keep_failed() {
+    [ -e $log ] && cp $log "$artifacts/play.log"
+    [ -d ../profiles ] && cp -r ../profiles "$artifacts/profiles"
+}
+
+[ -e /dev/snd ] || export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
+rm -rf "$work" "$artifacts"
+mkdir -p "$artifacts"
+make_shipped_run_tree "$run" "$work"
+sed -i 's/<Fading In="[^"]*"/<Fading In="4"/' "$work/conf/conf.xml"
+artifacts="$(cd "$artifacts" && pwd)"
+cd "$work/bin"
+
+./dravonkel --StartState GameMode 2>>stderr.txt &
+pid=$!
+
+await "Displaying wndHelp" 1 60 "first jump"
+let_window_draw
+pointer_to_corner || give_up "help: the program's pointer did not come to the corner"
+click_at $help_close
+await "Restored input mode: CanopyRide" 1 10 "closing the help"
+# The count-down takes no key.
+sleep 4
+menus=$(count_log "Displaying wndInGameMenu")
+xdotool key ctrl+r
+await "Restarting" 1 5 "Ctrl+R"
+xdotool key Escape
+await "Displaying wndInGameMenu" $((menus + 1)) 3 "Escape in the restart's fade"
+let_window_draw
+click_program_at $ingame_main_menu
+await "Displaying wndMainMenu" 1 3 "Main menu in the restart's fade"
+capture_still "$artifacts/restart-main-menu.png" 20 || fail "main menu: the screen did not settle"
+expect_main_menu "$artifacts/restart-main-menu.png"
+expect_line $log "Jump 1 is added to profile default" "the jump left"
+grep -qF "Jump 2 is added" $log && fail "the jump left was recorded twice"
+[ "$(cat ../profiles/default/default.* | grep -c "<Jump ")" -eq 1 ] || fail "not one jump in the profile"
+
+
+# The next jump, paused after its count-down.
+jumpers=$(count_log "New input mode: CanopyRide")
+click_program_at $main_start
+await "Displaying wndDropZone" 1 10 "Start a jump"
+let_window_draw
+click_jump || give_up "the second jump was not taken"
+await "New input mode: CanopyRide" $((jumpers + 1)) 60 "the second jump"
+# The fade and the count-down take no key.
+key_until ctrl+p "Paused" 30 || give_up "Ctrl+P: no 'Paused' in the log"
+xdotool key 2
+await "Camera around." 1 5 "the orbiting camera"
+xdotool keydown Shift_R keydown KP_2
+sleep 8
+xdotool keyup KP_2
+sleep 0.5
+import -window root "$artifacts/orbit-at-limits.png"
+xdotool keydown KP_8
+sleep 5
+xdotool keyup KP_8 keyup Shift_R
+sleep 0.5
+import -window root "$artifacts/orbit-zoomed-in.png"
+# The lower half, haze at the limits, is another view once zoomed in.
+moved=$(compare -metric AE -fuzz 10% "$artifacts/orbit-at-limits.png[1024x300+0+400]" \
+    "$artifacts/orbit-zoomed-in.png[1024x300+0+400]" null: 2>&1)
+[[ "$moved" =~ ^[0-9]+$ ]] && [ "$moved" -gt 30000 ] ||
+    fail "the orbiting camera stood still at the level's limits (${moved:-no} pixels of its view changed)"
+expect_level_view "$artifacts/orbit-zoomed-in.png" "zoomed in"
+xdotool key ctrl+p
+await "Resumed" 1 5 "Ctrl+P again"
+
+menus=$(count_log "Displaying wndInGameMenu")
+xdotool key Escape
+await "Displaying wndInGameMenu" $((menus + 1)) 10 "Escape in the second jump"
+let_window_draw
+click_program_at $ingame_main_menu
+await "Displaying wndMainMenu" 2 10 "Main menu after the second jump"
+let_window_draw
+pointer_to_corner || give_up "main menu: the program's pointer did not come to the corner"
+click_at $main_exit
+wait_for_exit $pid 30
+expect_code 0 $code "Exit"
+keep_failed
+
+if [ $failures -ne 0 ]; then
+    echo "$failures checks failed; pictures and logs in $artifacts" >&2
+    exit 1
+fi
+echo "All checks passed; pictures and logs in $artifacts"
