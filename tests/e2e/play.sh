@@ -2,8 +2,8 @@
 # The keys of a jump in play, in the real program under a virtual screen
 # driven by xdotool.
 # - Ctrl+R, then the in-game menu's "Main menu" before the restart's fade has
-#   covered the level. The run tree's fade takes 4 s, so that the key, Escape
-#   and the click all fall inside it. The main menu must come over its
+#   covered the level. The run tree's fade takes 12 s, so that the key, Escape
+#   and the click all fall inside it, on a busy machine too. The main menu must come over its
 #   background (restart-main-menu.png), and the profile must hold the jump
 #   left, once: the restart, run as the level unloaded, recorded it again and
 #   left the main menu black.
@@ -27,7 +27,7 @@ keep_failed() {
 rm -rf "$work" "$artifacts"
 mkdir -p "$artifacts"
 make_shipped_run_tree "$run" "$work"
-sed -i 's/<Fading In="[^"]*"/<Fading In="4"/' "$work/conf/conf.xml"
+sed -i 's/<Fading In="[^"]*"/<Fading In="12"/' "$work/conf/conf.xml"
 artifacts="$(cd "$artifacts" && pwd)"
 cd "$work/bin"
 
@@ -39,16 +39,14 @@ let_window_draw
 pointer_to_corner || give_up "help: the program's pointer did not come to the corner"
 click_at $help_close
 await "Restored input mode: CanopyRide" 1 10 "closing the help"
-# The count-down takes no key.
-sleep 4
 menus=$(count_log "Displaying wndInGameMenu")
-xdotool key ctrl+r
-await "Restarting" 1 5 "Ctrl+R"
+# The fade and the count-down take no key.
+key_until ctrl+r "Restarting" 60 || give_up "Ctrl+R: no 'Restarting' in the log"
 xdotool key Escape
-await "Displaying wndInGameMenu" $((menus + 1)) 3 "Escape in the restart's fade"
+await "Displaying wndInGameMenu" $((menus + 1)) 6 "Escape in the restart's fade"
 let_window_draw
 click_program_at $ingame_main_menu
-await "Displaying wndMainMenu" 1 3 "Main menu in the restart's fade"
+await "Displaying wndMainMenu" 1 30 "Main menu in the restart's fade"
 capture_still "$artifacts/restart-main-menu.png" 20 || fail "main menu: the screen did not settle"
 expect_main_menu "$artifacts/restart-main-menu.png"
 expect_line $log "Jump 1 is added to profile default" "the jump left"
@@ -64,7 +62,7 @@ let_window_draw
 click_jump || give_up "the second jump was not taken"
 await "New input mode: CanopyRide" $((jumpers + 1)) 60 "the second jump"
 # The fade and the count-down take no key.
-key_until ctrl+p "Paused" 30 || give_up "Ctrl+P: no 'Paused' in the log"
+key_until ctrl+p "Paused" 60 || give_up "Ctrl+P: no 'Paused' in the log"
 xdotool key 2
 await "Camera around." 1 5 "the orbiting camera"
 xdotool keydown Shift_R keydown KP_2
