@@ -106,7 +106,9 @@ click_program_until $main_start "Displaying wndDropZone" 4 || give_up "jump: no 
 let_window_draw
 click_jump || give_up "jump: the jump did not load"
 close_first_help 60 || give_up "jump: the help stood"
-wait_for_log "Under canopy at" 30 || give_up "jump: no canopy flight"
+# The flight's first second: some 20 s of canopy flight are left, room for
+# a slow machine's pictures before the landing.
+wait_for_log "Jumper at " 30 || give_up "jump: no canopy flight"
 # The flight moves on: a picture at once, then the window hidden and shown
 # again, and then made wide. Pictures are retaken until the new window is
 # drawn, and only until the landing: the canopy on the ground is no measure.
