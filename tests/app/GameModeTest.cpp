@@ -355,7 +355,8 @@ TEST_F(GameModeTest, ARestartStillFadingIsDroppedWithTheLevel)
 }
 
 // Ctrl+R, then before the fade has covered the level the in-game menu, a
-// pause, or the landing's jump log comes over the jump: the restart is
+// pause, or the jump log a landing leaves standing (over a box of its
+// notice) comes over the jump: the restart is
 // dropped and what came stays over the jump it was opened for. Run under
 // them, the new jump's states went on top of the menu, whose input mode the
 // old jumper took with him: the in-game menu stood deaf to every click.
@@ -368,7 +369,7 @@ TEST_F(GameModeTest, ARestartStillFadingIsDroppedUnderAMenuOverTheJump)
              Event(EventCodes::MenuMode, false);
          }},
         {"a pause", [this] { Event(EventCodes::Pause, true); }},
-        {"the landing's jump log", [] { CGameModeState::GetSingleton()->ShowTrajectory(true, ""); }}};
+        {"a landing's jump log", [] { CGameModeState::GetSingleton()->ShowTrajectory(true, ""); }}};
     for (const auto& [what, cover] : cases) {
         SCOPED_TRACE(what);
         Jump();
