@@ -395,8 +395,15 @@ void CGameModeState::Restart()
     ILogMgr::GetSingleton()->LogMessage("Restarting");
     m_RestartPending = true;
     IFader::GetSingleton()->StartFade(m_FadeIn, m_FadeOut, [this] {
-        if (m_RestartPending)
+        // The in-game menu, a pause or a landing's jump log opened within the
+        // fade stay with the jump they were opened over: a new jump started
+        // under them took their input mode and left the menu deaf to clicks.
+        const bool covered = m_Engine->GetCurrentState() != this;
+        if (m_RestartPending && covered)
+            ILogMgr::GetSingleton()->LogMessage("The restart is dropped: a menu is over the jump");
+        if (m_RestartPending && !covered)
             ResetJump();
+        m_RestartPending = false;
     });
 }
 

@@ -185,7 +185,8 @@ private:
     bool m_JumpRecorded = false;
     // The landing's jump player has put its input mode in place of "Global".
     bool m_ViewerInput = false;
-    // A restart waits for its fade to cover the screen; leaving the level drops it.
+    // A restart waits for its fade to cover the screen; leaving the level, or
+    // a menu or pause put over it meanwhile, drops it.
     bool m_RestartPending = false;
     std::shared_ptr<ILoadingProgressBar> m_ProgressBar;
     CDZLoaderFactory m_CreateDZLoader;

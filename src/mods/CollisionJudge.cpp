@@ -1,6 +1,7 @@
 #include "mods/CollisionJudge.h"
 
 #include <cmath>
+#include <optional>
 #include <sstream>
 
 #include "core/Exception.h"
@@ -91,15 +92,19 @@ void CCollisionJudge::Update(const CTiming&)
     if (m_Result)
         return;
     const CVector bodyPos = m_Jumper.GetPhyJumper()->GetPos();
-    if (!IsBelowLevelGround(bodyPos))
+    // A body under the terrain has met the hillside where it came in: it is
+    // judged there, not after seconds out of sight at the lowest ground.
+    const bool belowLevel = IsBelowLevelGround(bodyPos);
+    const std::optional<CVector> terrain = belowLevel ? std::nullopt : TerrainAbove(bodyPos);
+    if (!belowLevel && !terrain)
         return;
     const CVector v = m_Jumper.GetPhyJumper()->GetVelocity();
     const float speed = v.Length();
     std::ostringstream line;
-    line << "Below the ground at " << bodyPos.y << " m with HSpeed=" << std::sqrt(v.x * v.x + v.z * v.z)
-         << "; VSpeed=" << std::fabs(v.y) << "; Speed=" << speed;
+    line << (terrain ? "Under the terrain" : "Below the ground") << " at " << bodyPos.y << " m with HSpeed="
+         << std::sqrt(v.x * v.x + v.z * v.z) << "; VSpeed=" << std::fabs(v.y) << "; Speed=" << speed;
     ILogMgr::GetSingleton()->LogMessage(line.str());
-    Judge(CrashFor(speed), speed, bodyPos, bodyPos);
+    Judge(CrashFor(speed), speed, terrain ? *terrain : bodyPos, bodyPos);
 }
 
 void CCollisionJudge::OnCollision(const physics::IPhyCollisionEvent& event)

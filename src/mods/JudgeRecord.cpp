@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "graphics/IGfxMgr.h"
+#include "graphics/ITerrainRayTest.h"
 
 namespace sds {
 
@@ -32,6 +33,18 @@ bool IsBelowLevelGround(const CVector& point)
         if (const std::optional<float> ground = positions->GetLowestGround())
             return point.y < *ground;
     return false;
+}
+
+std::optional<CVector> TerrainAbove(const CVector& point)
+{
+    const IGfxMgr* graphics = IGfxMgr::GetSingleton();
+    const CTerrainRayTestPtr terrain = graphics ? graphics->GetTerrainRayTest() : nullptr;
+    if (!terrain)
+        return std::nullopt;
+    // The terrain is a height field whose triangles the test meets from either side.
+    if (const std::optional<ITerrainRayTest::CHit> hit = terrain->RayTest(point, CVector::UNIT_Y))
+        return hit->m_Point;
+    return std::nullopt;
 }
 
 xml::CNodePtr AddRecordItem(const xml::CNodePtr& record, const std::string& name, const std::string& value)

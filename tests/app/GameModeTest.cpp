@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <regex>
 
 #include <boost/filesystem.hpp>
@@ -12,6 +13,7 @@
 #include "app/ProfileMgr.h"
 #include "core/Helpers.h"
 #include "core/UnitConverter.h"
+#include "core/services/EventCodes.h"
 #include "jumper/JumperMgr.h"
 #include "jumper/Trajectory.h"
 #include "mods/HUDMessageMod.h"
@@ -350,6 +352,55 @@ TEST_F(GameModeTest, ARestartStillFadingIsDroppedWithTheLevel)
     m_Engine.reset();
     EXPECT_TRUE(m_World.Logged("Jump 2 is added to profile default"));
     EXPECT_FALSE(m_World.Logged("Jump 3 is added to profile default"));
+}
+
+// Ctrl+R, then before the fade has covered the level the in-game menu, a
+// pause, or the jump log a landing leaves standing (over a box of its
+// notice) comes over the jump: the restart is
+// dropped and what came stays over the jump it was opened for. Run under
+// them, the new jump's states went on top of the menu, whose input mode the
+// old jumper took with him: the in-game menu stood deaf to every click.
+TEST_F(GameModeTest, ARestartStillFadingIsDroppedUnderAMenuOverTheJump)
+{
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"the in-game menu",
+         [this] {
+             Event(EventCodes::MenuMode, true);
+             Event(EventCodes::MenuMode, false);
+         }},
+        {"a pause", [this] { Event(EventCodes::Pause, true); }},
+        {"a landing's jump log", [] { CGameModeState::GetSingleton()->ShowTrajectory(true, ""); }}};
+    for (const auto& [what, cover] : cases) {
+        SCOPED_TRACE(what);
+        Jump();
+        RunFade();
+        if (m_Engine->GetCurrentState() != m_Engine->m_GameModeState)
+            m_Engine->PopState(); // the first jump's help
+        CFakeDZLoader& loader = *CFakeDZLoader::ms_Last;
+        const std::shared_ptr<CFakeJumper> jumper = loader.m_Jumper;
+        Event(EventCodes::Restart, true);
+        ASSERT_TRUE(m_World.Logged("Restarting"));
+        cover();
+        const IEngineState* const top = m_Engine->GetCurrentState();
+        ASSERT_NE(m_Engine->m_GameModeState, top);
+        for (int i = 0; i < 20; ++i)
+            m_World.Frame(0.1f);
+        EXPECT_FALSE(m_World.m_Fader.IsVisible());
+        EXPECT_EQ(top, m_Engine->GetCurrentState());
+        EXPECT_EQ(std::vector<std::string>{"StartCountDown"}, loader.m_Calls) << "restarted under it";
+        EXPECT_TRUE(jumper == loader.m_Jumper) << "a new jumper under it";
+        EXPECT_TRUE(m_World.Logged("The restart is dropped: a menu is over the jump"));
+        // Closed, it leaves the jump it covered, which restarts as usual.
+        m_Engine->PopState();
+        ASSERT_EQ(m_Engine->m_GameModeState, m_Engine->GetCurrentState());
+        Event(EventCodes::Restart, true);
+        for (int i = 0; i < 10 && loader.m_Calls.size() < 2; ++i)
+            m_World.Frame(0.1f);
+        EXPECT_EQ((std::vector<std::string>{"StartCountDown", "Restart"}), loader.m_Calls);
+        m_Engine->Stop();
+        m_Engine.reset();
+        m_World.m_Log.m_Lines.clear();
+    }
 }
 
 TEST_F(GameModeTest, FadesOfNoLengthStartTheJumpOnTheNextFrames)

@@ -183,6 +183,36 @@ TEST_F(LandingsTest, TheWaterAndTheBuildingsAreSolid)
     }
 }
 
+// Under the canopy beyond the zone's west edge, lower than its hills, heading
+// back in: the jumper meets the hillside where he comes in under it, at the
+// zone's edge, and the verdict names the point on the hill. The hills have no
+// side: he flew on inside them, out of sight, for ten seconds and more and
+// was judged 65 m under their surface at the lowest ground.
+TEST_F(LandingsTest, AFlightInUnderTheZonesEdgeMeetsTheHillside)
+{
+    using dzgen::CHomeField;
+    StartUnderCanopy();
+    const float edge = static_cast<float>(CHomeField::kMin);
+    bool first = true;
+    for (const float z : {120.0f, -300.0f}) {
+        SCOPED_TRACE(z);
+        JumperAt({edge - 40.0f, 25.0f, z});
+        if (first)
+            m_World.Jump();
+        else
+            m_World.Restart();
+        first = false;
+        ASSERT_LT(m_World.Jumper()->GetPos().y + 15.0f, HomeFieldGroundAt(edge + 1.0f, z)) << "not below the hills";
+        for (int frame = 0; frame < 60 * 30 && !m_World.TouchedDown(); ++frame)
+            m_World.Frame();
+        ASSERT_TRUE(m_World.TouchedDown());
+        EXPECT_LT(m_World.Jumper()->GetPhyJumper()->GetPos().x, edge + 5.0f) << "flown on inside the hill";
+        const sds::CVector point = m_World.Jumper()->GetCollisionJudge()->GetLandingValue();
+        EXPECT_NEAR(HomeFieldGroundAt(point.x, point.z), point.y, 0.5f) << "not judged on the hillside";
+        EXPECT_TRUE(m_World.m_Log.HasContaining("Under the terrain at "));
+    }
+}
+
 // The default lesson's approach in the preset's 8 mph wind, flared where it
 // lands on the feet into the wind. The collapsing canopy is carried downwind
 // to the end of its lines, off the jumper (lines that pulled it towards him,
