@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "core/ConfigPath.h"
 #include "core/Exception.h"
 #include "core/FileAccess.h"
+#include "core/Helpers.h"
 #include "core/ILogMgr.h"
 #include "core/PackedNodes.h"
 #include "core/XmlException.h"
@@ -358,7 +360,13 @@ void CProfile::ReadAddedJumps(std::size_t inFile)
         m_CutOffNotice = jump + " of profile '" + m_Name + "' was cut off while it was written to " + file +
                          " (the program was ended during the write): it is not in the jump log.";
     }
-    const std::size_t after = added->GetAttribute("After")->GetValue<unsigned int>();
+    // A count that is no number (a hand edit) follows none of the profile
+    // file's jumps: the jumps of both files are kept. Read strictly, an empty
+    // one refused the whole profile and its jumps went to another.
+    double count = 0.0;
+    const bool counted = ReadNumber(added->GetAttribute("After", ""), count, {kBlanks, 0.0, double(MAX_JUMPS)}) &&
+                         count == std::floor(count);
+    const std::size_t after = counted ? static_cast<std::size_t>(count) : 0;
 
     // A whole write of the profile file that stopped before it removed this
     // file: the file's last jumps are these.

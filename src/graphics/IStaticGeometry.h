@@ -12,6 +12,11 @@ namespace sds {
 class IStaticGeometry
 {
 public:
+    // How far from the origin, in any axis, a batch may place a mesh: the
+    // rendering engine's batch holds what lies within 512 of its 1000 m
+    // regions either way, and refuses anything beyond.
+    static constexpr float kFarthestPlace = 500000.0f;
+
     // Adds the object's entity at that placement.
     virtual void AddObject(const CGfxObjPtr& object, const CVector& position, const CQuaternion& orientation,
                            const CVector& scale) = 0;

@@ -13,6 +13,7 @@
 #include "core/ScenePosition.h"
 #include "core/XmlException.h"
 #include "core/XmlFile.h"
+#include "graphics/IStaticGeometry.h"
 
 namespace sds {
 
@@ -34,10 +35,29 @@ CVector ReadPointVector(const xml::CNode& point, const char* name)
     return ReadScenePosition(point, name, CVector::ZERO);
 }
 
+// A point's place: three finite numbers within the reach of the batch of
+// meshes the jump player draws the path as, which is less than a scene's
+// places may lie. A place beyond it stopped the player with the rendering
+// engine's "Point out of bounds".
+CVector ReadPointPlace(const xml::CNode& point)
+{
+    const std::string text = point.GetAttribute("Pos")->GetValue();
+    const float reach = IStaticGeometry::kFarthestPlace;
+    float values[3] = {0.0f, 0.0f, 0.0f};
+    bool read = ReadSeparatedFloats(text, values, 3) == 3;
+    for (const float value : values)
+        read = read && std::isfinite(value) && std::fabs(value) <= reach;
+    if (!read)
+        throw xml::CBadValueException(PathInFile(point) + " \"Pos\" is '" + text +
+                                      "'; it must be three numbers of at most " +
+                                      std::to_string(static_cast<long>(reach)) + " in size");
+    return CVector(values[0], values[1], values[2]);
+}
+
 CTrajectory::CSample ReadPoint(const xml::CNode& point)
 {
     CTrajectory::CSample sample;
-    sample.Pos = ReadPointVector(point, "Pos");
+    sample.Pos = ReadPointPlace(point);
     sample.Velocity = ReadPointVector(point, "Velocity");
     const std::string time = point.GetAttribute("Time")->GetValue();
     if (ReadSeparatedFloats(time, &sample.Time, 1) != 1 || !std::isfinite(sample.Time))

@@ -46,7 +46,8 @@ public:
     // Failures are logged and give false, never thrown.
     bool Save(const std::string& fileName) const override;
     // Appends the file's samples; a file that cannot be read or is not a
-    // trajectory, or a point that is not a place in a scene, a finite velocity
+    // trajectory, or a point that is not a place the jump player can draw
+    // (within IStaticGeometry::kFarthestPlace of the origin), a finite velocity
     // and a finite time, is logged, never thrown: its samples are left out and
     // GetLoadError says why.
     void Load(const std::string& fileName);

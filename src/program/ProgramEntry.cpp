@@ -262,7 +262,14 @@ int Run(int argc, const char* const* argv, const CProgramServices& services, boo
                       ".\nOnly one at a time can use its profiles and settings; this one ends.");
     }
 
-    log = services.CreateLogMgr(options.GetString("LogFile"));
+    // A user may clear the logs away with their folder: it is made again, as
+    // the profiles' and the settings' folders are, or the program could not start.
+    const std::string logFile = options.GetString("LogFile");
+    const boost::filesystem::path logFolder = boost::filesystem::path(logFile).parent_path();
+    boost::system::error_code ignored;
+    if (!logFolder.empty())
+        boost::filesystem::create_directories(logFolder, ignored);
+    log = services.CreateLogMgr(logFile);
     log->LogMessage("Version: " + GetVersionString());
     // A crash before the window opens or after it has gone must not end the
     // program without a word on the desktop.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Vector.h"
+#include "graphics/IStaticGeometry.h"
 #include "scene/TileKey.h"
 
 namespace sds {
@@ -64,9 +65,9 @@ public:
     static constexpr std::size_t kMaxTiles = 65536;
     static constexpr std::size_t kMaxGroups = 4 * kMaxTiles;
     static constexpr std::size_t kMaxPlacements = 100000;
-    // How far from the origin, in any axis, a placed object may stand: a
-    // page's static geometry holds what lies within 512 of its 1000 m regions.
-    static constexpr float kFarthestPlace = 500000.0f;
+    // How far from the origin, in any axis, a placed object may stand: as far
+    // as a page's static geometry reaches.
+    static constexpr float kFarthestPlace = IStaticGeometry::kFarthestPlace;
 
     // Reads the header and the table. A file that does not begin with the
     // magic and version 1.0 throws CException "Incorrect header: " + name;

@@ -692,6 +692,35 @@ TEST_F(Profiles, AddedJumpsAfterAnEditedProfileFileAreKept)
     EXPECT_EQ(3u, mgr->GetCurrentProfile()->GetJumps().size());
 }
 
+// The count of profile-file jumps the added ones follow, edited into no
+// number or away: the jumps of both files are kept and written together, where
+// an empty one refused the whole profile.
+TEST_F(Profiles, AddedJumpsAfterACountOfNoNumberAreKept)
+{
+    for (const char* start : {"<AddedJumps After=\"\">", "<AddedJumps After=\"abc\">", "<AddedJumps After=\"-1\">",
+                              "<AddedJumps After=\"1e9\">", "<AddedJumps>"}) {
+        SCOPED_TRACE(start);
+        fs::remove_all(Folder());
+        WriteFile(FileOf("anna"), "<Profile><Jump Number=\"1\" Location=\"L\" DataFile=\"J\" StartPos=\"0,0,0\" "
+                                  "FinishPos=\"1,1,1\"/></Profile>");
+        WriteFile(AddedOf("anna"), std::string("<?xml version=\"1.0\" ?>\n") + start +
+                                       "\n<Jump Number=\"2\" Location=\"L\" DataFile=\"J2\" StartPos=\"0,0,0\" "
+                                       "FinishPos=\"1,1,1\" />\n");
+        {
+            auto mgr = MakeMgr();
+            mgr->SelectProfile("anna", false);
+            EXPECT_EQ("anna", mgr->GetCurrentProfile()->GetName());
+            ASSERT_EQ(2u, mgr->GetCurrentProfile()->GetJumps().size());
+            EXPECT_EQ(2u, mgr->GetCurrentProfile()->GetJumps()[1].Number);
+            EXPECT_TRUE(mgr->TakeNotices().empty());
+        }
+        EXPECT_FALSE(fs::exists(AddedOf("anna"))) << "written together into the profile file";
+        auto mgr = MakeMgr();
+        mgr->SelectProfile("anna", false);
+        EXPECT_EQ(2u, mgr->GetCurrentProfile()->GetJumps().size());
+    }
+}
+
 // A jump's "DataFile" comes from a file anyone may edit: read from elsewhere,
 // or from a device or a pipe, it could hold the program or show another's data.
 TEST_F(Profiles, TrajectoryFilesAreReadOnlyAsRegularFilesOfTheProfilesFolder)

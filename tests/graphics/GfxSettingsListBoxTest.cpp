@@ -352,6 +352,20 @@ TEST_F(PickyRenderSystemTest, AWrittenFileIsRestoredAtTheNextStart)
     System(PICKY).setConfigOption("Video Mode", "800 x 600");
 }
 
+// Saved by an editor that puts a byte order mark first, the file named no
+// render system to the reader and was set aside whole.
+TEST_F(PickyRenderSystemTest, AFileBeginningWithAByteOrderMarkIsRead)
+{
+    std::ofstream(m_File) << "\xEF\xBB\xBFRender System=" << PICKY << "\n\n[" << PICKY << "]\nVideo Mode=1024 x 768\n";
+    std::string notice;
+    EXPECT_TRUE(wrappers::RestoreRenderSystem(*s_Root, m_File, notice));
+    EXPECT_EQ("1024 x 768", Option(PICKY, "Video Mode"));
+    EXPECT_EQ(&System(PICKY), s_Root->getRenderSystem());
+    EXPECT_EQ("", notice);
+    EXPECT_FALSE(boost::filesystem::exists(m_File + ".bad"));
+    System(PICKY).setConfigOption("Video Mode", "800 x 600");
+}
+
 TEST_F(PickyRenderSystemTest, AValueThatCannotOpenTheWindowKeepsItsDefaultAndIsNamed)
 {
     const std::string head = std::string("Render System=") + PICKY + "\n\n[" + PICKY + "]\n";

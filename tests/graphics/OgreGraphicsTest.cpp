@@ -242,6 +242,22 @@ TEST_F(OgreGfxTest, TrajectoryMeshIsBuilt)
     Env().RenderFrame();
 }
 
+// The trajectory reader takes places as far as a batch reaches; the rendering
+// engine's batch must hold a path between its farthest corners.
+TEST_F(OgreGfxTest, ATrajectoryAsFarAsABatchReachesIsBuilt)
+{
+    const float reach = sds::IStaticGeometry::kFarthestPlace;
+    sds::CTrajectoryDisplay display;
+    display.m_NamePrefix = "Trajectory";
+    display.m_MeshName = "UnitArrow";
+    display.m_Colour = "0.2,0.6,1";
+    display.m_MeshScale = 2.0f;
+    display.m_Points = {{reach, reach, reach}, {-reach, -reach, -reach}, {reach, -reach, reach}, {0, 0, 0}};
+    EXPECT_NO_THROW(display.BuildTrajectoryMesh());
+    EXPECT_EQ(sds::CVector(-reach, -reach, -reach), display.m_BoundingBox.m_Min);
+    Env().RenderFrame();
+}
+
 TEST_F(OgreGfxTest, OverlaysShowWhileTheirObjectLives)
 {
     sds::IGfxMgr& mgr = m_World.Mgr();

@@ -96,4 +96,49 @@ TEST(JumpLogScreenshot, TheFilterCheckBoxIsSeenCheckedAndTheButtonsHoldTheirWord
     }
 }
 
+// A profile is the user's to edit: a jump whose values run to megabytes (a
+// title of one word, a date of many) took the menus' text layout minutes, the
+// program deaf to every input and to SIGTERM. The list and the figures show
+// the values' first kilobyte and "…", and the rest of the jump's rows.
+TEST(JumpLogScreenshot, AJumpOfMegabyteValuesIsListedAndShownInPart)
+{
+    CMenuScreen screen(LoadDefaultConfig());
+    screen.WithGameMode();
+    std::string words;
+    for (int i = 0; i < 500000; ++i)
+        words += "y ";
+    xml::CNodePtr info(new xml::CNode("Jump", false));
+    info->AddChild("Info", std::string(2000000, 'x'))->AddAttribute("Name", "Jump #");
+    info->AddChild("Info", words)->AddAttribute("Name", "Date and time");
+    info->AddChild("Info", "Home Field")->AddAttribute("Name", "Drop zone name");
+    screen.m_Engine.Profile().AddJump(
+        CJumpRecord(1, "Home Field", "Jump_1.trajectory", CVector::ZERO, CVector::ZERO, info));
+
+    screen.Open();
+    GuiStates::ShowStatistics(*screen.m_GuiEngine, false, "");
+    screen.m_Events.FireFrame(0.05f);
+    screen.m_Window.Render();
+    const CPixels shown = screen.m_Window.Capture();
+    screen.m_Window.Save(CMenuScreen::Artifacts("gui") + "/jump-log-megabyte-values.png");
+
+    const std::string ellipsis = "\xE2\x80\xA6";
+    const std::string text = screen.m_Gui->GetText("wndStatistics/stInfo");
+    EXPECT_EQ(0u, text.find("Jump #: " + std::string(1024, 'x') + ellipsis + "\nDate and time: y y "));
+    EXPECT_NE(std::string::npos, text.find("\nDrop zone name: Home Field\n"));
+    EXPECT_GT(20000u, text.size());
+    const std::string title = screen.m_Gui->GetSelectedItem("wndStatistics/lbSelectJumps");
+    EXPECT_EQ("Jump#" + std::string(1024, 'x') + ellipsis + ", Home Field", title);
+
+    // Both drawn: the list's selected row and the figures, bright on black.
+    for (const char* window : {"wndStatistics/lbSelectJumps", "wndStatistics/stInfo"}) {
+        SCOPED_TRACE(window);
+        const CEGUI::Rectf area = screen.m_Windows.Get(window).getUnclippedInnerRect().get();
+        unsigned bright = 0;
+        for (unsigned y = unsigned(area.top()); y < unsigned(area.bottom()); ++y)
+            for (unsigned x = unsigned(area.left()); x < unsigned(area.right()); ++x)
+                bright += Pixel(shown, x, y)[0] > 180 && Pixel(shown, x, y)[1] > 180 ? 1 : 0;
+        EXPECT_LT(500u, bright);
+    }
+}
+
 } // namespace

@@ -138,6 +138,36 @@ TEST_F(TrajectoryTest, FaultyFilesAreLoggedAndGiveNoPoints)
     }
 }
 
+// The jump player draws the path as one batch of meshes, which reaches half
+// as far as a scene's places may lie: a place beyond it, taken, stopped the
+// player with the rendering engine's "Point out of bounds".
+TEST_F(TrajectoryTest, PlacesBeyondThePlayersReachAreRefusedWithWhy)
+{
+    const struct
+    {
+        const char* m_Pos;
+        bool m_Taken;
+    } cases[] = {
+        {"500000,-500000,500000", true}, {"-499999.5,0,12", true}, {"500001,0,0", false},
+        {"0,-600000,0", false},          {"0,0,1000000", false},   {"0,0,1e39", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Pos);
+        const std::string file =
+            Write("far.trajectory", std::string("<Trajectory Color=\"1, 1, 1, 1\">") +
+                                        "<Point Pos=\"1,2,3\" Velocity=\"0,0,0\" Time=\"1\" />"
+                                        "<Point Pos=\"" +
+                                        c.m_Pos + "\" Velocity=\"0,0,0\" Time=\"2\" /></Trajectory>");
+        CTrajectory trajectory = Make();
+        trajectory.Load(file);
+        EXPECT_EQ(c.m_Taken ? 2u : 0u, trajectory.GetPoints().size());
+        EXPECT_EQ(c.m_Taken ? ""
+                            : std::string("Trajectory->Point \"Pos\" is '") + c.m_Pos +
+                                  "'; it must be three numbers of at most 500000 in size",
+                  trajectory.GetLoadError());
+    }
+}
+
 // Each point is drawn: a file holding more than a trajectory may is refused
 // with why and keeps none, whatever its elements are named.
 TEST_F(TrajectoryTest, AFileOfMoreThanATrajectoryMayHoldIsRefused)

@@ -21,6 +21,7 @@
 #include "core/DataLog.h"
 #include "core/UnitConverter.h"
 #include "core/XmlFile.h"
+#include "core/ogre/OgreLogMgr.h"
 #include "editor/Editor.h"
 #include "program/ProgramEntry.h"
 
@@ -269,6 +270,17 @@ TEST_F(ProgramEntryTest, StartsFromTheBuiltInDefaultsAlone)
     EXPECT_EQ(0, Run({"--StartState", "MainMenu"}));
     EXPECT_TRUE(Logged("Entering Menu mode"));
     EXPECT_TRUE(boost::filesystem::exists(m_Conf + "/settings.xml")) << "its folder is made for it";
+}
+
+// The run tree's logs folder holds only logs and screenshots, and a user may
+// clear it away whole: the real log manager, which makes only its file, found
+// no folder and the program could not start.
+TEST_F(ProgramEntryTest, StartsWithItsLogsFolderClearedAway)
+{
+    m_Services.CreateLogMgr = [](const std::string& file) { return wrappers::CreateLogMgr(file); };
+    ASSERT_FALSE(boost::filesystem::exists("../logs"));
+    EXPECT_EQ(0, Run({"--StartState", "MainMenu"})) << m_Err;
+    EXPECT_NE(std::string::npos, ReadFile("../logs/dravonkel.log").find("Entering Menu mode"));
 }
 
 TEST_F(ProgramEntryTest, TheEngineHasTheForceFieldEditorOverTheMenus)

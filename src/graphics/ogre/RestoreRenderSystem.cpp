@@ -122,9 +122,13 @@ std::string Apply(Ogre::Root& root, const std::string& path, std::vector<std::st
 {
     Ogre::ConfigFile file;
     std::vector<std::uint8_t> bytes = sds::ReadBoundedFile(path, sds::MAX_CONFIGURATION_BYTES);
+    // An editor may have put a byte order mark before the first line, which
+    // then named no render system and the whole file was set aside.
+    const std::size_t mark = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
     // As the rendering engine reads its own file: values keep their blanks.
-    file.load(Ogre::DataStreamPtr(OGRE_NEW Ogre::MemoryDataStream(bytes.data(), bytes.size(), false, true)), "\t:=",
-              false);
+    file.load(
+        Ogre::DataStreamPtr(OGRE_NEW Ogre::MemoryDataStream(bytes.data() + mark, bytes.size() - mark, false, true)),
+        "\t:=", false);
     const std::string chosen = file.getSetting("Render System");
     readable = !chosen.empty();
     if (!readable)

@@ -62,4 +62,41 @@ TEST_F(InfoLinesTest, LinesJoinTheRowsOfOneNameInFileOrder)
     EXPECT_EQ("Exit weight: 200lb\nLanding: Soft\n", GuiStates::FormatInfoLines(*jump, "Info"));
 }
 
+// A profile or a preset edited by hand may hold a value of megabytes, which
+// the menus' text layout took minutes over: a row shows a kilobyte of its
+// name and of its value, cut between two characters, and the rows of one
+// element 16 kB together.
+TEST_F(InfoLinesTest, LongNamesValuesAndRowsAreShownInPart)
+{
+    const std::string ellipsis = "\xE2\x80\xA6";
+    const std::string kilobyte(1024, 'x');
+    const struct
+    {
+        std::string Name;
+        std::string Value;
+        std::string Line;
+    } cases[] = {
+        {"Date", kilobyte, "Date: " + kilobyte + "\n"},
+        {"Date", kilobyte + "y", "Date: " + kilobyte + ellipsis + "\n"},
+        {kilobyte + "yz", "1", kilobyte + ellipsis + ": 1\n"},
+        // A two-byte letter across the cut is left out whole.
+        {"Date", std::string(1023, 'x') + "\xC3\xA9" + "z", "Date: " + std::string(1023, 'x') + ellipsis + "\n"},
+    };
+    for (const auto& c : cases) {
+        const xml::CNodePtr row(new xml::CNode("Info", false));
+        row->SetValue(c.Value);
+        row->AddAttribute("Name", c.Name);
+        EXPECT_EQ(c.Line, GuiStates::FormatInfoLine(*row, "\n")) << c.Line.size();
+    }
+
+    const xml::CNodePtr jump(new xml::CNode("Jump", false));
+    for (int i = 10; i < 90; ++i)
+        jump->AddChild("Info", std::string(1000, 'y'))->AddAttribute("Name", "Row " + std::to_string(i));
+    const std::string lines = GuiStates::FormatInfoLines(*jump, "Info");
+    const std::string row = "Row 10: " + std::string(1000, 'y') + "\n";
+    EXPECT_EQ(0u, lines.find(row));
+    EXPECT_EQ(16u * row.size() + ellipsis.size() + 1, lines.size()) << "the rows within 16 kB, then one line";
+    EXPECT_EQ(ellipsis + "\n", lines.substr(lines.size() - ellipsis.size() - 1));
+}
+
 } // namespace
