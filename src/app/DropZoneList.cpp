@@ -1,6 +1,7 @@
 #include "app/DropZoneList.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include <boost/filesystem.hpp>
 
@@ -68,6 +69,12 @@ void ListDirectory(const std::string& path, const std::string& extension, IGameM
         }
         if (!CDropZoneLevel::HasFullName(tree)) {
             skip(file, "its \"scene\" has no \"FullName\"");
+            continue;
+        }
+        // A name of nothing but spaces is a row of the menu's list that no one can read or pick.
+        const std::string fullName = tree->GetChild("scene")->GetAttribute("FullName")->GetValue();
+        if (std::all_of(fullName.begin(), fullName.end(), [](unsigned char c) { return std::isspace(c); })) {
+            skip(file, "its \"scene\" has an empty \"FullName\"");
             continue;
         }
         // The menu shows the zone's elevation with every preset and the jump

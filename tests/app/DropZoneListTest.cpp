@@ -31,6 +31,7 @@ TEST(DropZoneList, FilesThatAreNoDropZoneAreNamedWithTheReason)
         {"b-cut.dz", "<scene FullName=\"Cut\"><Target", "line 1, char 30: unexpected end of input"},
         {"c-profile.dz", "<Profile Name=\"me\" />", "its document element is not \"scene\""},
         {"d-nameless.dz", "<scene />", "its \"scene\" has no \"FullName\""},
+        {"d0-blank-name.dz", "<scene FullName=\" &#10;\" />", "its \"scene\" has an empty \"FullName\""},
         // The menu shows the elevation with every preset: a zone without one it can read is not offered.
         {"d1-no-elevation.dz", "<scene FullName=\"Nan\"><GroundLevel Value=\"nan\"/></scene>",
          "scene->GroundLevel \"Value\" is 'nan'"},
@@ -63,7 +64,7 @@ TEST(DropZoneList, FilesThatAreNoDropZoneAreNamedWithTheReason)
     const std::string good = dropZones.at("Good")->GetPath();
     ASSERT_NE(std::string::npos, good.find("a-good.dz")) << "the first of two namesakes";
     const std::string folderPrefix = good.substr(0, good.find("a-good.dz"));
-    ASSERT_EQ(6u, unreadable.size());
+    ASSERT_EQ(7u, unreadable.size());
     for (std::size_t i = 0; i < unreadable.size(); ++i) {
         const auto& f = files[i + 1];
         const std::string file = folderPrefix + f.file;

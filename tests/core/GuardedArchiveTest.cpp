@@ -52,6 +52,28 @@ std::string DdsHead(std::uint32_t width, std::uint32_t height, std::uint32_t dep
     return head + std::string(12, '\0');
 }
 
+// A DDS picture of `levels` mipmaps in a format of four-character code, or
+// else of `bits` a pixel, followed by `pixels` bytes.
+std::string Dds(std::uint32_t width, std::uint32_t height, std::uint32_t levels, std::uint32_t fourCC,
+                std::uint32_t bits, std::size_t pixels)
+{
+    std::string head("DDS ", 4);
+    const std::uint32_t flags = 0x1007 | (levels > 1 ? 0x20000 : 0);
+    const std::uint32_t formatFlags = fourCC ? 0x4 : 0x41;
+    const std::uint32_t caps = 0x1000 | (levels > 1 ? 0x400008 : 0);
+    for (const std::uint32_t value : {124u, flags, height, width, 0u, 0u, levels, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u,
+                                      0u, 0u, 32u, formatFlags, fourCC, bits, 0xFF0000u, 0xFF00u, 0xFFu, 0xFF000000u,
+                                      caps, 0u, 0u, 0u, 0u})
+        for (int shift = 0; shift < 32; shift += 8)
+            head += static_cast<char>(value >> shift & 0xFF);
+    return head + std::string(pixels, '\x40');
+}
+
+// The four-character code of DXT1, as a DDS header holds it.
+const std::uint32_t kDxt1 = 'D' | 'X' << 8 | 'T' << 16 | '1' << 24;
+// The code of 32-bit floating-point red, green, blue and alpha.
+const std::uint32_t kFloatRgba = 116;
+
 void Write(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -156,6 +178,14 @@ TEST_F(GuardedArchiveTest, AFileThatIsNoneOrTooLargeIsRefusedByName)
          "it is a picture of 524288000 pixels, more than the 67108864 one may have"},
         {"Cube.dds", [](const std::string& path) { Write(path, DdsHead(4096, 4096, 0, 0xFE00)); },
          "it is a picture of 100663296 pixels, more than the 67108864 one may have"},
+        // Pixels of sixteen bytes take as much as four times as many of four.
+        {"Wide.dds", [](const std::string& path) { Write(path, Dds(8192, 8192, 14, kFloatRgba, 0, 0)); },
+         "it is a picture of 67108864 pixels of 16 bytes, more than the 268435456 bytes one may take"},
+        // Its pixels follow the header raw: what the file lacks would be memory never written.
+        {"Cut.dds", [](const std::string& path) { Write(path, Dds(1024, 1024, 1, 0, 32, 1000)); },
+         "it is a picture cut short: its header claims 4194304 bytes of pixels, but only 1000 follow it"},
+        {"CutMipmaps.dds", [](const std::string& path) { Write(path, Dds(256, 256, 9, kDxt1, 0, 32768)); },
+         "it is a picture cut short: its header claims 43704 bytes of pixels, but only 32768 follow it"},
         // The engine's compressed kinds: ETC in PKM and KTX (here a cube map), and ASTC.
         {"Bomb.pkm",
          [](const std::string& path) { Write(path, std::string("PKM 10\0\0\xFF\xFC\xFF\xFC\xFF\xFC\xFF\xFC", 16)); },
@@ -207,6 +237,9 @@ TEST_F(GuardedArchiveTest, AFileIsReadWholeAndAPipeAmongTheScriptsEndsTheirReadi
     Write(File("Largest.png"), PngHead(8192, 8192));
     // Its depth counts only in a volume.
     Write(File("Flat.dds"), DdsHead(8192, 8192, 8000, 0));
+    // Every mipmap down to one pixel, in blocks of 4 x 4 pixels of 8 bytes.
+    const std::string whole = Dds(256, 256, 9, kDxt1, 0, 43704);
+    Write(File("Whole.dds"), whole);
     const std::string cube = ReadFile("../data/gfx/meshes/Cube.mesh");
     Write(File("Cube.mesh"), cube);
     const std::string pipe = File("Evil.material");
@@ -218,6 +251,7 @@ TEST_F(GuardedArchiveTest, AFileIsReadWholeAndAPipeAmongTheScriptsEndsTheirReadi
               Ogre::ResourceGroupManager::getSingleton().openResource("Largest.png", kGroup)->getAsString());
     EXPECT_EQ(DdsHead(8192, 8192, 8000, 0),
               Ogre::ResourceGroupManager::getSingleton().openResource("Flat.dds", kGroup)->getAsString());
+    EXPECT_EQ(whole, Ogre::ResourceGroupManager::getSingleton().openResource("Whole.dds", kGroup)->getAsString());
     // Checked, and handed on from its start.
     EXPECT_EQ(cube, Ogre::ResourceGroupManager::getSingleton().openResource("Cube.mesh", kGroup)->getAsString());
 

@@ -55,6 +55,8 @@ protected:
     {
         m_Logs->createLog("ScriptGuardTest.log", true, false, true)->addListener(&m_Errors);
         m_Root.reset(new Ogre::Root("", "", ""));
+        // The emitters and affectors a drop zone's particle systems use.
+        m_Root->loadPlugin(SDS_OGRE_PLUGIN_DIR "/Plugin_ParticleFX");
         // Overlays and fonts are scripts of every group too; particle systems
         // need the default material and renderer a renderer's start makes.
         m_Overlays.reset(new Ogre::OverlaySystem);
@@ -188,6 +190,30 @@ TEST_F(ScriptGuardTest, AScriptTheCompilerCouldNotSurviveIsRefusedAndTheOthersAr
           {"B.inc", "material B { set $n -1\ntechnique { pass { iteration $n } } }\n"}},
          "B.inc",
          "it draws a pass 4294967295 times a frame, more than the 64 one may"},
+        // The engine asserts on these as it compiles them, or on the bounds
+        // of the particles they carry once drawn.
+        {{{"Rain.particle", "particle_system Rain { particle_width nan }\n"}},
+         "Rain.particle",
+         "its particle system Rain sets particle_width to nan; it must be a number from 0 to 1000000"},
+        {{{"Rain.particle", "particle_system Rain { particle_height -1 }\n"}},
+         "Rain.particle",
+         "its particle system Rain sets particle_height to -1; it must be a number from 0 to 1000000"},
+        {{{"Rain.particle", "particle_system Rain { emitter Point { time_to_live -1 } }\n"}},
+         "Rain.particle",
+         "its particle system Rain sets time_to_live to -1; it must be a number from 0 to 1000000"},
+        {{{"Rain.particle", "particle_system Rain { emitter Point { velocity_min 1e39 } }\n"}},
+         "Rain.particle",
+         "its particle system Rain sets velocity_min to 1e39; it must be a number of at most 1000000 in size"},
+        {{{"Rain.particle", "particle_system Rain { emitter Box { position \"0 inf 0\" } }\n"}},
+         "Rain.particle",
+         "its particle system Rain sets position to inf; it must be a number of at most 1000000 in size"},
+        {{{"Rain.particle", "particle_system Rain { affector LinearForce { force_vector 0 -1e38 0 } }\n"}},
+         "Rain.particle",
+         "its particle system Rain sets force_vector to -1e38; it must be a number of at most 1000000 in size"},
+        {{{"Rain.particle", "import * from \"B.inc\"\nparticle_system Rain : Base { }\n"},
+          {"B.inc", "particle_system Base { set $size -nan\nparticle_width $size }\n"}},
+         "B.inc",
+         "its particle system Rain sets particle_width to -nan; it must be a number from 0 to 1000000"},
         {{{"A.material", "// " + std::string((1 << 20) + 1, 'x') + "\n"}},
          "A.material",
          "it holds more than the 1 MB a drop zone's scripts may hold together"},

@@ -302,6 +302,36 @@ TEST_F(DotSceneTest, APlaneOfSegmentsTheEngineCannotMakeIsRefused)
     }
 }
 
+// A plane's place and directions are numbers a scene may hold: one far past
+// them made the plane's bounds overflow and the engine abort.
+TEST_F(DotSceneTest, APlaneOfAPlaceOrDirectionBeyondTheSceneIsRefused)
+{
+    const CSceneCounts before(Level());
+    const struct
+    {
+        const char* m_Attribute;
+        const char* m_Text;
+    } cases[] = {
+        {R"(Point="3e38")", R"(scene->Plane "Point" is '3e38'; it must be a number of at most 1000000 in size)"},
+        {R"(Position="3e38, 0, 0")",
+         R"(scene->Plane "Position" is '3e38, 0, 0'; it must be three numbers of at most 1000000 in size)"},
+        {R"(Normal="0, 1e39, 0")",
+         R"(scene->Plane "Normal" is '0, 1e39, 0'; it must be three numbers of at most 1000000 in size)"},
+        {R"(UpVector="nan, 0, 1")",
+         R"(scene->Plane "UpVector" is 'nan, 0, 1'; it must be three numbers of at most 1000000 in size)"},
+    };
+    for (const auto& c : cases) {
+        try {
+            Make(std::string(R"(<scene><Plane Width="4" Height="4" )") + c.m_Attribute + "/></scene>");
+            COgreTestEnvironment::Get().RenderFrame();
+            ADD_FAILURE() << c.m_Attribute << " was taken";
+        } catch (const xml::CBadValueException& e) {
+            EXPECT_EQ(std::string(c.m_Text), e.what());
+        }
+        EXPECT_EQ(before, CSceneCounts(Level())) << c.m_Attribute;
+    }
+}
+
 // A node's rotation of no length, or one too short for the engine to divide
 // by, made its boxes nans and the engine abort as it drew, or as it built the
 // static geometry; the zone is refused naming the node's rotation.

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <OgreArchiveFactory.h>
@@ -188,6 +189,142 @@ std::uint64_t ClaimedPixels(std::FILE* file, const std::string& name)
     return 0;
 }
 
+// What a DDS picture's header says of its pixels, as the engine reads them:
+// they follow the header raw, and a file cut short is read on into memory
+// never written, a black or speckled picture with no word of it.
+struct CDdsLayout
+{
+    // Bytes a pixel takes once read, at least; 0 for a format not known here.
+    std::uint64_t PixelBytes = 0;
+    // The bytes of pixels the file must hold after its header, at least.
+    std::uint64_t DataBytes = 0;
+    std::uint64_t HeaderBytes = 128;
+};
+
+// Bytes of a 4 x 4 block of the compressed formats, by four-character code
+// or by DXGI format; 0 for an uncompressed or unknown one.
+std::uint32_t BlockBytes(const std::string& code, std::uint32_t dxgi)
+{
+    if (code == "DXT1" || code == "ATI1" || code == "BC4U" || code == "BC4S")
+        return 8;
+    if (code == "DXT2" || code == "DXT3" || code == "DXT4" || code == "DXT5" || code == "ATI2" || code == "BC5U" ||
+        code == "BC5S")
+        return 16;
+    if (code != "DX10")
+        return 0;
+    if ((dxgi >= 70 && dxgi <= 72) || (dxgi >= 79 && dxgi <= 81))
+        return 8;
+    if ((dxgi >= 73 && dxgi <= 78) || (dxgi >= 82 && dxgi <= 84) || (dxgi >= 94 && dxgi <= 99))
+        return 16;
+    return 0;
+}
+
+// Bytes a pixel of the uncompressed formats takes; 0 for an unknown one.
+std::uint32_t PixelBytes(const std::string& code, std::uint32_t fourCC, std::uint32_t dxgi, std::uint32_t flags,
+                         std::uint32_t bits)
+{
+    // The floating-point and 16-bit formats of Direct3D 9, by number.
+    if (fourCC == 111)
+        return 2;
+    if (fourCC == 112 || fourCC == 114)
+        return 4;
+    if (fourCC == 36 || fourCC == 113 || fourCC == 115)
+        return 8;
+    if (fourCC == 116)
+        return 16;
+    if (code == "DX10") {
+        if (dxgi >= 1 && dxgi <= 4)
+            return 16;
+        if (dxgi >= 5 && dxgi <= 8)
+            return 12;
+        if (dxgi >= 9 && dxgi <= 18)
+            return 8;
+        if ((dxgi >= 19 && dxgi <= 47) || (dxgi >= 87 && dxgi <= 93))
+            return 4;
+        return 0;
+    }
+    // Without a four-character code its bits a pixel say it.
+    return flags & 0x4 ? 0 : bits / 8;
+}
+
+CDdsLayout ReadDdsLayout(const unsigned char* head, std::size_t got)
+{
+    CDdsLayout layout;
+    if (got < 128)
+        return layout;
+    const std::uint32_t flags = LittleEndian(head + 8, 4);
+    const std::uint64_t height = LittleEndian(head + 12, 4), width = LittleEndian(head + 16, 4);
+    const std::uint32_t formatFlags = LittleEndian(head + 80, 4), fourCC = LittleEndian(head + 84, 4);
+    const std::string code(reinterpret_cast<const char*>(head + 84), 4);
+    const std::uint32_t caps = LittleEndian(head + 108, 4), caps2 = LittleEndian(head + 112, 4);
+    std::uint32_t dxgi = 0;
+    if (formatFlags & 0x4 && code == "DX10") {
+        if (got < 148)
+            return layout;
+        dxgi = LittleEndian(head + 128, 4);
+        layout.HeaderBytes = 148;
+    }
+    const std::uint32_t block = formatFlags & 0x4 ? BlockBytes(code, dxgi) : 0;
+    const std::uint32_t pixel = block ? 0 : PixelBytes(code, fourCC, dxgi, formatFlags, LittleEndian(head + 88, 4));
+    if (!block && !pixel)
+        return layout;
+    // Read, a compressed picture is kept compressed or unpacked to four bytes a pixel.
+    layout.PixelBytes = block ? 4 : pixel;
+    // The least the engine reads: a level unless both the count and the caps
+    // give more, each face of a cube map it has, each slice of a volume.
+    const std::uint32_t levels =
+        flags & 0x20000 && caps & 0x400000 ? std::max<std::uint32_t>(LittleEndian(head + 28, 4), 1) : 1;
+    std::uint64_t faces = 0;
+    for (std::uint32_t face = 0x400; face <= 0x8000; face <<= 1)
+        faces += (caps2 & 0x200) && (caps2 & face) ? 1 : 0;
+    faces = std::max<std::uint64_t>(faces, 1);
+    std::uint64_t depth = caps2 & 0x200000 ? std::max<std::uint32_t>(LittleEndian(head + 24, 4), 1) : 1;
+    std::uint64_t w = width, h = height, bytes = 0;
+    for (std::uint32_t level = 0; level < levels && bytes < UINT64_MAX / 2; ++level) {
+        const std::uint64_t size =
+            block
+                ? Times(Times((std::max<std::uint64_t>(w, 1) + 3) / 4, (std::max<std::uint64_t>(h, 1) + 3) / 4), block)
+                : Times(Times(std::max<std::uint64_t>(w, 1), std::max<std::uint64_t>(h, 1)), pixel);
+        bytes = std::min(UINT64_MAX / 2, bytes + Times(size, depth));
+        w /= 2;
+        h /= 2;
+        depth = std::max<std::uint64_t>(depth / 2, 1);
+    }
+    layout.DataBytes = Times(bytes, faces);
+    return layout;
+}
+
+// Why the picture cannot be read as its header claims, in the user's words;
+// empty when it can, or when it is no picture.
+std::string WhyUnusablePicture(std::FILE* file, const std::string& name)
+{
+    const std::uint64_t pixels = ClaimedPixels(file, name);
+    if (pixels > MAX_PICTURE_PIXELS)
+        return "it is a picture of " + std::to_string(pixels) + " pixels, more than the " +
+               std::to_string(MAX_PICTURE_PIXELS) + " one may have";
+    unsigned char head[148];
+    const std::size_t got = pixels ? std::fread(head, 1, sizeof head, file) : 0;
+    std::rewind(file);
+    if (!StartsWith(head, got, "DDS ", 4))
+        return std::string();
+    const CDdsLayout layout = ReadDdsLayout(head, got);
+    // The bound on pixels is one of four bytes each: a picture of wider
+    // pixels takes as many bytes as that many more pixels would.
+    const std::uint64_t bytes = Times(pixels, layout.PixelBytes);
+    if (bytes > MAX_PICTURE_PIXELS * 4)
+        return "it is a picture of " + std::to_string(pixels) + " pixels of " + std::to_string(layout.PixelBytes) +
+               " bytes, more than the " + std::to_string(MAX_PICTURE_PIXELS * 4) + " bytes one may take";
+    struct stat status;
+    if (layout.DataBytes == 0 || ::fstat(::fileno(file), &status) != 0)
+        return std::string();
+    const std::uint64_t held =
+        std::uint64_t(status.st_size) - std::min<std::uint64_t>(status.st_size, layout.HeaderBytes);
+    if (held < layout.DataBytes)
+        return "it is a picture cut short: its header claims " + std::to_string(layout.DataBytes) +
+               " bytes of pixels, but only " + std::to_string(held) + " follow it";
+    return std::string();
+}
+
 // A name is joined to the folder as it stands, and a material, a mesh or a
 // script names files as its author pleases: "/etc/passwd" or "../../conf/x"
 // would be read from outside the folder. Links in the folder are followed, as
@@ -255,10 +392,7 @@ Ogre::DataStreamPtr CGuardedArchive::open(const Ogre::String& filename, bool rea
         reason = "it cannot be read";
         ::close(file);
     }
-    const std::uint64_t pixels = stream ? ClaimedPixels(stream, filename) : 0;
-    if (pixels > MAX_PICTURE_PIXELS) {
-        reason = "it is a picture of " + std::to_string(pixels) + " pixels, more than the " +
-                 std::to_string(MAX_PICTURE_PIXELS) + " one may have";
+    if (stream && !(reason = WhyUnusablePicture(stream, filename)).empty()) {
         std::fclose(stream);
         stream = nullptr;
     }

@@ -12,8 +12,9 @@ namespace wrappers {
 // is read (sds::OpenForReading). A drop zone brings a folder of its own, and
 // any name in it may be a pipe, a device or a link to one: the engine's own
 // folder archive would wait on a pipe for ever and read a device without
-// end. Here such a file, one larger than its kind may be, or a picture whose
-// header claims more pixels than one may have, throws
+// end. Here such a file, one larger than its kind may be, a picture whose
+// header claims more pixels than one may have, or a DDS picture cut short
+// of the pixels its header claims, throws
 // Ogre::FileNotFoundException naming it and the reason. Only files in the
 // folder are reached: a name that is absolute or climbs out of it ("..") is
 // refused, and neither exists nor is found; a link in the folder is followed

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <utility>
 
 #include <OgreArchive.h>
@@ -14,6 +16,8 @@
 #include <OgreParticleSystem.h>
 #include <OgreParticleSystemManager.h>
 #include <OgreStringConverter.h>
+
+#include "core/ScenePosition.h"
 
 namespace wrappers {
 
@@ -390,6 +394,74 @@ std::pair<std::string, std::string> ExcessiveProperty(const Ogre::AbstractNodeLi
     return {};
 }
 
+// The properties of a particle system whose numbers the engine asserts are
+// not below 0, as it takes them: a negative one ends the program.
+bool TakesNoNegative(const std::string& property)
+{
+    static const char* const kProperties[] = {"particle_width", "particle_height", "time_to_live", "time_to_live_min",
+                                              "time_to_live_max"};
+    return std::find(std::begin(kProperties), std::end(kProperties), property) != std::end(kProperties);
+}
+
+// Why a number of a particle system's script cannot be used; empty when it
+// can. The engine asserts on a dimension, speed or time that is not finite
+// when it compiles the script, and on bounds of no number once particles
+// carried by a speed, force or direction of no number or of a size that
+// overflows within their life are drawn: either ends the program.
+std::string UnusableParticleNumber(const std::string& system, const Ogre::PropertyAbstractNode& property)
+{
+    const float most = sds::MAX_SCENE_COORDINATE;
+    for (const Ogre::AbstractNodePtr& value : property.values) {
+        if (value->type != Ogre::ANT_ATOM)
+            continue;
+        // A quoted value reaches the engine's reader whole, words and all.
+        std::istringstream words(static_cast<const Ogre::AtomAbstractNode&>(*value).value);
+        for (std::string word; words >> word;) {
+            double number = 0;
+            if (!Ogre::StringConverter::parse(word, number))
+                continue;
+            const bool negative = TakesNoNegative(property.name) && number < 0;
+            if (std::isfinite(number) && std::fabs(number) <= most && !negative)
+                continue;
+            return "its particle system " + system + " sets " + property.name + " to " + word + "; it must be " +
+                   (TakesNoNegative(property.name) ? "a number from 0 to " + std::to_string(int(most))
+                                                   : "a number of at most " + std::to_string(int(most)) + " in size");
+        }
+    }
+    return std::string();
+}
+
+// The script whose particle system holds a number the engine cannot take,
+// and why; empty when none does.
+std::pair<std::string, std::string> UnusableParticleSystem(const Ogre::AbstractNodeList& nodes)
+{
+    // Each node with the particle system it lies in, if any.
+    std::vector<std::pair<const Ogre::AbstractNode*, std::string>> pending;
+    for (const Ogre::AbstractNodePtr& node : nodes)
+        pending.emplace_back(node.get(), std::string());
+    while (!pending.empty()) {
+        const Ogre::AbstractNode& node = *pending.back().first;
+        std::string system = std::move(pending.back().second);
+        pending.pop_back();
+        if (node.type == Ogre::ANT_OBJECT) {
+            const auto& object = static_cast<const Ogre::ObjectAbstractNode&>(node);
+            if (system.empty() && object.cls == "particle_system")
+                system = object.name;
+            for (const Ogre::AbstractNodePtr& child : object.children)
+                pending.emplace_back(child.get(), system);
+        } else if (node.type == Ogre::ANT_PROPERTY && !system.empty()) {
+            const auto& property = static_cast<const Ogre::PropertyAbstractNode&>(node);
+            // Counts, judged once the system is made (JudgeParticleSystems).
+            if (property.name == "quota" || property.name == "emit_emitter_quota")
+                continue;
+            const std::string reason = UnusableParticleNumber(system, property);
+            if (!reason.empty())
+                return {property.file, reason};
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 CScriptGuard::CScriptGuard(const std::string& group)
@@ -530,7 +602,9 @@ bool CScriptGuard::postConversion(Ogre::ScriptCompiler* compiler, const Ogre::Ab
 {
     if (compiler->getResourceGroup() != m_Group || !nodes || nodes->empty())
         return true;
-    const auto excess = ExcessiveProperty(*nodes);
+    auto excess = ExcessiveProperty(*nodes);
+    if (excess.second.empty())
+        excess = UnusableParticleSystem(*nodes);
     if (excess.second.empty())
         return true;
     Refuse(excess.first, excess.second);

@@ -18,7 +18,10 @@ namespace wrappers {
 // script importing itself, a variable made of itself or blocks nested some
 // 20,000 deep overflowed its stack, and a few lines inheriting a large object,
 // or variables made of variables, made it build millions of entries for
-// minutes and gigabytes. A script refused makes nothing, and says why.
+// minutes and gigabytes. A particle system's number that is not finite, of
+// more than MAX_SCENE_COORDINATE in size, or a negative size or life, made
+// the engine assert as it compiled the script or drew its particles. A script
+// refused makes nothing, and says why.
 //
 // While it lives it is the engine's loading listener and its script
 // compiler's listener, and puts back those it found when it ends: it is made

@@ -86,11 +86,12 @@ Ogre::ColourValue ReadColour(const xml::CNodePtr& element)
     return Ogre::ColourValue(Float(element, "r"), Float(element, "g"), Float(element, "b"), 1.0f);
 }
 
-Ogre::Vector3 VectorAttribute(const xml::CNodePtr& element, const char* name, const Ogre::Vector3& fallback)
+// A plane's direction or place, as three numbers a scene may hold: the engine
+// builds the plane's vertices and bounds from them, and bounds that overflow
+// made it abort as it drew.
+Ogre::Vector3 PlaneVector(const xml::CNodePtr& element, const char* name, const Ogre::Vector3& fallback)
 {
-    if (!element->HasAttribute(name))
-        return fallback;
-    const sds::CVector v = element->GetAttribute(name)->GetValue<sds::CVector>();
+    const sds::CVector v = sds::ReadScenePosition(*element, name, sds::CVector(fallback.x, fallback.y, fallback.z));
     return Ogre::Vector3(v.x, v.y, v.z);
 }
 
@@ -401,14 +402,16 @@ Ogre::Light* CDotScene::LoadLight(const xml::CNodePtr& element, Ogre::SceneManag
 
 void CDotScene::LoadPlane(const xml::CNodePtr& element)
 {
-    const Ogre::Plane plane(VectorAttribute(element, "Normal", Ogre::Vector3::UNIT_Y), element->GetAttribute("Point", 0.0f));
+    const Ogre::Plane plane(PlaneVector(element, "Normal", Ogre::Vector3::UNIT_Y),
+                            element->HasAttribute("Point") ? Float(element, "Point") : 0.0f);
+    const Ogre::Vector3 up = PlaneVector(element, "UpVector", Ogre::Vector3::UNIT_Z);
+    const Ogre::Vector3 position = PlaneVector(element, "Position", Ogre::Vector3::ZERO);
     const std::string meshName = element->GetAttribute("MeshName", sds::MakeUniqueName("PlaneMesh"));
     Ogre::MeshManager::getSingleton().createPlane(
         meshName, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, plane, Float(element, "Width"),
         Float(element, "Height"), Segments(element, "XSegments"), Segments(element, "YSegments"),
-        element->GetAttribute("Normals", true), 1,
-        element->GetAttribute("uTile", 1.0f), element->GetAttribute("vTile", 1.0f),
-        VectorAttribute(element, "UpVector", Ogre::Vector3::UNIT_Z), Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY,
+        element->GetAttribute("Normals", true), 1, element->GetAttribute("uTile", 1.0f),
+        element->GetAttribute("vTile", 1.0f), up, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY,
         Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true, true);
     m_PlaneMeshes.push_back(meshName);
     Ogre::Entity* entity =
@@ -417,8 +420,7 @@ void CDotScene::LoadPlane(const xml::CNodePtr& element)
     m_Entities.push_back(entity);
     entity->setMaterialName(element->GetAttribute("Material", "1 - Default"), kAnyGroup);
     entity->setCastShadows(element->GetAttribute("CastShadows", false));
-    Ogre::SceneNode* node = m_SceneMgr->getRootSceneNode()->createChildSceneNode(
-        VectorAttribute(element, "Position", Ogre::Vector3::ZERO), Ogre::Quaternion::IDENTITY);
+    Ogre::SceneNode* node = m_SceneMgr->getRootSceneNode()->createChildSceneNode(position, Ogre::Quaternion::IDENTITY);
     m_SceneNodes.push_back(node);
     node->attachObject(entity);
 }

@@ -90,6 +90,11 @@ CSkyBox::CSkyBox(const std::string& material, float distance, Ogre::SceneManager
     if (texturesLoaded)
         LoadFrames(sky, texturesLoaded);
     sky->load();
+    // A zone's script may leave its material without a technique the renderer
+    // supports, or with one of no pass: the faces take the first pass of it.
+    const Ogre::Technique* best = sky->getBestTechnique();
+    if (!best || best->getNumPasses() == 0)
+        throw std::runtime_error("Sky box material " + material + " has no pass to draw the sky with");
     if (Ogre::TextureUnitState* unit = FirstTextureUnit(sky))
         unit->setTextureAddressingMode(Ogre::TextureUnitState::TAM_CLAMP);
 

@@ -85,17 +85,32 @@ TEST_F(SkyBoxTest, FaceIShowsFrameIInTheEarlySkyGroupOnly)
     EXPECT_EQ(Ogre::ColourValue::Black, Seen(3)) << "and not in any other group";
 }
 
-TEST_F(SkyBoxTest, MissingMaterialThrowsAndLeavesNothing)
+TEST_F(SkyBoxTest, AMaterialMissingOrWithNothingToDrawThrowsAndLeavesNothing)
 {
+    // A zone's script may make a material of no technique, or of one without a pass.
+    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+    materials.create("SkyBoxTest/NoTechnique", "General")->removeAllTechniques();
+    materials.create("SkyBoxTest/NoPass", "General")->getTechnique(0)->removeAllPasses();
+    const struct
+    {
+        const char* Material;
+        const char* Thrown;
+    } cases[] = {
+        {"SkyBoxTest/NoSuchMaterial", "Sky box material not found: SkyBoxTest/NoSuchMaterial"},
+        {"SkyBoxTest/NoTechnique", "Sky box material SkyBoxTest/NoTechnique has no pass to draw the sky with"},
+        {"SkyBoxTest/NoPass", "Sky box material SkyBoxTest/NoPass has no pass to draw the sky with"},
+    };
     const CSceneCounts before(&m_Scene);
-    try {
-        CSkyBox box("SkyBoxTest/NoSuchMaterial", 50.0f, &m_Scene);
-        ADD_FAILURE() << "made a sky box without its material";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ("Sky box material not found: SkyBoxTest/NoSuchMaterial", e.what());
+    for (const auto& c : cases) {
+        try {
+            CSkyBox box(c.Material, 50.0f, &m_Scene);
+            ADD_FAILURE() << "made a sky box of " << c.Material;
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(c.Thrown, e.what());
+        }
+        EXPECT_FALSE(m_Scene.hasSceneNode("CustomSkyBoxNode")) << c.Material;
+        EXPECT_EQ(before, CSceneCounts(&m_Scene)) << c.Material;
     }
-    EXPECT_FALSE(m_Scene.hasSceneNode("CustomSkyBoxNode"));
-    EXPECT_EQ(before, CSceneCounts(&m_Scene));
     // The next zone's sky box is not stopped by the failed one.
     const CSkyBox box(FramesMaterial("SkyBoxTest/AfterFailure", {Ogre::ColourValue::Red}), 50.0f, &m_Scene);
     EXPECT_EQ(Ogre::ColourValue::Red, Seen(0));
