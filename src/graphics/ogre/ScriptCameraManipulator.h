@@ -15,6 +15,8 @@ public:
                              const sds::CGfxObjPtr& target);
 
     void Update(const sds::CTiming& timing) override;
+    // The script places its camera itself.
+    void Raise(float) override {}
     void Release() override;
 
 private:
