@@ -30,7 +30,8 @@ const Ogre::Real kParallel = 1e-4f;
 // How high over the terrain the camera stands at the least. Nearer, the
 // ground it looks along fell inside the near clip distance; under it, the
 // terrain showed its back and the picture was black where ground should be
-// (the orbits and the eyes of a jumper lying on the ground after a crash).
+// (the orbits and the eyes of a jumper lying on the ground after a crash, a
+// script's orbit over a hill higher than the target).
 const float kGroundClearance = 1.0f;
 // The terrain is sought from this high above the camera down, so that a
 // camera under it finds it too.

@@ -95,7 +95,7 @@ private:
     // The controller installed for a script mode, else the dummy.
     sds::ICameraMotionController* ControllerOf(int mode);
     void SetFarClipDistance();
-    // Lifts the camera of any mode but a script's to its clearance over the terrain.
+    // Lifts the camera to its clearance over the terrain, whatever moved it there.
     void KeepAboveGround();
     // The ray from the camera through the viewport position (0 to 1 from the left and the top).
     Ogre::Ray ViewportRay(float x, float y) const;
