@@ -399,6 +399,15 @@ TEST_F(CameraTest, CamerasStayOverTheGroundBesideAJumperLyingOnIt)
     }
     Send(ev::camera_down, false);
 
+    // The free camera flown down stops over the ground.
+    camera.SetMode(ev::camera_free);
+    Send(ev::camera_down, true);
+    for (int frame = 0; frame < 20; ++frame) {
+        Step(0.25f);
+        ASSERT_GE(camera.GetPos().y, 1.0f - 1e-3f) << frame;
+    }
+    Send(ev::camera_down, false);
+
     // The eyes' camera is lifted for as long as he lies there only.
     camera.SetMode(ev::camera_3dperspective);
     Step(0.05f);
