@@ -5,8 +5,9 @@
 # landing comes within seconds of "--StartState GameMode". Checks: the landing
 # judge's verdict as the centre message with the jumper in view, the jump
 # player with the trajectory drawn across the picture (its own camera, then the chase, landing-view and
-# orbit cameras), Esc to the jump log listing the jump with its landing
-# type; Repeat jump, ended from the in-game menu in mid-flight, its player
+# orbit cameras), the around, fixed and 3D perspective cameras over the
+# ground beside the jumper on it, Esc to the jump log listing the jump
+# with its landing type; Repeat jump, ended from the in-game menu in mid-flight, its player
 # left alone with no landing (ended-jump-player.png); Done to the drop-zone
 # menu, Back to the main menu and Exit with code 0;
 # the profile holds the jump with its landing type and trajectory file, the
@@ -107,6 +108,28 @@ for camera in 7:chase 8:landing-view 0:orbit; do
     xdotool key "${camera%%:*}"
     capture_showing "$artifacts/trajectory-${camera#*:}.png" 10 "" 0 shows_trajectory
     expect_trajectory "$artifacts/trajectory-${camera#*:}.png" "jump player's ${camera#*:} camera"
+done
+# The cameras that follow the jumper lying on the ground, the landing's crash
+# or not: each stands over the ground, so the picture's lower half is drawn.
+# Under it they drew it black. The orbit around him sees the ground below; the
+# fixed camera stays where the orbit left it.
+black_below() { # <picture>
+    convert "$1" -crop 1024x384+0+384 +repage -colorspace Gray -threshold 6% -negate -format "%[fx:mean]" info:
+}
+drawn_below() { # <picture>
+    awk -v b="$(black_below "$1")" 'BEGIN { exit !(b < 0.05) }'
+}
+ground_below() { # <picture>
+    local grass
+    grass=$(count_hsl "$1" 1024x384+0+384 "r>0.15 && r<0.45 && g>0.2")
+    drawn_below "$1" && [ "${grass:-0}" -ge $((1024 * 384 / 2)) ]
+}
+for camera in 2:around:ground_below 5:fixed:drawn_below 6:3d-perspective:drawn_below; do
+    name="${camera#*:}"
+    name="${name%%:*}"
+    xdotool key "${camera%%:*}"
+    capture_showing "$artifacts/lying-$name.png" 10 "" 0 "${camera##*:}" ||
+        fail "jump player's $name camera: the lower half of lying-$name.png is not the ground's ($(black_below "$artifacts/lying-$name.png") of it black)"
 done
 xdotool key Escape
 await "Displaying wndStatistics" 2 10 "jump log"

@@ -1,8 +1,12 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include <boost/filesystem.hpp>
 
 #include <OGRE/OgreMath.h>
 
@@ -309,6 +313,108 @@ TEST_F(CameraTest, OrbitStopsAtStraightUpAndDown)
             EXPECT_NEAR(offset.Length(), std::fabs(fromPivot.y), 0.01f) << what;
         }
     }
+}
+
+// A jumper lying on level ground after a crash, his eyes a little under its
+// surface as a rag doll's face down are: every mode that follows him stands a
+// metre over the ground, the orbits and the fixed camera still looking at him,
+// and the picture's lower half shows the ground or him. They stood at his eyes'
+// height or at his eyes, under the ground, and drew black there. The pictures
+// are kept as test-artifacts/camera/crash-<mode>.png.
+TEST_F(CameraTest, CamerasStayOverTheGroundBesideAJumperLyingOnIt)
+{
+    COgreTestEnvironment& env = COgreTestEnvironment::Get();
+    Ogre::Light* sun = Scene()->createLight("CrashSun");
+    sun->setType(Ogre::Light::LT_DIRECTIONAL);
+    Ogre::SceneNode* sunNode = Scene()->getRootSceneNode()->createChildSceneNode();
+    sunNode->setDirection(Ogre::Vector3(-0.4f, -1.0f, -0.6f).normalisedCopy(), Ogre::Node::TS_WORLD);
+    sunNode->attachObject(sun);
+    auto colour = [](const sds::CGfxObjPtr& object, const char* rgb) {
+        sds::CFourFloats value;
+        value.ParseQuaternion(std::string(rgb) + ",1");
+        object->SetMaterial("Dravonkel/Default", true);
+        object->SetSubEntityColour(0, value);
+    };
+    m_Mgr->SetTerrainRayTest(std::make_shared<CFlatGround>(0.0f));
+    const sds::CGfxObjPtr ground = m_Mgr->CreatePlane(8, 8, 1, 1);
+    ground->SetScale(CVector(5000, 1, 5000));
+    colour(ground, "0.35,0.55,0.25");
+    // Face down (belly +x, head +y in his own axes): the eyes look at the ground.
+    const CVector eyes(0, -0.08f, 0);
+    const sds::CGfxObjPtr jumper = m_Mgr->CreateBox(CVector(0.3f, 1.8f, 0.6f));
+    jumper->SetPos(eyes);
+    sds::CQuaternion faceDown;
+    faceDown.FromAngleAxis(-Ogre::Math::HALF_PI, CVector(0, 0, 1));
+    jumper->SetOrientation(faceDown);
+    colour(jumper, "0.9,0.2,0.1");
+    m_Mgr->GetRootObject()->UpdateTransform();
+
+    sds::ICamera& camera = Camera();
+    camera.Attach(jumper);
+    const std::string artifacts = SDS_TEST_ARTIFACT_DIR "/camera";
+    boost::filesystem::create_directories(artifacts);
+    std::vector<std::uint8_t> pixels(COgreTestEnvironment::kWidth * COgreTestEnvironment::kHeight * 4);
+    Ogre::PixelBox box(COgreTestEnvironment::kWidth, COgreTestEnvironment::kHeight, 1, Ogre::PF_BYTE_RGBA,
+                       pixels.data());
+    // The share of the picture's lower half that is drawn, not the black
+    // behind the scene: lit ground, or the jumper seen from above.
+    auto drawnBelow = [&](const std::string& name) {
+        env.RenderFrame();
+        env.m_Window->writeContentsToFile(artifacts + "/crash-" + name + ".png");
+        env.m_Window->copyContentsToMemory(Ogre::Box(0, 0, COgreTestEnvironment::kWidth, COgreTestEnvironment::kHeight),
+                                           box);
+        std::size_t drawn = 0;
+        const std::size_t from = COgreTestEnvironment::kWidth * (COgreTestEnvironment::kHeight / 2);
+        const std::size_t to = COgreTestEnvironment::kWidth * COgreTestEnvironment::kHeight;
+        for (std::size_t i = from; i < to; ++i) {
+            const std::uint8_t* p = &pixels[i * 4];
+            if (std::max({p[0], p[1], p[2]}) > 40)
+                ++drawn;
+        }
+        return static_cast<float>(drawn) / static_cast<float>(to - from);
+    };
+    const std::pair<int, const char*> modes[] = {{ev::camera_around, "around"},
+                                                 {ev::camera_behind, "behind"},
+                                                 {ev::camera_sideways, "sideways"},
+                                                 {ev::camera_3dperspective, "3d-perspective"},
+                                                 {ev::camera_fixed, "fixed"}};
+    for (const auto& [mode, name] : modes) {
+        SCOPED_TRACE(name);
+        camera.SetMode(mode);
+        for (int frame = 0; frame < 3; ++frame)
+            Step(0.05f);
+        EXPECT_GE(camera.GetPos().y, 1.0f - 1e-3f) << sds::VectorToString(camera.GetPos());
+        if (mode != ev::camera_3dperspective)
+            EXPECT_GT(camera.GetDir().Dot(Normalised(eyes - camera.GetPos())), 0.999f);
+        EXPECT_GT(drawnBelow(name), 0.99f);
+    }
+
+    // Orbited down by the keys, the ground stops the orbit, still looking at him.
+    camera.SetMode(ev::camera_around);
+    Send(ev::camera_down, true);
+    for (int frame = 0; frame < 24; ++frame) {
+        Step(0.25f);
+        ASSERT_GE(camera.GetPos().y, 1.0f - 1e-3f) << frame;
+        ASSERT_GT(camera.GetDir().Dot(Normalised(eyes - camera.GetPos())), 0.999f) << frame;
+    }
+    Send(ev::camera_down, false);
+
+    // The free camera flown down stops over the ground.
+    camera.SetMode(ev::camera_free);
+    Send(ev::camera_down, true);
+    for (int frame = 0; frame < 20; ++frame) {
+        Step(0.25f);
+        ASSERT_GE(camera.GetPos().y, 1.0f - 1e-3f) << frame;
+    }
+    Send(ev::camera_down, false);
+
+    // The eyes' camera is lifted for as long as he lies there only.
+    camera.SetMode(ev::camera_3dperspective);
+    Step(0.05f);
+    jumper->SetPos(CVector(0, 20, 0));
+    m_Mgr->GetRootObject()->UpdateTransform();
+    Step(0.05f);
+    EXPECT_VECTOR_NEAR(CVector(0, 20, 0), camera.GetPos(), 1e-3f);
 }
 
 TEST_F(CameraTest, PerspectivePitchStopsShortOfTheLimit)

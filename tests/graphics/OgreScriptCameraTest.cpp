@@ -214,6 +214,33 @@ TEST_F(ScriptCameraOgreTest, ShippedScriptsFollowTheJumper)
     }
 }
 
+// A jumper lying on a hill 10 m over the target's ground: the shipped
+// scripts, the orbit with the mouse at the bottom of the window among them,
+// stand over the hill and still look at him. The orbit kept only over the
+// target's height and stood inside the hill, whose ground it could not see.
+TEST_F(ScriptCameraOgreTest, ShippedScriptsStayOverAHillHigherThanTheTarget)
+{
+    const xml::CNodePtr scripts = m_App.m_Config->GetChild("Camera")->GetChild("Scripts");
+    m_Mgr->SetTerrainRayTest(std::make_shared<CFlatGround>(10.0f));
+    m_Positions->m_Target = CVector(0, 0, 0);
+    const CVector jumper(250, 10.1f, 0);
+    m_Positions->m_Jumper = jumper;
+    m_Events.m_MousePosition = CVector(0.5f, 1.0f, 0);
+    for (int number = 1; number <= 4; ++number) {
+        SCOPED_TRACE("camera script " + std::to_string(number));
+        const std::string file =
+            scripts->GetChildById("Camera", std::to_string(number), "Name,Id")->GetAttribute("Script")->GetValue();
+        auto controller = Controller(file);
+        Run(ev::camera_script1 + number - 1, *controller);
+        for (int frame = 0; frame < 20; ++frame)
+            Step(0.05f);
+        ASSERT_FALSE(HasErrors()) << m_Log.m_Lines.back();
+        const CVector position = Camera().GetPos();
+        EXPECT_GE(position.y, 11.0f - 1e-3f) << sds::VectorToString(position);
+        EXPECT_GT(Camera().GetDir().Dot(Normalised(jumper - position)), 0.999f);
+    }
+}
+
 // The chase camera's view after a hundred frames of the jumper's final
 // approach: the jumper (a person-sized red box) in the middle of the picture,
 // the ground and the yellow target ahead of him. The picture is kept as test-artifacts/camera/chase-camera.png.

@@ -98,6 +98,21 @@ void CAroundCameraManipulator::LimitElevation()
     m_Camera.m_RotY = current - wanted;
 }
 
+void CAroundCameraManipulator::Raise(float height)
+{
+    const Ogre::Vector3 out = m_pCameraNode->_getDerivedPosition() - m_pYawNode->_getDerivedPosition();
+    const float distance = out.length();
+    const float wanted = out.y + height;
+    float elevation = Ogre::Math::HALF_PI;
+    if (distance > 0.0f && wanted < distance)
+        elevation = std::asin(std::clamp(wanted / distance, -1.0f, 1.0f));
+    // The pitch node turns about its x axis only; its turn is minus the elevation.
+    m_pPitchNode->setOrientation(Ogre::Quaternion(Ogre::Radian(-elevation), Ogre::Vector3::UNIT_X));
+    if (wanted > distance)
+        m_pYawNode->translate(0.0f, wanted - distance, 0.0f, Ogre::Node::TS_PARENT);
+    RefreshChain();
+}
+
 void CAroundCameraManipulator::Update(const sds::CTiming& timing)
 {
     using sds::ICamera;

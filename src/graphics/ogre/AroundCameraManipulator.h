@@ -17,6 +17,9 @@ public:
     bool IsAttached() const override { return true; }
     void Update(const sds::CTiming& timing) override;
     void OnEvent(const sds::CInternalEvent& event) override;
+    // Goes up the orbit, still looking at the pivot; a pivot deeper under the
+    // camera's floor than the orbit is wide lifts the pivot for the rest.
+    void Raise(float height) override;
     void Release() override;
 
 private:

@@ -18,6 +18,9 @@ public:
     virtual void LookAt(const sds::CVector& point) {}
     virtual void Update(const sds::CTiming& timing) {}
     virtual void OnEvent(const sds::CInternalEvent& event) {}
+    // Lifts the camera by that height (positive), looking at what it looked at
+    // as far as the mode allows.
+    virtual void Raise(float height) {}
     // Takes the manipulator's nodes out of the scene and lets go of what it
     // follows. The camera calls it when it drops the manipulator; one dropped
     // from inside its own Update (a script switching modes) lives on until

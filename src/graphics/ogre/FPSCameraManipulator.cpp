@@ -51,6 +51,7 @@ void CFPSCameraManipulator::Update(const sds::CTiming& timing)
 {
     if (!HasChain())
         return;
+    m_pYawNode->setPosition(ToOgre(m_Camera.GetCurrentOffset()));
     // A turn that would reach a limit is dropped whole.
     const float pitch = m_Camera.m_TotalRotY + m_Camera.m_RotY;
     if (pitch >= m_MaxPitch || pitch <= m_MinPitch)
@@ -59,6 +60,14 @@ void CFPSCameraManipulator::Update(const sds::CTiming& timing)
     if (yaw >= m_MaxYaw || yaw <= m_MinYaw)
         m_Camera.m_RotX = 0.0f;
     RotationStep();
+    m_pControlNode->_update(true, true);
+}
+
+void CFPSCameraManipulator::Raise(float height)
+{
+    if (!HasChain())
+        return;
+    m_pYawNode->translate(0.0f, height, 0.0f, Ogre::Node::TS_WORLD);
     m_pControlNode->_update(true, true);
 }
 

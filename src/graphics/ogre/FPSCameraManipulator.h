@@ -18,6 +18,8 @@ public:
 
     bool IsAttached() const override { return true; }
     void Update(const sds::CTiming& timing) override;
+    // Lifted for the frame only: the next update puts the camera back on the eyes.
+    void Raise(float height) override;
     void Release() override;
 
 private:

@@ -16,6 +16,13 @@ void CFixedCameraManipulator::Update(const sds::CTiming& timing)
     RefreshChain();
 }
 
+void CFixedCameraManipulator::Raise(float height)
+{
+    CFreeCameraManipulator::Raise(height);
+    if (m_Target)
+        LookAt(m_Target->GetWorldPos());
+}
+
 void CFixedCameraManipulator::Release()
 {
     m_Target.reset();

@@ -13,6 +13,7 @@ public:
     CFixedCameraManipulator(COgreCamera& camera, const sds::CGfxObjPtr& target);
 
     void Update(const sds::CTiming& timing) override;
+    void Raise(float height) override;
     void Release() override;
 
 private:

@@ -21,6 +21,12 @@ CFreeCameraManipulator::CFreeCameraManipulator(COgreCamera& camera) : CRotationC
     RefreshChain();
 }
 
+void CFreeCameraManipulator::Raise(float height)
+{
+    m_pYawNode->translate(0.0f, height, 0.0f, Ogre::Node::TS_PARENT);
+    RefreshChain();
+}
+
 void CFreeCameraManipulator::Release()
 {
     if (HasChain())

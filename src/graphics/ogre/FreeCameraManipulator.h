@@ -16,6 +16,7 @@ public:
     // Moves by the held keys (a camera out of its bounds creeps back toward
     // their centre instead), then turns by the mouse.
     void Update(const sds::CTiming& timing) override;
+    void Raise(float height) override;
     void Release() override;
 
 protected:

@@ -27,6 +27,15 @@ using namespace sds::CameraEvents;
 const Ogre::Vector3 kNoIntersection(-1.0f, -1.0f, -1.0f);
 // The cosine below which a ray counts as running along a plane.
 const Ogre::Real kParallel = 1e-4f;
+// How high over the terrain the camera stands at the least. Nearer, the
+// ground it looks along fell inside the near clip distance; under it, the
+// terrain showed its back and the picture was black where ground should be
+// (the orbits and the eyes of a jumper lying on the ground after a crash, a
+// script's orbit over a hill higher than the target).
+const float kGroundClearance = 1.0f;
+// The terrain is sought from this high above the camera down, so that a
+// camera under it finds it too.
+const float kGroundProbeHeight = 10000.0f;
 
 const char* ModeMessage(int mode)
 {
@@ -260,6 +269,24 @@ void COgreCamera::Update(const sds::CTiming& timing)
             listener(GetPos(), sds::CVector::ZERO, GetDir(), FromOgre(m_pCamera->getDerivedUp()));
     }
     manipulator->Update(timing);
+    KeepAboveGround();
+}
+
+void COgreCamera::KeepAboveGround()
+{
+    const sds::CTerrainRayTestPtr& terrain = m_pGfxMgr->GetTerrainRayTest();
+    const sds::CVector pos = GetPos();
+    if (m_Mode == camera_none || !terrain || !pos.IsFinite())
+        return;
+    const auto ground = terrain->RayTest(pos + sds::CVector(0.0f, kGroundProbeHeight, 0.0f), sds::CVector(0, -1, 0));
+    if (!ground)
+        return;
+    const float rise = ground->m_Point.y + kGroundClearance - pos.y;
+    if (rise > 0.0f) {
+        // The mode that this update chose, should a script have switched.
+        const std::shared_ptr<CCameraManipulator> manipulator = m_Manipulator;
+        manipulator->Raise(rise);
+    }
 }
 
 bool COgreCamera::IsAttached() const

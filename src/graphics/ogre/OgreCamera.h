@@ -95,6 +95,8 @@ private:
     // The controller installed for a script mode, else the dummy.
     sds::ICameraMotionController* ControllerOf(int mode);
     void SetFarClipDistance();
+    // Lifts the camera to its clearance over the terrain, whatever moved it there.
+    void KeepAboveGround();
     // The ray from the camera through the viewport position (0 to 1 from the left and the top).
     Ogre::Ray ViewportRay(float x, float y) const;
 

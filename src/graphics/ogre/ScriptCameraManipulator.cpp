@@ -21,6 +21,19 @@ void CScriptCameraManipulator::Update(const sds::CTiming& timing)
         m_pController->Update(&m_Camera, timing);
 }
 
+void CScriptCameraManipulator::LookAt(const sds::CVector& point)
+{
+    m_LookedAt = point;
+    CFreeCameraManipulator::LookAt(point);
+}
+
+void CScriptCameraManipulator::Raise(float height)
+{
+    CFreeCameraManipulator::Raise(height);
+    if (m_LookedAt)
+        CFreeCameraManipulator::LookAt(*m_LookedAt);
+}
+
 void CScriptCameraManipulator::Release()
 {
     m_Target.reset();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "graphics/ICameraMotionController.h"
 #include "graphics/IGfxObj.h"
 #include "graphics/ogre/FreeCameraManipulator.h"
@@ -15,11 +17,15 @@ public:
                              const sds::CGfxObjPtr& target);
 
     void Update(const sds::CTiming& timing) override;
+    void LookAt(const sds::CVector& point) override;
+    // Looks again at the point the script last looked at.
+    void Raise(float height) override;
     void Release() override;
 
 private:
     sds::ICameraMotionController* m_pController;
     sds::CGfxObjPtr m_Target;
+    std::optional<sds::CVector> m_LookedAt;
 };
 
 } // namespace wrappers
