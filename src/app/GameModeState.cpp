@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
@@ -214,6 +215,10 @@ bool CGameModeState::SelectCurrentTutorialDropZone()
 
 void CGameModeState::OnUpdate(const CTiming& timing)
 {
+    if (std::exchange(m_RestartWhenRunning, false)) {
+        Restart();
+        return;
+    }
     // A frame longer than the world steps whole runs the jump that much slower,
     // all of it: the jump's times, its animations and its messages keep to the
     // flight the world made, on a machine too busy to keep up.
@@ -302,6 +307,7 @@ void CGameModeState::Exit()
     // jump being left would be recorded again, and a new one started on the
     // menus' states.
     m_RestartPending = false;
+    m_RestartWhenRunning = false;
     if (m_EditorLevelListener)
         m_EditorLevelListener(nullptr);
     DisconnectHandlers();
@@ -394,9 +400,20 @@ void CGameModeState::Restart()
 {
     ILogMgr::GetSingleton()->LogMessage("Restarting");
     m_RestartPending = true;
+    m_RestartWhenRunning = false;
     IFader::GetSingleton()->StartFade(m_FadeIn, m_FadeOut, [this] {
-        if (m_RestartPending)
+        if (!m_RestartPending)
+            return;
+        // A menu or the pause opened within the fade stands over the level: the
+        // new jump's frames, count-down and messages would be pushed over it,
+        // and its "Main menu" then left the level loaded under the main menu.
+        if (m_Engine->GetCurrentState() == this) {
             ResetJump();
+        } else {
+            ILogMgr::GetSingleton()->LogMessage("The restart waits for the jump to go on");
+            m_RestartPending = false;
+            m_RestartWhenRunning = true;
+        }
     });
 }
 
@@ -551,6 +568,9 @@ void CGameModeState::ShowCenterMessage(const std::string& text)
 
 void CGameModeState::ShowTrajectory(bool showJump, const std::string& message)
 {
+    // The jump has ended and is shown: a restart asked for before is not wanted.
+    m_RestartPending = false;
+    m_RestartWhenRunning = false;
     CJumperMgr* jumpers = CJumperMgr::GetSingleton();
     if (jumpers && !jumpers->GetJumpers().empty()) {
         IJumper& jumper = *jumpers->GetJumpers().front();

@@ -187,6 +187,8 @@ private:
     bool m_ViewerInput = false;
     // A restart waits for its fade to cover the screen; leaving the level drops it.
     bool m_RestartPending = false;
+    // The fade covered a level under a menu or the pause: the restart comes when the jump runs again.
+    bool m_RestartWhenRunning = false;
     std::shared_ptr<ILoadingProgressBar> m_ProgressBar;
     CDZLoaderFactory m_CreateDZLoader;
     CCollisionJudgeFactory m_JudgeFactory;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 
@@ -350,6 +351,70 @@ TEST_F(GameModeTest, ARestartStillFadingIsDroppedWithTheLevel)
     m_Engine.reset();
     EXPECT_TRUE(m_World.Logged("Jump 2 is added to profile default"));
     EXPECT_FALSE(m_World.Logged("Jump 3 is added to profile default"));
+}
+
+// Ctrl+R, then Escape before the fade has covered the level, the menu left
+// open past it: the new jump waits for the menu to close. Started under it,
+// its frames, count-down and briefing were pushed over the menu, whose
+// "Main menu" then left the level loaded under the main menu, and the next
+// Jump loaded a second level over it and crashed.
+TEST_F(GameModeTest, ARestartWhoseFadeEndsUnderTheMenuComesWhenTheJumpRunsAgain)
+{
+    WriteFile(m_Zones.File("home.dz"), "<scene FullName=\"Home Field\"><Message>Land into the wind.</Message>"
+                                       "<Preset><Jumper Create=\"1\"/></Preset></scene>");
+    Jump();
+    RunFade();
+    const auto runJump = [this] {
+        while (m_Engine->GetCurrentState() != m_Engine->m_GameModeState)
+            m_Engine->PopState();
+    };
+    const auto restartUnderTheMenu = [this] {
+        Event(100, true);
+        Event(92, true);
+        Event(92, false);
+        ASSERT_EQ(m_Engine->m_MenuModeState, m_Engine->GetCurrentState());
+        for (int i = 0; i < 20; ++i)
+            m_World.Frame(0.1f);
+    };
+    runJump();
+    CFakeDZLoader& loader = *CFakeDZLoader::ms_Last;
+    loader.m_Calls.clear();
+    MenuCalls().clear();
+    restartUnderTheMenu();
+    EXPECT_EQ(m_Engine->m_MenuModeState, m_Engine->GetCurrentState()) << "the menu stays on top";
+    EXPECT_TRUE(loader.m_Calls.empty()) << "a jump restarted under the menu";
+    EXPECT_FALSE(m_World.m_Fader.IsVisible());
+
+    // Continue: the restart comes, with a fade of its own, and its briefing once.
+    m_Engine->PopState();
+    ASSERT_EQ(m_Engine->m_GameModeState, m_Engine->GetCurrentState());
+    for (int i = 0; i < 20 && loader.m_Calls.size() < 2; ++i)
+        m_World.Frame(0.1f);
+    EXPECT_EQ((std::vector<std::string>{"Restart", "StartCountDown"}), loader.m_Calls);
+    EXPECT_EQ(1, std::count(MenuCalls().begin(), MenuCalls().end(), "ShowMessageBox Land into the wind."));
+
+    // The menu's "Main menu" leaves the level.
+    runJump();
+    restartUnderTheMenu();
+    m_Engine->PopState();
+    m_Engine->ChangeState(m_Engine->m_MenuModeState);
+    EXPECT_EQ(m_Engine->m_MenuModeState, m_Engine->GetCurrentState());
+    EXPECT_FALSE(m_Engine->HasState(m_Engine->m_GameModeState)) << "the level stays under the main menu";
+    EXPECT_EQ(nullptr, CFakeDZLoader::ms_Last);
+
+    // A jump ended from the menu is shown, not restarted when the menu closes.
+    Jump();
+    RunFade();
+    runJump();
+    CFakeDZLoader& ended = *CFakeDZLoader::ms_Last;
+    ended.m_Calls.clear();
+    restartUnderTheMenu();
+    m_Engine->PopState();
+    CGameModeState::GetSingleton()->ShowTrajectory(false, "");
+    for (int i = 0; i < 20; ++i)
+        m_World.Frame(0.1f);
+    EXPECT_TRUE(ended.m_Calls.empty());
+    EXPECT_EQ(m_Engine->m_MenuModeState, m_Engine->GetCurrentState());
 }
 
 TEST_F(GameModeTest, FadesOfNoLengthStartTheJumpOnTheNextFrames)
