@@ -92,6 +92,12 @@ await "Displaying wndMainMenu" 2 15 "Main menu"
 capture_still "$artifacts/tutorial-main-menu.png" 15 || fail "main menu: the screen did not settle"
 expect_main_menu "$artifacts/tutorial-main-menu.png"
 expect_line $log "Done using Mod: Drop zone loader" "the level left by Main menu"
+# The jump left is the profile's first, recorded as the level went: the main
+# menu offers its jump log, the button's words white, not a disabled one's grey.
+expect_line $log "Jump 1 is added to profile default" "the jump left"
+jump_log_words=$(convert "$artifacts/tutorial-main-menu.png" -crop 90x20+466+331 +repage -colorspace Gray \
+    -threshold 85% -format "%[fx:int(mean*w*h)]" info:)
+[ "${jump_log_words:-0}" -ge 50 ] || fail "main menu: no jump log offered for the jump left (tutorial-main-menu.png)"
 pointer_to_corner || give_up "main menu: the program's pointer did not come to the corner"
 click_at $main_exit
 wait_for_exit $pid 30
