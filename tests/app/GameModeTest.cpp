@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <regex>
@@ -401,6 +402,71 @@ TEST_F(GameModeTest, ARestartStillFadingIsDroppedUnderAMenuOverTheJump)
         m_Engine.reset();
         m_World.m_Log.m_Lines.clear();
     }
+}
+
+// Ctrl+R, then Escape before the fade has covered the level, the menu left
+// open past it: the restart is dropped, and the menu's Continue, Main menu
+// and End jump do what they say. Started under it, the new jump's frames,
+// count-down and briefing were pushed over the menu, whose "Main menu" then
+// left the level loaded under the main menu, and the next Jump loaded a
+// second level over it and crashed.
+TEST_F(GameModeTest, AfterARestartDroppedUnderTheMenuItsChoicesDoWhatTheySay)
+{
+    WriteFile(m_Zones.File("home.dz"), "<scene FullName=\"Home Field\"><Message>Land into the wind.</Message>"
+                                       "<Preset><Jumper Create=\"1\"/></Preset></scene>");
+    Jump();
+    RunFade();
+    const auto runJump = [this] {
+        while (m_Engine->GetCurrentState() != m_Engine->m_GameModeState)
+            m_Engine->PopState();
+    };
+    const auto restartUnderTheMenu = [this] {
+        Event(100, true);
+        Event(92, true);
+        Event(92, false);
+        ASSERT_EQ(m_Engine->m_MenuModeState, m_Engine->GetCurrentState());
+        for (int i = 0; i < 20; ++i)
+            m_World.Frame(0.1f);
+    };
+    runJump();
+    CFakeDZLoader& loader = *CFakeDZLoader::ms_Last;
+    loader.m_Calls.clear();
+    MenuCalls().clear();
+    restartUnderTheMenu();
+    EXPECT_EQ(m_Engine->m_MenuModeState, m_Engine->GetCurrentState()) << "the menu stays on top";
+    EXPECT_TRUE(loader.m_Calls.empty()) << "a jump restarted under the menu";
+    EXPECT_FALSE(m_World.m_Fader.IsVisible());
+
+    // Continue: the same jump goes on, its briefing not shown again.
+    m_Engine->PopState();
+    ASSERT_EQ(m_Engine->m_GameModeState, m_Engine->GetCurrentState());
+    for (int i = 0; i < 20; ++i)
+        m_World.Frame(0.1f);
+    EXPECT_TRUE(loader.m_Calls.empty());
+    EXPECT_EQ(0, std::count(MenuCalls().begin(), MenuCalls().end(), "ShowMessageBox Land into the wind."));
+
+    // The menu's "Main menu" leaves the level.
+    runJump();
+    restartUnderTheMenu();
+    m_Engine->PopState();
+    m_Engine->ChangeState(m_Engine->m_MenuModeState);
+    EXPECT_EQ(m_Engine->m_MenuModeState, m_Engine->GetCurrentState());
+    EXPECT_FALSE(m_Engine->HasState(m_Engine->m_GameModeState)) << "the level stays under the main menu";
+    EXPECT_EQ(nullptr, CFakeDZLoader::ms_Last);
+
+    // A jump ended from the menu is shown, not restarted when the menu closes.
+    Jump();
+    RunFade();
+    runJump();
+    CFakeDZLoader& ended = *CFakeDZLoader::ms_Last;
+    ended.m_Calls.clear();
+    restartUnderTheMenu();
+    m_Engine->PopState();
+    CGameModeState::GetSingleton()->ShowTrajectory(false, "");
+    for (int i = 0; i < 20; ++i)
+        m_World.Frame(0.1f);
+    EXPECT_TRUE(ended.m_Calls.empty());
+    EXPECT_EQ(m_Engine->m_MenuModeState, m_Engine->GetCurrentState());
 }
 
 TEST_F(GameModeTest, FadesOfNoLengthStartTheJumpOnTheNextFrames)

@@ -3,8 +3,8 @@
 # driven by xdotool: main menu, Tutorials, Start tutorial; the briefing's
 # message boxes come one after the other in the tutorial's own order (its
 # first message is one short line, the second one of several), then the jump
-# goes on under the canopy; Escape, the jump's Main menu and Exit end the
-# program with code 0.
+# goes on under the canopy; Ctrl+R, Escape within the restart's fade, the
+# jump's Main menu and Exit end the program with code 0.
 #   tutorial.sh <run tree> <work folder> <artifact folder>
 # Keeps a picture of each box (tutorial-message-<n>.png) and the log in the
 # artifact folder. Needs a display of 1024 x 768 (xvfb-run).
@@ -34,6 +34,10 @@ rm -rf "$work"
 mkdir -p "$artifacts"
 rm -f "$artifacts"/tutorial*
 make_shipped_run_tree "$run" "$work"
+# Seconds the restart's fade takes to cover the level: Escape falls inside it
+# on a busy machine too.
+fade=6
+sed -i "s/<Fading In=\"[^\"]*\"/<Fading In=\"$fade\"/" "$work/conf/conf.xml"
 work="$(cd "$work" && pwd)"
 artifacts="$(cd "$artifacts" && pwd)"
 cd "$work/bin"
@@ -70,19 +74,30 @@ echo "heights of the messages' words: $heights"
 [ "${2:-0}" -ge 30 ] || fail "message 2: not the briefing's second, longer message (words ${2:-none} px high)"
 
 # The last box closed, the jump goes on under the canopy with its count-down;
-# after it Escape pauses the jump.
+# after it Ctrl+R, then Escape within the restart's fade, the jump menu left
+# open past it: the restart is dropped, and the menu's "Main
+# menu" leaves the level. Started under the menu, the new jump's count-down
+# and briefing came over it, and "Main menu" left the level loaded under the
+# main menu (tutorial-main-menu.png), where the next Jump crashed.
 await "Restored input mode: CanopyRide" 1 10 "the jump after the briefing"
-deadline=$(deadline_in 30)
-while [ "$(count_log "Displaying wndInGameMenu")" -lt 2 ]; do
-    [ $SECONDS -lt $deadline ] && kill -0 "$pid" 2>/dev/null || give_up "Escape in the jump: no jump menu"
-    xdotool key Escape
-    # The count-down, which logs no end, takes no Escape: pressed again a second later.
-    sleep 1
-done
+# The count-down, which logs no end, takes no key.
+key_until ctrl+r "Restarting" 30 || give_up "Ctrl+R in the jump: no 'Restarting' in the log"
+xdotool key Escape
+await "Displaying wndInGameMenu" 2 "$fade" "Escape in the restart's fade"
+await "The restart is dropped: a menu is over the jump" 1 15 "the restart's fade under the jump menu"
 capture_still "$artifacts/tutorial-jump-menu.png" 15 bright "$ingame_menu" || fail "jump menu: the screen did not settle"
 pointer_to_corner || give_up "jump menu: the program's pointer did not come to the corner"
 click_at $ingame_main_menu
 await "Displaying wndMainMenu" 2 15 "Main menu"
+capture_still "$artifacts/tutorial-main-menu.png" 15 || fail "main menu: the screen did not settle"
+expect_main_menu "$artifacts/tutorial-main-menu.png"
+expect_line $log "Done using Mod: Drop zone loader" "the level left by Main menu"
+# The jump left is the profile's first, recorded as the level went: the main
+# menu offers its jump log, the button's words white, not a disabled one's grey.
+expect_line $log "Jump 1 is added to profile default" "the jump left"
+jump_log_words=$(convert "$artifacts/tutorial-main-menu.png" -crop 90x20+466+331 +repage -colorspace Gray \
+    -threshold 85% -format "%[fx:int(mean*w*h)]" info:)
+[ "${jump_log_words:-0}" -ge 50 ] || fail "main menu: no jump log offered for the jump left (tutorial-main-menu.png)"
 pointer_to_corner || give_up "main menu: the program's pointer did not come to the corner"
 click_at $main_exit
 wait_for_exit $pid 30

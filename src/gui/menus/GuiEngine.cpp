@@ -136,6 +136,10 @@ void CGuiEngine::OnStart()
     IGUI* gui = IGUI::GetSingleton();
     gui->ConnectInputs();
     gui->ShowMouseCursor(true);
+    // The menus come back over a level left for the main menu, whose jump is
+    // recorded after the main menu was entered.
+    if (!m_States.empty() && m_States.back() == GuiStates::CMainMenuState::GetSingleton())
+        GuiStates::CMainMenuState::GetSingleton()->OfferJumpLog();
 }
 
 void CGuiEngine::OnStop()

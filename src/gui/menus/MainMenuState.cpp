@@ -34,7 +34,13 @@ void CMainMenuState::Enter()
     // Back at the main menu a tutorial sequence is over.
     if (gameMode)
         gameMode->SetCurrentTutorialName(std::string());
-    gui->SetEnabled(m_WindowName + "/btnJumpLog", !engine->GetCurrentProfile().GetJumps().empty());
+    OfferJumpLog();
+}
+
+void CMainMenuState::OfferJumpLog()
+{
+    IGUI::GetSingleton()->SetEnabled(m_WindowName + "/btnJumpLog",
+                                     !CEngine::GetSingleton()->GetCurrentProfile().GetJumps().empty());
 }
 
 void CMainMenuState::Exit()

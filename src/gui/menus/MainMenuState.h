@@ -21,6 +21,9 @@ public:
     void OnExit(const CGUIEvent& event);
     // Changes to the screen that starts a jump.
     void OnStart(const CGUIEvent& event);
+    // The jump log is offered once the profile holds a jump. A jump left for
+    // the main menu is recorded as its level goes, after the menu was entered.
+    void OfferJumpLog();
 
 private:
     CConnections m_Connections;

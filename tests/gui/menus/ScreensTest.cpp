@@ -144,6 +144,20 @@ TEST_F(ScreensTest, InGameMainMenuLeavesTheJumpForTheMainMenu)
     EXPECT_TRUE(m_Gui.m_MouseConnected) << "menu mode entered again";
 }
 
+// The profile's first jump, left from the jump's menu, is recorded as its
+// level goes, after the main menu was entered: its Jump log stayed greyed.
+TEST_F(ScreensTest, InGameMainMenuOffersTheJumpLogOfTheJumpItLeft)
+{
+    m_Game.m_OnExit = [this] {
+        m_Engine.Profile().AddJump(CJumpRecord(1, "Home Field", "1.trj", CVector::ZERO, CVector::ZERO,
+                                               xml::CNodePtr(new xml::CNode("Jump", false))));
+    };
+    PauseJump();
+    Click("wndInGameMenu/btnMainMenu");
+    ASSERT_EQ(GuiStates::CMainMenuState::GetSingleton(), CurrentScreen());
+    EXPECT_FALSE(m_Gui.IsDisabled("wndMainMenu/btnJumpLog"));
+}
+
 TEST_F(ScreensTest, InGameEditOpensTheEditorOverThePausedJump)
 {
     PauseJump();

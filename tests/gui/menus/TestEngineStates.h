@@ -90,6 +90,13 @@ public:
         if (!m_LoadFailure.empty())
             throw std::runtime_error(m_LoadFailure);
     }
+    // Runs what the test put in m_OnExit, as the game mode records a jump left in the air.
+    void Exit() override
+    {
+        CRecordingEngineState::Exit();
+        if (m_OnExit)
+            m_OnExit();
+    }
 
     const std::vector<std::string>& GetDropZoneNames() const override { return m_Names; }
     const CDropZones& GetDropZones() const override { return m_DropZones; }
@@ -158,6 +165,7 @@ public:
     }
 
     std::string m_LoadFailure;
+    std::function<void()> m_OnExit;
     std::vector<std::string> m_Names;
     CDropZones m_DropZones;
     std::vector<std::string> m_Unreadable;
