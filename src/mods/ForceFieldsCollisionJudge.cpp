@@ -17,6 +17,10 @@ namespace {
 
 const char* const kBodyMaterial = "JumperBody";
 const char* const kBoundaryMaterial = "Boundary";
+// A body slower than this, m/s, for that long, s, after touching ground no row
+// names lies there: even a full flare in a headwind descends faster.
+const float kStillSpeed = 0.5f;
+const float kStillTime = 3.0f;
 
 } // namespace
 
@@ -77,20 +81,26 @@ void CForceFieldsCollisionJudge::ReadEndType(const xml::CNodePtr& element, const
     }
 }
 
-void CForceFieldsCollisionJudge::Update(const CTiming&)
+void CForceFieldsCollisionJudge::Update(const CTiming& timing)
 {
     if (m_Result)
         return;
     const CVector bodyPos = m_Jumper.GetPhyJumper()->GetPos();
-    if (IsBelowLevelGround(bodyPos))
-        JudgeBelowGround(bodyPos);
+    if (IsBelowLevelGround(bodyPos)) {
+        JudgeLeftTheScene("Below the ground", bodyPos);
+        return;
+    }
+    // Slower than any canopy descends: the body lies on what it touched.
+    const bool still = m_Jumper.GetPhyJumper()->GetVelocity().Length() < kStillSpeed;
+    m_StillFor = m_TouchedUnjudged && still ? m_StillFor + timing.m_Elapsed : 0.0f;
+    if (m_StillFor >= kStillTime)
+        JudgeLeftTheScene("At rest on ground no contact row names", bodyPos);
 }
 
-void CForceFieldsCollisionJudge::JudgeBelowGround(const CVector& bodyPos)
+void CForceFieldsCollisionJudge::JudgeLeftTheScene(const std::string& why, const CVector& bodyPos)
 {
     const float speed = m_Jumper.GetPhyJumper()->GetVelocity().Length();
-    ILogMgr::GetSingleton()->LogMessage("Below the ground at " + ToString(bodyPos.y) + " m with Speed=" +
-                                        ToString(speed));
+    ILogMgr::GetSingleton()->LogMessage(why + " at " + ToString(bodyPos.y) + " m with Speed=" + ToString(speed));
     if (!m_BoundaryTouch) {
         // No row scores it: the jump still ends where the body is.
         ILogMgr::GetSingleton()->LogWarning(std::string("No force-field contact row names ") + kBodyMaterial +
@@ -118,8 +128,10 @@ void CForceFieldsCollisionJudge::OnCollision(const physics::IPhyCollisionEvent& 
     const CMaterialPair key(std::min(event.m_FirstMaterial, event.m_SecondMaterial),
                             std::max(event.m_FirstMaterial, event.m_SecondMaterial));
     const auto found = m_EndTypes.find(key);
-    if (found == m_EndTypes.end())
+    if (found == m_EndTypes.end()) {
+        m_TouchedUnjudged = true;
         return;
+    }
 
     const std::shared_ptr<CEndType> endType = found->second;
     m_Result = endType;

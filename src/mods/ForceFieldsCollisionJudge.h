@@ -25,7 +25,9 @@ namespace DovuvUvozeVozediza {
 // "CollisionResult" and "Score"; the functions are the user's texts and run
 // sandboxed in one Lua state of this judge. A body that gets below the
 // level's lowest ground has left the scene: it is judged at once as a touch of
-// the boundary.
+// the boundary. So is a body that lies still on ground no row names (a drop
+// zone's grass, flown in this edition by the tutorials): it would lie there
+// for good, the jump never ending.
 class CForceFieldsCollisionJudge : public ICollisionJudge
 {
 public:
@@ -69,8 +71,9 @@ private:
     void Score(const CEndType& endType, const xml::CNodePtr& function, float speed, const CVector& contact,
                const CVector& bodyPos);
 
-    // Judges the body's fall below the ground as its touch of the boundary.
-    void JudgeBelowGround(const CVector& bodyPos);
+    // Judges the body's fall below the ground, or its rest on ground no row
+    // names, as its touch of the boundary; `why` opens the log's line.
+    void JudgeLeftTheScene(const std::string& why, const CVector& bodyPos);
 
     std::map<CMaterialPair, std::shared_ptr<CEndType>> m_EndTypes;
     // The row of the body's touch of the boundary; none when the table has none.
@@ -79,6 +82,10 @@ private:
     std::string m_CollisionResult;
     float m_Score = 0.0f;
     IJudgedJumper& m_Jumper;
+    // The body has touched something no row names; since then it has lain
+    // still this long.
+    bool m_TouchedUnjudged = false;
+    float m_StillFor = 0.0f;
     std::string m_TableName;
     std::string m_Scene;
 };

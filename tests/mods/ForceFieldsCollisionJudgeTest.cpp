@@ -189,6 +189,37 @@ TEST_F(ForceFieldsJudgeTest, ABodyBelowTheLowestGroundIsJudgedAtOnceAsAMiss)
     EXPECT_EQ(1u, m_Jumper.m_Landings.size());
 }
 
+// A drop zone's grass is in no row (the tutorials fly one in this edition): a
+// body lying still on it is judged as a miss, or the jump never ended. A body
+// held still before any touch (the count-down) or moving after one is not.
+TEST_F(ForceFieldsJudgeTest, ABodyLyingStillOnGroundNoRowNamesIsJudgedAsAMiss)
+{
+    m_Judge = MakeJudge();
+    CTiming second;
+    second.m_Elapsed = 1.0f;
+    m_Jumper.m_Body->m_Velocity = CVector::ZERO;
+    for (int i = 0; i < 5; ++i)
+        m_Judge->Update(second);
+    EXPECT_EQ("", m_Judge->GetLandingType()) << "judged before any touch";
+
+    Touch("JumperBody", "Grass", CVector(0.0f, 0.0f, 0.0f));
+    m_Judge->Update(second);
+    m_Judge->Update(second);
+    m_Jumper.m_Body->m_Velocity = CVector(0.0f, -3.0f, 0.0f); // bounced off, flying on
+    m_Judge->Update(second);
+    m_Jumper.m_Body->m_Velocity = CVector(0.1f, 0.0f, 0.0f);
+    m_Judge->Update(second);
+    m_Judge->Update(second);
+    EXPECT_EQ("", m_Judge->GetLandingType()) << "judged while moving or before it lay still long enough";
+    m_Judge->Update(second);
+    EXPECT_EQ("TargetMiss End", m_Judge->GetLandingType());
+    EXPECT_EQ(1u, m_Jumper.m_Landings.size());
+    const std::vector<std::string> record = Record();
+    ASSERT_EQ(5u, record.size());
+    EXPECT_EQ("Result=Missed ", record[4]);
+    EXPECT_TRUE(m_Log.HasContaining("At rest on ground no contact row names at 6 m"));
+}
+
 TEST_F(ForceFieldsJudgeTest, FailingFunctionsAreLoggedAndTheJumpStillEnds)
 {
     const char* functions[] = {
