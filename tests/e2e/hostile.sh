@@ -22,6 +22,8 @@ fields=(
     "Endless finalizer|finalizers (__gc) are not allowed"
     "Endless finalizer of a vector|'__finalize' cannot be set"
     "Backtracking|string.find is not available"
+    "Constructor of nothing|'__init' cannot be read"
+    "Steps of ipairs|table expected, got number"
     "Huge text|string.rep: the text would be longer than"
     "Collector stopped|only \"collect\" and \"count\" are allowed"
     "Memory kept|it needs more than 16 MB of memory|in one frame"
