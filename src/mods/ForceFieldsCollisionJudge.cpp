@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <sstream>
 
 #include "core/Helpers.h"
 #include "core/ILogMgr.h"
+#include "core/XmlFile.h"
 #include "mods/JudgeRecord.h"
 #include "physics/IPhyJumper.h"
 #include "physics/IPhyMgr.h"
@@ -21,6 +23,21 @@ const char* const kBoundaryMaterial = "Boundary";
 // names lies there: even a full flare in a headwind descends faster.
 const float kStillSpeed = 0.5f;
 const float kStillTime = 3.0f;
+
+// Why the jump's record could not keep the text (a control character, bytes
+// that are not UTF-8), as its writer says; empty when it can.
+std::string WhyRecordCannotKeep(const std::string& text)
+{
+    xml::CNode item("Info", false);
+    item.SetValue(text);
+    std::ostringstream out;
+    try {
+        xml::WriteNode(out, item, "");
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return std::string();
+}
 
 } // namespace
 
@@ -181,6 +198,10 @@ CForceFieldsCollisionJudge::CScored CForceFieldsCollisionJudge::RunRowFunction(C
     script.RunScript(function);
     CScored scored;
     scored.m_Result = script.GetGlobalString("CollisionResult");
+    // Written into the profile with the jump: one it cannot hold would stop the program there.
+    const std::string unkept = WhyRecordCannotKeep(scored.m_Result);
+    if (!unkept.empty())
+        throw CException("CollisionResult is a text the jump's record cannot keep (" + unkept + ")");
     scored.m_Score = script.GetGlobalFloat("Score");
     return scored;
 }

@@ -39,7 +39,8 @@ public:
     };
     // Runs a row's function in the judge's state with the contact's globals
     // set, and reads what it leaves; throws the script's failure, or
-    // CException when the result is no text or the score no number.
+    // CException when the result is no text the jump's record can keep or
+    // the score no number.
     static CScored RunRowFunction(CScriptMgr& script, const std::string& function, float speed,
                                   const CVector& contact, const CVector& bodyPos, const CVector& target);
 

@@ -7,8 +7,9 @@
 # GameMode). Every hostile field is switched off with one log line naming it
 # and why, or with the scene's scripts once their time in a frame is spent,
 # the sound field among them; the jumper falls to the verdict
-# among the particles' trails, the jump is recorded, and SIGTERM ends the
-# program as usual. Keeps the picture of the flight (hostile-flight.png) and
+# among the particles' trails, the jump is recorded (its contact table's
+# scores leave a result with a control character, which no profile can hold:
+# refused with the score), and SIGTERM ends the program as usual. Keeps the picture of the flight (hostile-flight.png) and
 # the log (hostile.log) in the artifact folder.
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 . "$top/tests/e2e/common.sh"
@@ -22,6 +23,8 @@ fields=(
     "Endless finalizer|finalizers (__gc) are not allowed"
     "Endless finalizer of a vector|'__finalize' cannot be set"
     "Backtracking|string.find is not available"
+    "Constructor of nothing|'__init' cannot be read"
+    "Steps of ipairs|table expected, got number"
     "Huge text|string.rep: the text would be longer than"
     "Collector stopped|only \"collect\" and \"count\" are allowed"
     "Memory kept|it needs more than 16 MB of memory|in one frame"
@@ -36,6 +39,7 @@ mkdir -p "$artifacts"
 make_run_tree "$run" "$work" DovuvUvozeVozediza DovuvUvozeVozediza
 rm -f "$work/data/DovuvUvozeVozediza/"*.ForceFields
 cp "$top/tests/e2e/scenes/Hostile.ForceFields" "$work/data/DovuvUvozeVozediza/"
+sed -i 's|^\t\t</Function>|\t\t\tCollisionResult = CollisionResult .. "\\1"\n&|' "$work/conf/ffcontacts.conf"
 cd "$work/bin"
 
 ./dravonkel --StartState GameMode 2>stderr.txt &
@@ -73,6 +77,8 @@ for field in "${fields[@]}"; do
     grep -F "Wind region '$name': " $log | grep -qE -- "$(sed 's/[][().*+?^$\\{}]/\\&/g' <<<"$why")" ||
         fail "'$name': the log does not say '$why'"
 done
+grep -qF "CollisionResult is a text the jump's record cannot keep (Info: the control character 0x01" $log ||
+    fail "the score's result with a control character was not refused"
 ! grep -F "Wind region at " $log || fail "the sound field failed on its own"
 ! grep -F "Unprotected error" $log || fail "a script error outside a protected call"
 

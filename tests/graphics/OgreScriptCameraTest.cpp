@@ -149,9 +149,17 @@ TEST_F(ScriptCameraOgreTest, CameraUpdateFromAScriptIsAScriptError)
 
 // A script's values of no number reach neither the camera's nodes nor its
 // projection, where the engine aborts on them (or draws nothing from then on):
-// the camera keeps its place and view, and the frames are drawn.
+// the camera keeps its place and view, and the frames are drawn. The ground
+// it looks at is kept as test-artifacts/camera/refused-values.png.
 TEST_F(ScriptCameraOgreTest, ValuesOfNoNumberLeaveTheCameraAndTheFrame)
 {
+    COgreTestEnvironment& env = COgreTestEnvironment::Get();
+    const sds::CGfxObjPtr ground = m_Mgr->CreatePlane(8, 8, 1, 1);
+    ground->SetScale(CVector(5000, 1, 5000));
+    sds::CFourFloats green;
+    green.ParseQuaternion("0.2,0.8,0.2,1");
+    ground->SetMaterial("Dravonkel/Default", true);
+    ground->SetSubEntityColour(0, green);
     auto controller = Script(R"(
 function Initialize() Camera:SetPos(CVector(5, 20, 50)) Camera:LookAt(CVector(0, 0, 0)) end
 function Update()
@@ -159,6 +167,7 @@ function Update()
     Camera:LookAt(CVector(math.huge, 0, 0))
     Camera:SetNearClipDistance(0/0)
     Camera:SetNearClipDistance(0)
+    Camera:SetNearClipDistance(3e38)
     Camera:SetRotX(0/0)
     Camera:SetMoveScale(math.huge)
 end
@@ -177,6 +186,25 @@ end
     EXPECT_TRUE(IsFinite(Camera().GetWorldSpaceCorner(sds::ICamera::BOTTOM_LEFT_FAR)));
     EXPECT_TRUE(m_Log.HasContaining("Warning: Camera script " + m_File + ": Camera:SetPos("));
     EXPECT_FALSE(HasErrors());
+
+    // The ground fills the view below the horizon, over the sky's colour.
+    Ogre::Viewport* viewport = env.m_Window->getViewport(0);
+    viewport->setBackgroundColour(Ogre::ColourValue(0.55f, 0.7f, 0.9f));
+    env.RenderFrame();
+    const std::string artifacts = SDS_TEST_ARTIFACT_DIR "/camera";
+    boost::filesystem::create_directories(artifacts);
+    env.m_Window->writeContentsToFile(artifacts + "/refused-values.png");
+    std::vector<std::uint8_t> pixels(COgreTestEnvironment::kWidth * COgreTestEnvironment::kHeight * 4);
+    Ogre::PixelBox box(COgreTestEnvironment::kWidth, COgreTestEnvironment::kHeight, 1, Ogre::PF_BYTE_RGBA,
+                       pixels.data());
+    env.m_Window->copyContentsToMemory(Ogre::Box(0, 0, COgreTestEnvironment::kWidth, COgreTestEnvironment::kHeight),
+                                       box);
+    viewport->setBackgroundColour(Ogre::ColourValue(0, 0, 0, 1));
+    const std::uint8_t* low = &pixels[((COgreTestEnvironment::kHeight * 7 / 8) * COgreTestEnvironment::kWidth +
+                                       COgreTestEnvironment::kWidth / 2) *
+                                      4];
+    EXPECT_GT(low[1], low[0] + 40) << "the green ground below the middle";
+    EXPECT_GT(low[1], low[2] + 40) << "the green ground below the middle";
 }
 
 // The four scripts the configuration names follow a jumper coming down toward

@@ -209,6 +209,7 @@ TEST_F(ScriptCameraTest, ValuesOfNoNumberAreRefusedAndTheScriptGoesOn)
         {"Camera:SetNearClipDistance(-2)", "Camera:SetNearClipDistance(-2)"},
         {"Camera:SetNearClipDistance(0/0)", "Camera:SetNearClipDistance("},
         {"Camera:SetNearClipDistance(math.huge)", "Camera:SetNearClipDistance(inf)"},
+        {"Camera:SetNearClipDistance(3e38)", "Camera:SetNearClipDistance(3"},
         {"Camera:SetMoveScale(0/0)", "Camera:SetMoveScale("},
         {"Camera:SetMouseScale(math.huge)", "Camera:SetMouseScale(inf)"},
         {"Camera:SetAcceleration(-math.huge)", "Camera:SetAcceleration(-inf)"},

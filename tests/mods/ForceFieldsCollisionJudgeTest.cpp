@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <set>
+#include <sstream>
 
 #include "FakeJudgedJumper.h"
 #include "app/AppFixture.h"
@@ -223,10 +224,13 @@ TEST_F(ForceFieldsJudgeTest, ABodyLyingStillOnGroundNoRowNamesIsJudgedAsAMiss)
 TEST_F(ForceFieldsJudgeTest, FailingFunctionsAreLoggedAndTheJumpStillEnds)
 {
     const char* functions[] = {
-        // The result is not set, or set to no text.
+        // The result is not set, or set to no text, or to one no record can keep.
         "Score = 3",
         "CollisionResult = 5 Score = 3",
         "CollisionResult = 'x' Score = 'many'",
+        "CollisionResult = 'Hit\\1' Score = 3",
+        "CollisionResult = 'Hit \\255' Score = 3",
+        "CollisionResult = 'Hit \\239\\191\\191' Score = 3",
         "this is not Lua",
     };
     for (const char* function : functions) {
@@ -241,6 +245,9 @@ TEST_F(ForceFieldsJudgeTest, FailingFunctionsAreLoggedAndTheJumpStillEnds)
         EXPECT_EQ("", m_Judge->GetMessage()) << function;
         const std::vector<std::string> record = Record();
         EXPECT_EQ("Score=0 ", record.at(3)) << function;
+        // The jump is recorded with it.
+        std::ostringstream written;
+        EXPECT_NO_THROW(xml::WriteNode(written, *m_Judge->GetCollisionInfo(), "")) << function;
     }
 }
 

@@ -178,6 +178,16 @@ inline const std::vector<CHostileScript>& HostileScripts()
          "string.rep: the text would be longer than", false},
         {"an endless loop after the hook is taken away", "debug.sethook() while true do end", CHostileScript::IN_FORCE,
          "attempt to index global 'debug'", false},
+        // Crashes of the bindings: luabind's constructor takes any value as the
+        // object to build, and ipairs' step of a script's table read any value as one.
+        {"a constructor given no object", "CVector.__init(nil, 1, 2, 3)", CHostileScript::IN_UPDATE,
+         "'__init' cannot be read", false},
+        {"a value constructed again", "local v = CQuaternion(1, 0, 0, 0) v.__init(v, 1, 2, 3, 4)",
+         CHostileScript::IN_FORCE, "'__init' cannot be read", false},
+        {"a type constructed into another", "CTiming.__init(CVector)", CHostileScript::AT_LOAD,
+         "'__init' cannot be read", false},
+        {"the step of ipairs given a number", "local step = ipairs(setmetatable({}, {})) step(5, 0)",
+         CHostileScript::IN_UPDATE, "table expected, got number", false},
     };
     return scripts;
 }

@@ -212,6 +212,8 @@ int Pairs(lua_State* state)
 
 int IpairsStep(lua_State* state)
 {
+    // The step is the script's to call with anything: only a table may be read raw.
+    luaL_checktype(state, 1, LUA_TTABLE);
     const lua_Integer i = luaL_checkinteger(state, 2) + 1;
     lua_pushinteger(state, i);
     lua_rawgeti(state, 1, static_cast<int>(i));

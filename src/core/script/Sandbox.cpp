@@ -6,6 +6,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "core/script/Metatables.h"
@@ -158,6 +159,37 @@ int GuardedNewIndex(lua_State* state)
     return 0;
 }
 
+// __index of the bound types and of their values, luabind's lookup the
+// upvalue: no "__init", the constructor, which takes any value at all as the
+// object to build and writes into it (nil crashed the program). Calling the
+// type, as CVector(1, 2, 3), still constructs: luabind finds "__init" itself.
+int GuardedIndex(lua_State* state)
+{
+    if (lua_type(state, 2) == LUA_TSTRING && std::strcmp(lua_tostring(state, 2), "__init") == 0)
+        return luaL_error(state, "'__init' cannot be read from CVector, CQuaternion, CTiming or their values; "
+                                 "call the type to make a value, as CVector(1, 2, 3)");
+    // Called straight, a lookup costs no second call for the hook to count.
+    return lua_tocfunction(state, lua_upvalueindex(1))(state);
+}
+
+// Puts the guard before the __index of the metatable on the stack's top.
+void GuardIndex(lua_State* state)
+{
+    lua_pushliteral(state, "__index");
+    lua_rawget(state, -2);
+    if (lua_tocfunction(state, -1) == &GuardedIndex) {
+        lua_pop(state, 1);
+        return;
+    }
+    // The guard runs the lookup in its own frame: one with upvalues would read the guard's.
+    if (!lua_iscfunction(state, -1) || lua_getupvalue(state, -1, 1))
+        luaL_error(state, "the bound types' __index is not a C function without upvalues");
+    lua_pushcclosure(state, &GuardedIndex, 1);
+    lua_pushliteral(state, "__index");
+    lua_insert(state, -2);
+    lua_rawset(state, -3);
+}
+
 // Puts the guard before the __newindex of the metatable on the stack's top.
 void GuardNewIndex(lua_State* state)
 {
@@ -266,10 +298,12 @@ void CloseLibraries(lua_State* state)
     // One metatable serves every bound type, another all their values.
     PushLibrary(state, "CVector");
     lua_getmetatable(state, -1);
+    GuardIndex(state);
     GuardNewIndex(state);
     lua_pop(state, 1);
     lua_getfield(state, -1, "ZERO");
     lua_getmetatable(state, -1);
+    GuardIndex(state);
     GuardNewIndex(state);
     lua_pop(state, 3);
 

@@ -74,8 +74,9 @@ private:
 //   "setmetatable" refuses "__gc" and "__mode" ("getmetatable" gives back
 //   the script's own table, and nothing of a bound value's); no classes of
 //   Lua ("class"); no "__"-names set on the bound types and their values
-//   (their finalizer calls "__finalize"). The table of globals keeps no
-//   metatable.
+//   (their finalizer calls "__finalize"), and their constructor "__init" not
+//   read (it builds into any value it is given). The table of globals keeps
+//   no metatable.
 // - No more than kUserMemoryLimit of memory, and no more than a shared limit
 //   given to several states together; no table of more than kMostTableKeys
 //   keys besides its list. The time spent mapping new memory, and the

@@ -10,6 +10,7 @@ extern "C" {
 #include <luabind/luabind.hpp>
 
 #include "core/Helpers.h"
+#include "core/ScenePosition.h"
 #include "graphics/ICamera.h"
 #include "graphics/ICameraMotionController.h"
 
@@ -121,9 +122,12 @@ void LookAt(ICamera& camera, const CVector& point, lua_State* state)
 void SetNearClipDistance(ICamera& camera, float distance, lua_State* state)
 {
     // The engine refuses 0 and less with an exception; a NaN or an infinity
-    // it takes, and draws nothing from then on.
-    if (Take(state, std::isfinite(distance) && distance > 0.0f, Call("SetNearClipDistance", ToString(distance)),
-             "the distance must be a finite number above 0"))
+    // it takes, and so a distance whose projection overflows a float (3e38):
+    // it draws nothing from then on, in every mode. No scene reaches farther
+    // than its places may lie.
+    const bool valid = std::isfinite(distance) && distance > 0.0f && distance <= MAX_SCENE_COORDINATE;
+    if (Take(state, valid, Call("SetNearClipDistance", ToString(distance)),
+             "the distance must be a number above 0 and at most 1000000 m"))
         camera.SetNearClipDistance(distance);
 }
 

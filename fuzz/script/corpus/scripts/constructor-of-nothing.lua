@@ -1,0 +1,1 @@
+CVector.__init(nil, 1, 2, 3)

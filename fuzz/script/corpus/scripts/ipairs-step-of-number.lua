@@ -1,0 +1,1 @@
+local step = ipairs(setmetatable({}, {})) step(5, 0)
