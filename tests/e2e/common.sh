@@ -553,6 +553,27 @@ expect_hand_controls() { # <picture> <rear|front|brakes> <what>
     done
 }
 
+# Whether the words of the control shown for each hand lie within its blue
+# panel: the longest, "RIGHT FRONT RISERS", ran past a narrower panel's ends.
+expect_control_words_inside() { # <picture> <rear|front|brakes> <what>
+    local row top half band words panel
+    for row in $control_rows; do
+        [ "${row%%:*}" = "$2" ] && top=$((${row#*:} - 6))
+    done
+    for half in 0 512; do
+        band="512x27+$half+$top"
+        words=$(convert "$1" -crop "$band" +repage -fx "(r > 0.85 && g > 0.85 && b > 0.85) ? 1 : 0" \
+            -trim -format "%X %w" info: 2>/dev/null)
+        panel=$(convert "$1" -crop "$band" +repage -fx "(b > 0.45 && b > r + 0.25 && b > g + 0.12) ? 1 : 0" \
+            -trim -format "%X %w" info: 2>/dev/null)
+        # shellcheck disable=SC2086
+        awk -v w="$words" -v p="$panel" 'BEGIN {
+            split(w, a, " "); split(p, b, " ")
+            exit !(a[2] > 20 && a[1] + 0 >= b[1] + 0 && a[1] + a[2] <= b[1] + b[2])
+        }' || fail "$3: the $2 control's words (x, width: ${words:-none}) run past their panel (${panel:-none}) at x $half"
+    done
+}
+
 # Pictures of the level: how much of a picture is of a kind, the instruments
 # at the bottom and on the right left out. The share of near-black pixels (the
 # world's edge shows black), of grass and crops (green over red and blue),

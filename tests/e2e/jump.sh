@@ -187,6 +187,7 @@ if [ -n "${controls_landed:-}" ]; then
     echo "The jump landed before the display showed the hands' controls: not checked" >&2
 else
     expect_hand_controls "$hud/canopy-controls$suffix.png" $held "canopy flight"
+    expect_control_words_inside "$hud/canopy-controls$suffix.png" $held "canopy flight"
 fi
 expect_level_view "$artifacts/canopy-flight.png" "record: canopy flight"
 expect_jumper "$artifacts/canopy-flight.png" "record: canopy flight"
