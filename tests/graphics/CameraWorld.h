@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,25 @@ protected:
     // The rendering camera the level camera moves.
     Ogre::Camera* Eye() const { return COgreTestEnvironment::Get().m_Camera; }
     Ogre::SceneManager* Scene() const { return COgreTestEnvironment::Get().m_Level; }
+
+    // A sun from high behind the viewer's left, so that the pictures' boxes show their sides.
+    void AddSun(const std::string& name)
+    {
+        Ogre::Light* sun = Scene()->createLight(name);
+        sun->setType(Ogre::Light::LT_DIRECTIONAL);
+        Ogre::SceneNode* sunNode = Scene()->getRootSceneNode()->createChildSceneNode();
+        sunNode->setDirection(Ogre::Vector3(-0.4f, -1.0f, -0.6f).normalisedCopy(), Ogre::Node::TS_WORLD);
+        sunNode->attachObject(sun);
+    }
+
+    // Paints the object plain "r,g,b", lit.
+    static void Colour(const sds::CGfxObjPtr& object, const char* rgb)
+    {
+        sds::CFourFloats value;
+        value.ParseQuaternion(std::string(rgb) + ",1");
+        object->SetMaterial("Dravonkel/Default", true);
+        object->SetSubEntityColour(0, value);
+    }
 
     CCapturingLogMgr m_Log;
     CFakeApplication m_App;

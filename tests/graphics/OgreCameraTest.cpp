@@ -324,21 +324,11 @@ TEST_F(CameraTest, OrbitStopsAtStraightUpAndDown)
 TEST_F(CameraTest, CamerasStayOverTheGroundBesideAJumperLyingOnIt)
 {
     COgreTestEnvironment& env = COgreTestEnvironment::Get();
-    Ogre::Light* sun = Scene()->createLight("CrashSun");
-    sun->setType(Ogre::Light::LT_DIRECTIONAL);
-    Ogre::SceneNode* sunNode = Scene()->getRootSceneNode()->createChildSceneNode();
-    sunNode->setDirection(Ogre::Vector3(-0.4f, -1.0f, -0.6f).normalisedCopy(), Ogre::Node::TS_WORLD);
-    sunNode->attachObject(sun);
-    auto colour = [](const sds::CGfxObjPtr& object, const char* rgb) {
-        sds::CFourFloats value;
-        value.ParseQuaternion(std::string(rgb) + ",1");
-        object->SetMaterial("Dravonkel/Default", true);
-        object->SetSubEntityColour(0, value);
-    };
+    AddSun("CrashSun");
     m_Mgr->SetTerrainRayTest(std::make_shared<CFlatGround>(0.0f));
     const sds::CGfxObjPtr ground = m_Mgr->CreatePlane(8, 8, 1, 1);
     ground->SetScale(CVector(5000, 1, 5000));
-    colour(ground, "0.35,0.55,0.25");
+    Colour(ground, "0.35,0.55,0.25");
     // Face down (belly +x, head +y in his own axes): the eyes look at the ground.
     const CVector eyes(0, -0.08f, 0);
     const sds::CGfxObjPtr jumper = m_Mgr->CreateBox(CVector(0.3f, 1.8f, 0.6f));
@@ -346,7 +336,7 @@ TEST_F(CameraTest, CamerasStayOverTheGroundBesideAJumperLyingOnIt)
     sds::CQuaternion faceDown;
     faceDown.FromAngleAxis(-Ogre::Math::HALF_PI, CVector(0, 0, 1));
     jumper->SetOrientation(faceDown);
-    colour(jumper, "0.9,0.2,0.1");
+    Colour(jumper, "0.9,0.2,0.1");
     m_Mgr->GetRootObject()->UpdateTransform();
 
     sds::ICamera& camera = Camera();
@@ -384,8 +374,9 @@ TEST_F(CameraTest, CamerasStayOverTheGroundBesideAJumperLyingOnIt)
         for (int frame = 0; frame < 3; ++frame)
             Step(0.05f);
         EXPECT_GE(camera.GetPos().y, 1.0f - 1e-3f) << sds::VectorToString(camera.GetPos());
-        if (mode != ev::camera_3dperspective)
+        if (mode != ev::camera_3dperspective) {
             EXPECT_GT(camera.GetDir().Dot(Normalised(eyes - camera.GetPos())), 0.999f);
+        }
         EXPECT_GT(drawnBelow(name), 0.99f);
     }
 

@@ -156,10 +156,7 @@ TEST_F(ScriptCameraOgreTest, ValuesOfNoNumberLeaveTheCameraAndTheFrame)
     COgreTestEnvironment& env = COgreTestEnvironment::Get();
     const sds::CGfxObjPtr ground = m_Mgr->CreatePlane(8, 8, 1, 1);
     ground->SetScale(CVector(5000, 1, 5000));
-    sds::CFourFloats green;
-    green.ParseQuaternion("0.2,0.8,0.2,1");
-    ground->SetMaterial("Dravonkel/Default", true);
-    ground->SetSubEntityColour(0, green);
+    Colour(ground, "0.2,0.8,0.2");
     auto controller = Script(R"(
 function Initialize() Camera:SetPos(CVector(5, 20, 50)) Camera:LookAt(CVector(0, 0, 0)) end
 function Update()
@@ -275,25 +272,15 @@ TEST_F(ScriptCameraOgreTest, ShippedScriptsStayOverAHillHigherThanTheTarget)
 TEST_F(ScriptCameraOgreTest, ChaseCameraKeepsTheJumperInTheMiddle)
 {
     COgreTestEnvironment& env = COgreTestEnvironment::Get();
-    Ogre::Light* sun = Scene()->createLight("ChaseSun");
-    sun->setType(Ogre::Light::LT_DIRECTIONAL);
-    Ogre::SceneNode* sunNode = Scene()->getRootSceneNode()->createChildSceneNode();
-    sunNode->setDirection(Ogre::Vector3(-0.4f, -1.0f, -0.6f).normalisedCopy(), Ogre::Node::TS_WORLD);
-    sunNode->attachObject(sun);
-    auto colour = [](const sds::CGfxObjPtr& object, const char* rgb) {
-        sds::CFourFloats value;
-        value.ParseQuaternion(std::string(rgb) + ",1");
-        object->SetMaterial("Dravonkel/Default", true);
-        object->SetSubEntityColour(0, value);
-    };
+    AddSun("ChaseSun");
     const sds::CGfxObjPtr ground = m_Mgr->CreatePlane(8, 8, 1, 1);
     ground->SetScale(CVector(5000, 1, 5000));
-    colour(ground, "0.35,0.55,0.25");
+    Colour(ground, "0.35,0.55,0.25");
     const sds::CGfxObjPtr target = m_Mgr->CreateSphere(3.0f);
     target->SetPos(CVector(0, 0, 0));
-    colour(target, "0.95,0.85,0.1");
+    Colour(target, "0.95,0.85,0.1");
     const sds::CGfxObjPtr jumper = m_Mgr->CreateBox(CVector(1, 1.8f, 1));
-    colour(jumper, "0.9,0.2,0.1");
+    Colour(jumper, "0.9,0.2,0.1");
 
     m_Positions->m_Target = CVector(0, 0, 0);
     CVector position(-150, 80, 200);
