@@ -476,6 +476,25 @@ make_shipped_run_tree() { # <run tree> <folder>
     ln -s "$1/bin/dravonkel" "$2/bin/dravonkel"
 }
 
+# A script's start over: the shipped run tree made afresh in $work and an
+# empty artifact folder, both paths made absolute. Sound goes to OpenAL's
+# null output where the machine has no card.
+start_over_in_shipped_run_tree() {
+    [ -e /dev/snd ] || export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
+    rm -rf "$work" "$artifacts"
+    mkdir -p "$artifacts"
+    make_shipped_run_tree "$run" "$work"
+    work="$(cd "$work" && pwd)"
+    artifacts="$(cd "$artifacts" && pwd)"
+}
+
+# The program's log, as the name given, and the profiles, kept in the
+# artifact folder; called from the run tree's bin/.
+keep_log_and_profiles() { # <log's name>
+    [ -e $log ] && cp $log "$artifacts/$1"
+    [ -d ../profiles ] && cp -r ../profiles "$artifacts/profiles"
+}
+
 # A run tree of its own for an edition: a fresh conf/ with the edition set,
 # the built data/ linked entry by entry, except the folders named, which are
 # copied, so that files the program writes there stay in the work folder.

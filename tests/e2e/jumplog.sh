@@ -29,16 +29,10 @@ keep_failed() {
 }
 
 keep_run() {
-    [ -e $log ] && cp $log "$artifacts/jumplog.log"
-    [ -d ../profiles ] && cp -r ../profiles "$artifacts/profiles"
+    keep_log_and_profiles jumplog.log
 }
 
-[ -e /dev/snd ] || export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
-rm -rf "$work" "$artifacts"
-mkdir -p "$artifacts"
-make_shipped_run_tree "$run" "$work"
-work="$(cd "$work" && pwd)"
-artifacts="$(cd "$artifacts" && pwd)"
+start_over_in_shipped_run_tree
 cd "$work/bin"
 
 ./dravonkel --StartState GameMode 2>>stderr.txt &

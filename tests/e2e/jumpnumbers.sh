@@ -20,16 +20,10 @@ keep_failed() {
 }
 
 keep_run() {
-    [ -e $log ] && cp $log "$artifacts/jumpnumbers.log"
-    [ -d ../profiles ] && cp -r ../profiles "$artifacts/profiles"
+    keep_log_and_profiles jumpnumbers.log
 }
 
-[ -e /dev/snd ] || export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
-rm -rf "$work" "$artifacts"
-mkdir -p "$artifacts"
-make_shipped_run_tree "$run" "$work"
-work="$(cd "$work" && pwd)"
-artifacts="$(cd "$artifacts" && pwd)"
+start_over_in_shipped_run_tree
 cd "$work/bin"
 
 # Two jumps of number 3, each with a path of its own.

@@ -19,16 +19,11 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 run="$(cd "$run" && pwd)"
 
 keep_failed() {
-    [ -e $log ] && cp $log "$artifacts/play.log"
-    [ -d ../profiles ] && cp -r ../profiles "$artifacts/profiles"
+    keep_log_and_profiles play.log
 }
 
-[ -e /dev/snd ] || export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
-rm -rf "$work" "$artifacts"
-mkdir -p "$artifacts"
-make_shipped_run_tree "$run" "$work"
+start_over_in_shipped_run_tree
 sed -i 's/<Fading In="[^"]*"/<Fading In="12"/' "$work/conf/conf.xml"
-artifacts="$(cd "$artifacts" && pwd)"
 cd "$work/bin"
 
 ./dravonkel --StartState GameMode 2>>stderr.txt &

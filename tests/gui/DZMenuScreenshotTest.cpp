@@ -30,11 +30,17 @@ using namespace sds;
 
 namespace {
 
+// The game mode with the shipped default drop zone to choose.
+void WithHomeField(CMenuScreen& screen)
+{
+    screen.WithGameMode();
+    screen.m_Game.Add(xml::LoadXmlFile(SDS_RUN_DIR "/data/Skorvel/HomeField.dz"));
+}
+
 TEST(DZMenuScreenshot, ShowsTheDefaultDropZoneAndTheFirstPresetWithItsDescription)
 {
     CMenuScreen screen(LoadDefaultConfig());
-    screen.WithGameMode();
-    screen.m_Game.Add(xml::LoadXmlFile(SDS_RUN_DIR "/data/Skorvel/HomeField.dz"));
+    WithHomeField(screen);
 
     screen.Open();
     screen.m_Window.Render();
@@ -86,8 +92,7 @@ TEST(DZMenuScreenshot, ShowsTheDefaultDropZoneAndTheFirstPresetWithItsDescriptio
 TEST(DZMenuScreenshot, APresetNamedInJapaneseIsListedWithItsLetters)
 {
     CMenuScreen screen(LoadDefaultConfig());
-    screen.WithGameMode();
-    screen.m_Game.Add(xml::LoadXmlFile(SDS_RUN_DIR "/data/Skorvel/HomeField.dz"));
+    WithHomeField(screen);
     const std::string name = "\xe9\x99\x8d\xe4\xb8\x8b\xe7\xb7\xb4\xe7\xbf\x92"; // "descent practice"
     const xml::CNodePtr file = xml::LoadXmlFile(screen.m_Services.PresetsFile());
     const xml::CNodePtr presets = file->GetChild("Presets");
@@ -129,8 +134,7 @@ TEST(DZMenuScreenshot, APresetNamedInJapaneseIsListedWithItsLetters)
 TEST(DZMenuScreenshot, AMinusTypedIntoAJumpSettingIsLeftOut)
 {
     CMenuScreen screen(LoadDefaultConfig());
-    screen.WithGameMode();
-    screen.m_Game.Add(xml::LoadXmlFile(SDS_RUN_DIR "/data/Skorvel/HomeField.dz"));
+    WithHomeField(screen);
     screen.Open();
     GuiStates::GoToDZSelection(*screen.m_GuiEngine);
     screen.m_Gui->SelectTab("wndDropZone/tcSections", "wndDropZone/tcSections/tabSettings");
@@ -163,8 +167,7 @@ TEST(DZMenuScreenshot, AMinusTypedIntoAJumpSettingIsLeftOut)
 TEST(DZMenuScreenshot, APresetNameTypedWithBlanksAroundItIsListedOnce)
 {
     CMenuScreen screen(LoadDefaultConfig());
-    screen.WithGameMode();
-    screen.m_Game.Add(xml::LoadXmlFile(SDS_RUN_DIR "/data/Skorvel/HomeField.dz"));
+    WithHomeField(screen);
     screen.Open();
     GuiStates::GoToDZSelection(*screen.m_GuiEngine);
     const CEGUI::Rectf list = screen.m_Windows.Get("wndDropZone/lbPresets").getUnclippedInnerRect().get();
