@@ -598,22 +598,38 @@ expect_control_words_inside() { # <picture> <rear|front|brakes> <what>
 # world's edge shows black), of grass and crops (green over red and blue),
 # and the number of pixels of the jumper's blue suit.
 # The digital altimeter's panel at the lower left is dark by design: left out.
-share_black() { # <picture>
-    convert "$1" -alpha off -fill white -draw "rectangle 20,538 224,744" \
-        -fx '(r < 0.06 && g < 0.06 && b < 0.06) ? 1 : 0' -format '%[fx:mean]' info:
+# Worked channel by channel: -fx takes seconds a picture, and a busy machine
+# checked a held key's view twice in a minute. After -separate, images 0, 1
+# and 2 are red, green and blue; "A - B > 0" is A, then B, composed
+# minus_src (or B, then A, composed minus_dst: -evaluate works on every image
+# of its list) and thresholded at 0. Each condition is a mask of its own, met
+# where all masks are (their minimum).
+share_black() { # <picture>: r, g and b under 0.06
+    convert "$1" -alpha off -fill white -draw "rectangle 20,538 224,744" -separate \
+        -evaluate-sequence max -threshold 6% -negate -format '%[fx:mean]' info:
 }
-share_ground() { # <picture>
-    convert "$1" -alpha off -fx '(g > r && g > b && g > 0.25) ? 1 : 0' -format '%[fx:mean]' info:
+share_ground() { # <picture>: g over r, over b and over 0.25
+    convert "$1" -alpha off -separate \
+        \( -clone 1 -clone 0 -compose minus_src -composite -threshold 0 \) \
+        \( -clone 1 -clone 2 -compose minus_src -composite -threshold 0 \) \
+        \( -clone 1 -threshold 25% \) -delete 0-2 -evaluate-sequence min -format '%[fx:mean]' info:
 }
-jumper_pixels() { # <picture>
-    convert "$1" -alpha off -fill black -draw "rectangle 945,420 1023,767" -draw "rectangle 0,680 1023,767" \
-        -fx '(b > 0.25 && r < 0.2 * b && g < 0.5 * b) ? 1 : 0' -format '%[fx:int(mean * w * h)]' info:
+jumper_pixels() { # <picture>: b over 0.25, r under 0.2 b, g under 0.5 b
+    convert "$1" -alpha off -fill black -draw "rectangle 945,420 1023,767" -draw "rectangle 0,680 1023,767" -separate \
+        \( -clone 2 -threshold 25% \) \
+        \( -clone 2 -evaluate multiply 0.2 -clone 0 -compose minus_src -composite -threshold 0 \) \
+        \( -clone 2 -evaluate multiply 0.5 -clone 1 -compose minus_src -composite -threshold 0 \) \
+        -delete 0-2 -evaluate-sequence min -format '%[fx:int(mean * w * h)]' info:
 }
 # The share of the canopy's fabric (its red and yellow cells), the instruments
 # left out as for the suit.
-share_canopy() { # <picture>
-    convert "$1" -alpha off -fill black -draw "rectangle 945,420 1023,767" -draw "rectangle 0,680 1023,767" \
-        -fx '(r > 0.5 && b < 0.3 * r && (g < 0.35 * r || g > 0.6 * r)) ? 1 : 0' -format '%[fx:mean]' info:
+share_canopy() { # <picture>: r over 0.5, b under 0.3 r, g under 0.35 r or over 0.6 r
+    convert "$1" -alpha off -fill black -draw "rectangle 945,420 1023,767" -draw "rectangle 0,680 1023,767" -separate \
+        \( -clone 0 -threshold 50% \) \
+        \( -clone 0 -evaluate multiply 0.3 -clone 2 -compose minus_src -composite -threshold 0 \) \
+        \( -clone 0 -evaluate multiply 0.35 -clone 1 -compose minus_src -composite -threshold 0 \) \
+        \( -clone 0 -evaluate multiply 0.6 -clone 1 -compose minus_dst -composite -threshold 0 \) \
+        -delete 0-2 \( -clone 2,3 -evaluate-sequence max \) -delete 2,3 -evaluate-sequence min -format '%[fx:mean]' info:
 }
 # A view of the level from the air, not of the world's edge: ground in the
 # lower part at least, and no black band where the terrain ends.

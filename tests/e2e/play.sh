@@ -10,6 +10,8 @@
 # - In the next jump, paused, the orbiting camera (2) zoomed out to the
 #   level's limits and back in, right Shift held: the view must come back
 #   from the haze at the limits (orbit-at-limits.png, orbit-zoomed-in.png).
+#   Each key is held until its view shows: a busy machine draws few frames,
+#   and the speed-up grows by the frame.
 #   Once out there it stood still for good, whatever the keys.
 #   play.sh <run tree> <work folder> <artifact folder>
 # Keeps its pictures, the log and the profile in the artifact folder.
@@ -17,6 +19,23 @@
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 . "$top/tests/e2e/common.sh"
 run="$(cd "$run" && pwd)"
+
+# How many pixels of a view's lower band differ from the view at the limits:
+# haze there, another view nearly all over once back in the level, and haze
+# over a third of the band and more on the way in.
+changed_from_the_limits() { # <picture>
+    local moved
+    moved=$(compare -metric AE -fuzz 10% "$artifacts/orbit-at-limits.png[1024x300+0+400]" "$1[1024x300+0+400]" null: 2>&1)
+    [[ "$moved" =~ ^[0-9]+$ ]] && echo "$moved"
+}
+haze_gone() { # <picture>
+    local moved
+    moved=$(changed_from_the_limits "$1")
+    [ "${moved:-0}" -gt 240000 ]
+}
+let_go_once_haze_gone() { # <picture>
+    haze_gone "$1" && xdotool keyup KP_8
+}
 
 keep_failed() {
     keep_log_and_profiles play.log
@@ -60,21 +79,36 @@ await "New input mode: CanopyRide" $((jumpers + 1)) 60 "the second jump"
 key_until ctrl+p "Paused" 60 || give_up "Ctrl+P: no 'Paused' in the log"
 xdotool key 2
 await "Camera around." 1 5 "the orbiting camera"
+# Held out until the view stands still, a second apart: the camera is at the
+# limits, which refuse the next step out.
 xdotool keydown Shift_R keydown KP_2
-sleep 8
+sleep 4
+deadline=$(deadline_in 90)
+import -window root "$work/before-limits.png"
+while :; do
+    sleep 1
+    import -window root "$artifacts/orbit-at-limits.png"
+    captures_alike "$work/before-limits.png[1024x300+0+400]" "$artifacts/orbit-at-limits.png[1024x300+0+400]" && break
+    [ $SECONDS -lt $deadline ] && ! program_gone || give_up "the orbiting camera never came to the level's limits"
+    cp "$artifacts/orbit-at-limits.png" "$work/before-limits.png"
+done
 xdotool keyup KP_2
-sleep 0.5
-import -window root "$artifacts/orbit-at-limits.png"
+# A frame with no move key held sets the speed-up back to none.
+sleep 1
+# Held in until the haze is gone, let go at once. The zoom speeds up by the
+# frame and the level goes by in a second: it often stops at the jumper,
+# at times inside him, so it backs off a second's zoom before the picture.
 xdotool keydown KP_8
-sleep 5
-xdotool keyup KP_8 keyup Shift_R
+capture_showing "$work/haze-gone.png" 90 "" 0 let_go_once_haze_gone
+xdotool keyup KP_8
+sleep 1
+xdotool keydown KP_2
+sleep 1
+xdotool keyup KP_2 keyup Shift_R
 sleep 0.5
 import -window root "$artifacts/orbit-zoomed-in.png"
-# The lower half, haze at the limits, is another view once zoomed in.
-moved=$(compare -metric AE -fuzz 10% "$artifacts/orbit-at-limits.png[1024x300+0+400]" \
-    "$artifacts/orbit-zoomed-in.png[1024x300+0+400]" null: 2>&1)
-[[ "$moved" =~ ^[0-9]+$ ]] && [ "$moved" -gt 30000 ] ||
-    fail "the orbiting camera stood still at the level's limits (${moved:-no} pixels of its view changed)"
+haze_gone "$artifacts/orbit-zoomed-in.png" ||
+    fail "the orbiting camera did not come back from the level's limits ($(changed_from_the_limits "$artifacts/orbit-zoomed-in.png") of 307200 pixels of its view changed)"
 expect_level_view "$artifacts/orbit-zoomed-in.png" "zoomed in"
 xdotool key ctrl+p
 await "Resumed" 1 5 "Ctrl+P again"
