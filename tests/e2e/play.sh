@@ -80,7 +80,8 @@ key_until ctrl+p "Paused" 60 || give_up "Ctrl+P: no 'Paused' in the log"
 xdotool key 2
 await "Camera around." 1 5 "the orbiting camera"
 # Held out until the view stands still, a second apart: the camera is at the
-# limits, which refuse the next step out.
+# limits, which refuse the next step out. Not capture_still: its captures a
+# fifth of a second apart can fall within one frame of a busy machine.
 xdotool keydown Shift_R keydown KP_2
 sleep 4
 deadline=$(deadline_in 90)
