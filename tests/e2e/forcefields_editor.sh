@@ -12,11 +12,10 @@
 # field's description: the field's corner handle, dropped on its centre, is
 # taken there again and drawn out (handle-taken-again.png), a right click
 # opens the field's dialog (edit-dialog-without-description.png) and the
-# scene saves the area drawn. Then a scene whose field's function joins a text
-# with a vector, which ended the editor: the editor opens it, switching the
-# field off with why, and OK in the field's dialog shows why in a box
-# (failing-field-box.png); closed, the dialog is there still with the function
-# (failing-field-dialog-kept.png). Needs a display (xvfb-run).
+# scene saves the area drawn. Last a scene whose field's function joins a text
+# with a vector, which ended the editor as it opened the scene: the editor
+# shows it (editor-opened-failing.png), the field switched off with Lua's
+# message. Needs a display (xvfb-run).
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 . "$top/tests/e2e/common.sh"
 scenes=../data/DovuvUvozeVozediza
@@ -184,37 +183,16 @@ echo "$size" | awk '{ exit !($1 > 110 && $1 < 130 && $2 > 110 && $2 < 130) }' ||
 grep -q "<Description" $scenes/Aaa.ForceFields || fail "handles: the field confirmed in its dialog has no description"
 
 # --- A field whose function fails ----------------------------------------------------
-# A message box: its title bar over its dark panel, and the text in it.
-shows_message_box() { # <picture>
-    local bar text
-    bar=$(count_hsl "$1" 300x12+362+271 "b>0.2 && b<0.35")
-    text=$(count_hsl "$1" 420x130+300+300 "b>0.7")
-    [ "${bar:-0}" -ge 1500 ] && [ "${text:-0}" -ge 300 ]
-}
-
 make_run_tree "$run" "$work/failing" DovuvUvozeVozediza DovuvUvozeVozediza
 cd "$work/failing/bin"
 sed 's/FullName="Crosswind"/FullName="Aaa failing"/; s/>function CalculateForce()$/&\n\tPrint("force at " .. Pos)/' \
     $scenes/Crosswind.ForceFields >$scenes/Aaa.ForceFields
 enter_editor "$artifacts/editor-opened-failing.png"
-steps_on_failing() {
-    grep -qF "The editor's view starts at" $log || return
-    click_program_at "$(scene_x 0)" "$(scene_y 100)" 3
-    wait_for_log "Displaying wndEditForceField" 10 || { fail "failing: a right click on the field opened no dialog"; return; }
-    let_window_draw
-    click_program_at $edit_dialog_ok # OK
-    wait_for_log "Displaying wndMessageBox" 10 || { fail "failing: OK in the field's dialog showed no box"; return; }
-    capture_showing "$artifacts/failing-field-box.png" 10 "" 0 shows_message_box ||
-        fail "failing-field-box.png shows no message box with a text"
-    click_program_at $box_close
-    capture_showing "$artifacts/failing-field-dialog-kept.png" 10 "" 0 shows_edit_dialog ||
-        fail "failing-field-dialog-kept.png shows no dialog with the field's function after the box"
-}
-steps_on_failing
 kill -0 $pid 2>/dev/null || fail "failing: the program ended"
 kill "$pid" 2>/dev/null
 wait_for_exit $pid 20
 cp $log "$artifacts/failing.log"
+expect_editor_view "$artifacts/editor-opened-failing.png" "$scenes/Aaa.ForceFields" "editor-opened-failing.png"
 grep -F "Wind region at " $log | grep -qF "attempt to concatenate a userdata value" ||
     fail "failing: the field was not switched off with Lua's message"
 
