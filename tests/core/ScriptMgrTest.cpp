@@ -598,8 +598,7 @@ std::string PlainLua(const std::string& text)
 // Operators answer as Lua 5.2's own do, with its messages at the script's
 // line: a handler from either operand; a bound value on either side (whose
 // type's dispatch aborted the program when a value of another type came
-// first); errors raised in handlers at level 2, through any metatable (but
-// for a table's handler called for it with a bound value on the other side).
+// first); errors raised in handlers at level 2, through any metatable.
 TEST_F(ScriptMgrTest, OperatorsAnswerAsLuasOwn)
 {
     // One chunk for each case, its handlers on lines of their own above it.
@@ -634,7 +633,8 @@ TEST_F(ScriptMgrTest, OperatorsAnswerAsLuasOwn)
         "CVector(1, 2, 3) <= 1", "3 % CVector(1, 2, 3)", "2 ^ CQuaternion(1, 0, 0, 0)", "1 .. CTiming()", "-CTiming()",
         "#CTiming()", "(CTiming())()", "CTiming() < CTiming()", "CTiming() == CTiming()",
         "CVector(1, 2, 3) == CQuaternion(1, 0, 0, 0)", "CTiming() .. cat", "CTiming() + cat", "obj < CTiming()",
-        "CTiming() < obj", "CTiming() <= lt"};
+        "CTiming() < obj", "CTiming() <= lt", "CTiming() + strict", "CTiming() <= strict",
+        "strict <= setmetatable({}, {})"};
     CScriptMgr user("dofile");
     for (const char* expression : expressions) {
         const std::string text = "result_ = (function()\n" + objects + "local ok, r = pcall(function() return " +

@@ -11,9 +11,7 @@ namespace sandbox {
 // not one of its values ("x" .. v, 1 < v); its messages are its own. These
 // answer as Lua 5.2 does for any value: the handler of either operand (the
 // type's operator, or a table's), else Lua's message raised at the script's
-// line. They are in C for their cost, one call as luabind's dispatch; so a
-// table's handler called with a bound value on the other side that raises an
-// error at level 2 names no line.
+// line. They are in C for their cost, one call as luabind's dispatch.
 
 // Puts them in the bound values' metatable on the stack's top.
 void GuardOperators(lua_State* state);

@@ -15,10 +15,12 @@ namespace sandbox {
 namespace {
 
 // In a guard, the key of the guarded table's own metatable (false: none); in
-// the registry, those of the guards' events by name and of the shared guard.
+// the registry, those of the guards' events by name, of the shared guard and
+// of the events' relay of a handler's call.
 const char kGuarded = 0;
 const char kEvents = 0;
 const char kSharedGuard = 0;
+const char kRelay = 0;
 
 const char* const kWeakRefused = "'__mode' cannot be set on a metatable: weak tables (__mode) are not allowed";
 
@@ -30,7 +32,8 @@ const char* const kWeakRefused = "'__mode' cannot be set on a metatable: weak ta
 // "__tostring".
 const char* const kEventsScript = R"(
 local handler, walk, address = ...
-local error, ipairs, next, rawequal, rawlen, tonumber, type = error, ipairs, next, rawequal, rawlen, tonumber, type
+local error, ipairs, next, pcall, rawequal, rawlen, select, sub, tonumber, type =
+    error, ipairs, next, pcall, rawequal, rawlen, select, string.sub, tonumber, type
 local ipairsStep = ipairs({})
 
 -- Fails as Lua does when it cannot call a handler.
@@ -39,6 +42,28 @@ local function callable(h)
         error("attempt to call a " .. type(h) .. " value", 3)
     end
     return h
+end
+
+-- Calls a handler for its first result where no tail call can (its result is
+-- turned, or the call comes from C): an error it raises at level 2 would name
+-- the line here, and is raised again at the line of the caller's caller, as
+-- Lua would name it.
+local function callHere(h, a, b)
+    local result = h(a, b)
+    return result
+end
+local here = select(2, pcall(callHere, function() error("", 2) end))
+local function relay(h, a, b)
+    if type(h) ~= "function" and type((handler(h, "__call"))) ~= "function" then
+        error("attempt to call a " .. type(h) .. " value", 3)
+    end
+    local ok, result = pcall(callHere, h, a, b)
+    if ok then
+        return result
+    elseif type(result) == "string" and sub(result, 1, #here) == here then
+        error(sub(result, #here + 1), 3)
+    end
+    error(result, 0)
 end
 
 local function either(a, b, event)
@@ -98,7 +123,7 @@ function events.__le(a, b)
     if h == nil then
         error(comparison(a, b), 2)
     end
-    return not callable(h)(b, a)
+    return not relay(h, b, a)
 end
 
 -- Lua asks only when both operands' handlers are the same.
@@ -178,7 +203,7 @@ function events.__newindex(t, k, v)
     end
 end
 
-return events
+return events, relay
 )";
 
 void* Key(const char& key)
@@ -495,6 +520,17 @@ EHandler PushHandler(lua_State* state, int index, const char* event)
     return EHandler::NONE;
 }
 
+void CallHandler(lua_State* state, int first, int second)
+{
+    first = lua_absindex(state, first);
+    second = lua_absindex(state, second);
+    lua_rawgetp(state, LUA_REGISTRYINDEX, Key(kRelay));
+    lua_insert(state, -2);
+    lua_pushvalue(state, first);
+    lua_pushvalue(state, second);
+    lua_call(state, 3, 1);
+}
+
 void OpenMetatables(lua_State* state)
 {
     // The events read the library's functions as they are now, before any script runs.
@@ -503,7 +539,8 @@ void OpenMetatables(lua_State* state)
     lua_pushcfunction(state, &Handler);
     lua_pushcfunction(state, &Walk);
     lua_pushcfunction(state, &Address);
-    lua_call(state, 3, 1);
+    lua_call(state, 3, 2);
+    lua_rawsetp(state, LUA_REGISTRYINDEX, Key(kRelay));
 
     lua_createtable(state, 0, 2);
     lua_getfield(state, -2, "__newindex");

@@ -37,5 +37,11 @@ enum class EHandler { NONE, FOUND, BOUND };
 // if the type has none; for other values, their metatable's.
 EHandler PushHandler(lua_State* state, int index, const char* event);
 
+// Calls the handler on the stack's top as Lua calls a metamethod from the
+// script's line, with the values at `first` and `second`, in its place its
+// first result: an error it raises at level 2 names the line of the caller
+// of the C function that calls this.
+void CallHandler(lua_State* state, int first, int second);
+
 } // namespace sandbox
 } // namespace sds
