@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 extern "C" {
+#include <lauxlib.h>
 #include <lua.h>
+#include <lualib.h>
 }
 
 #include <chrono>
@@ -540,20 +542,128 @@ TEST_F(ScriptMgrTest, MetatablesBehaveAsInLua)
         // A loop of __index tables is stopped, as Lua stops it.
         {"local a, b = {}, {} setmetatable(a, {__index = b}) setmetatable(b, {__index = a}) "
          "return select(2, pcall(function() return a.x end))",
-         "stack overflow"},
-        // What only the sandbox has: no weak mode or finalizer, added later either.
-        {"local mt = {} local t = setmetatable({}, mt) mt.__mode = 'k' t[{}] = 1 collectgarbage() "
-         "return tostring(next(t) ~= nil) .. ' ' .. tostring(pcall(setmetatable, {}, mt))",
-         "true false"},
+         "loop in gettable"},
+        // What only the sandbox has: no weak mode or finalizer. A finalizer
+        // added later does nothing, as in Lua 5.2; a weak mode would count,
+        // and is refused.
+        {"local mt = {} local t, doomed = setmetatable({}, mt), setmetatable({}, mt) "
+         "local set = pcall(function() mt.__mode = 'k' end) local rawSet = pcall(rawset, mt, '__mode', 'k') "
+         "mt.__gc = function() finalized = true end doomed = nil t[{}] = 1 collectgarbage() collectgarbage() "
+         "return table.concat({tostring(set), tostring(rawSet), tostring(finalized), tostring(next(t) ~= nil), "
+         "tostring(pcall(setmetatable, {}, mt))}, ' ')",
+         "false false nil true false"},
+        {"return select(2, pcall(function() local mt = {} setmetatable({}, mt) mt.__mode = 'k' end))",
+         "]:1: '__mode' cannot be set on a metatable: weak tables (__mode) are not allowed"},
+        {"local mt = {} local t = setmetatable({}, mt) mt.__index = mt mt.__mode = nil rawset(mt, '__mode', nil) "
+         "local inner = setmetatable({}, {}) inner.__mode = 'k' return tostring(rawget(inner, '__mode'))",
+         "k"},
         {"return tostring(getmetatable('text')) .. ' ' .. tostring(getmetatable(CVector(1, 2, 3))) .. ' ' .. "
-         "tostring(pcall(setmetatable, _G, {}))",
-         "nil nil false"},
+         "tostring(pcall(setmetatable, _G, {})) .. ' ' .. tostring(pcall(setmetatable, {}, _G))",
+         "nil nil false false"},
     };
     for (const auto& c : cases) {
         user.RunScript(std::string("result_ = (function() ") + c.first + " end)()");
         const std::string result = user.GetGlobalString("result_");
         EXPECT_NE(std::string::npos, result.find(c.second)) << c.first << "\ngave: " << result;
     }
+}
+
+namespace {
+
+// Runs the text as a chunk named by itself in a state of plain Lua 5.2 with
+// the libraries a script has, and gives back its global "result_" or the
+// error. The bound types stand in as userdata that define no operator.
+std::string PlainLua(const std::string& text)
+{
+    lua_State* state = luaL_newstate();
+    luaL_openlibs(state);
+    for (const char* type : {"CVector", "CQuaternion", "CTiming"}) {
+        lua_pushcfunction(state, [](lua_State* s) {
+            lua_newuserdata(s, 1);
+            return 1;
+        });
+        lua_setglobal(state, type);
+    }
+    std::string result;
+    if (luaL_loadstring(state, text.c_str()) != LUA_OK || lua_pcall(state, 0, 0, 0) != LUA_OK)
+        result = std::string("error: ") + lua_tostring(state, -1);
+    else if (lua_getglobal(state, "result_"), lua_isstring(state, -1))
+        result = lua_tostring(state, -1);
+    lua_close(state);
+    return result;
+}
+
+} // namespace
+
+// Operators answer as Lua 5.2's own do, with its messages at the script's
+// line: a handler from either operand; a bound value on either side (whose
+// type's dispatch aborted the program when a value of another type came
+// first); errors raised in handlers at level 2, through any metatable.
+TEST_F(ScriptMgrTest, OperatorsAnswerAsLuasOwn)
+{
+    // One chunk for each case, its handlers on lines of their own above it.
+    const std::string objects =
+        "local function v(x) return type(x) == 'table' and x.v or x end\n"
+        "local mt = {__lt = function(a, b) return v(a) < v(b) end, __le = function(a, b) return v(a) <= v(b) end}\n"
+        "local obj, lt = setmetatable({v = 3}, mt), setmetatable({v = 3}, {__lt = mt.__lt})\n"
+        "local cat = setmetatable({}, {__concat = function() return 'cat' end, __add = function() return 'add' end,\n"
+        "  __call = function(self, x) return x end})\n"
+        "local strict = setmetatable({}, {__index = function(t, k) error('no field ' .. k, 2) end,\n"
+        "  __newindex = function(t, k) error('read-only ' .. k, 2) end,\n"
+        "  __add = function() error('no adding', 2) end, __lt = function() error('no order', 2) end})\n"
+        "local a, b = {}, {} setmetatable(a, {__index = b, __newindex = b}) setmetatable(b, {__index = a, "
+        "__newindex = a})\n"
+        "local Base = setmetatable({}, {__index = function(t, k) error('no member ' .. k, 2) end})\n"
+        "Base.__index = Base\n"
+        "local Derived = setmetatable({}, {__index = Base, __call = function(self, x) error('bad ' .. x, 2) end})\n"
+        "Derived.__index = Derived\n"
+        "local object = setmetatable({}, Derived)\n";
+    const char* const expressions[] = {
+        // Comparisons by the handler of either operand.
+        "obj < 5", "2 < obj", "obj <= 5", "5 <= obj", "obj > 2", "obj >= 4", "lt <= 5", "5 >= lt", "obj < 'x'",
+        "'x' < obj", "obj < {}", "{} < obj", "obj <= {}", "1 < {}", "{} <= 1", "{} < {}",
+        // Arithmetic and joining by the handler of either operand, and without one.
+        "'a' .. cat", "cat .. {}", "1 + cat", "{} + cat", "'a' .. {}", "{} + 1", "-{}", "#setmetatable({1, 2}, {})",
+        "cat(7)",
+        // Errors raised at level 2 in handlers name the script's line, through metatables of metatables too.
+        "strict.x", "(function() strict.x = 1 end)()", "strict + 1", "strict < strict", "a.x",
+        "(function() a.x = 1 end)()", "object.missing", "Derived(5)",
+        // A bound value on either side of an operator its type does not define.
+        "'jumper at ' .. CVector(1, 2, 3)", "CVector(1, 2, 3) .. 'x'", "CVector(1, 2, 3) > 5", "1 < CVector(1, 2, 3)",
+        "CVector(1, 2, 3) <= 1", "3 % CVector(1, 2, 3)", "2 ^ CQuaternion(1, 0, 0, 0)", "1 .. CTiming()", "-CTiming()",
+        "#CTiming()", "(CTiming())()", "CTiming() < CTiming()", "CTiming() == CTiming()",
+        "CVector(1, 2, 3) == CQuaternion(1, 0, 0, 0)", "CTiming() .. cat", "CTiming() + cat", "obj < CTiming()",
+        "CTiming() < obj", "CTiming() <= lt", "CTiming() + strict", "CTiming() <= strict",
+        "strict <= setmetatable({}, {})"};
+    CScriptMgr user("dofile");
+    for (const char* expression : expressions) {
+        const std::string text = "result_ = (function()\n" + objects + "local ok, r = pcall(function() return " +
+                                 expression + " end)\nreturn tostring(ok) .. ' ' .. tostring(r) end)()";
+        const std::string lua = PlainLua(text);
+        ASSERT_TRUE(lua.rfind("true ", 0) == 0 || lua.rfind("false ", 0) == 0) << expression << ": " << lua;
+        user.RunScript(text);
+        EXPECT_EQ(lua, user.GetGlobalString("result_")) << expression;
+    }
+}
+
+// Whatever the sandbox keeps for a metatable is no table of the script's and
+// does not grow with the objects: each object with a metatable of its own
+// costs what it costs in Lua, and 8,200 of them (more keys than a table may
+// hold) are no fault.
+TEST_F(ScriptMgrTest, ObjectsWithAMetatableEachCostWhatTheyCostInLua)
+{
+    const std::string text = "collectgarbage() local before = collectgarbage('count') "
+                             "local Base = {} Base.__index = Base function Base.get(self) return self.n end "
+                             "local hold = {} for i = 1, 8200 do hold[i] = setmetatable({n = i}, {__index = Base}) end "
+                             "collectgarbage() local after = collectgarbage('count') "
+                             "result_ = hold[8200]:get() .. ' ' .. (after - before) * 1024 / #hold";
+    const std::string lua = PlainLua(text);
+    CScriptMgr user("dofile");
+    user.RunScript(text);
+    const std::string sandbox = user.GetGlobalString("result_");
+    ASSERT_EQ(0u, lua.find("8200 ")) << lua;
+    ASSERT_EQ(0u, sandbox.find("8200 ")) << sandbox;
+    EXPECT_LE(std::stod(sandbox.substr(5)), std::stod(lua.substr(5)) + 8.0) << sandbox << " against " << lua;
 }
 
 // One store of a key may move all the keys of its table, each along the chain

@@ -12,7 +12,10 @@
 # field's description: the field's corner handle, dropped on its centre, is
 # taken there again and drawn out (handle-taken-again.png), a right click
 # opens the field's dialog (edit-dialog-without-description.png) and the
-# scene saves the area drawn. Needs a display (xvfb-run).
+# scene saves the area drawn. Last a scene whose field's function joins a text
+# with a vector, which ended the editor as it opened the scene: the editor
+# shows it (editor-opened-failing.png), the field switched off with Lua's
+# message. Needs a display (xvfb-run).
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 . "$top/tests/e2e/common.sh"
 scenes=../data/DovuvUvozeVozediza
@@ -178,6 +181,20 @@ size=$(tr '\n\t' '  ' <$scenes/Aaa.ForceFields | grep -oE '<Shape [^>]*>' | head
 echo "$size" | awk '{ exit !($1 > 110 && $1 < 130 && $2 > 110 && $2 < 130) }' ||
     fail "handles: the saved field's area is '$size', not the corner drawn out to 120 by 120"
 grep -q "<Description" $scenes/Aaa.ForceFields || fail "handles: the field confirmed in its dialog has no description"
+
+# --- A field whose function fails ----------------------------------------------------
+make_run_tree "$run" "$work/failing" DovuvUvozeVozediza DovuvUvozeVozediza
+cd "$work/failing/bin"
+sed 's/FullName="Crosswind"/FullName="Aaa failing"/; s/>function CalculateForce()$/&\n\tPrint("force at " .. Pos)/' \
+    $scenes/Crosswind.ForceFields >$scenes/Aaa.ForceFields
+enter_editor "$artifacts/editor-opened-failing.png"
+kill -0 $pid 2>/dev/null || fail "failing: the program ended"
+kill "$pid" 2>/dev/null
+wait_for_exit $pid 20
+cp $log "$artifacts/failing.log"
+expect_editor_view "$artifacts/editor-opened-failing.png" "$scenes/Aaa.ForceFields" "editor-opened-failing.png"
+grep -F "Wind region at " $log | grep -qF "attempt to concatenate a userdata value" ||
+    fail "failing: the field was not switched off with Lua's message"
 
 if [ $failures -ne 0 ]; then
     echo "$failures checks failed; pictures and logs in $artifacts" >&2

@@ -9,7 +9,10 @@
 # the sound field among them; the jumper falls to the verdict
 # among the particles' trails, the jump is recorded (its contact table's
 # scores leave a result with a control character, which no profile can hold:
-# refused with the score), and SIGTERM ends the program as usual. Keeps the picture of the flight (hostile-flight.png) and
+# refused with the score), and SIGTERM ends the program as usual. After the
+# jump the first script camera, whose script joins a text with the jumper's
+# position (a vector), is chosen: it is stopped with Lua's message, and the
+# program goes on. Keeps the picture of the flight (hostile-flight.png) and
 # the log (hostile.log) in the artifact folder.
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 . "$top/tests/e2e/common.sh"
@@ -25,6 +28,7 @@ fields=(
     "Backtracking|string.find is not available"
     "Constructor of nothing|'__init' cannot be read"
     "Steps of ipairs|table expected, got number"
+    "Joined with a vector|attempt to concatenate a userdata value"
     "Huge text|string.rep: the text would be longer than"
     "Collector stopped|only \"collect\" and \"count\" are allowed"
     "Memory kept|it needs more than 16 MB of memory|in one frame"
@@ -40,6 +44,9 @@ make_run_tree "$run" "$work" DovuvUvozeVozediza DovuvUvozeVozediza
 rm -f "$work/data/DovuvUvozeVozediza/"*.ForceFields
 cp "$top/tests/e2e/scenes/Hostile.ForceFields" "$work/data/DovuvUvozeVozediza/"
 sed -i 's|^\t\t</Function>|\t\t\tCollisionResult = CollisionResult .. "\\1"\n&|' "$work/conf/ffcontacts.conf"
+mkdir -p "$work/hostile"
+printf 'function Initialize() end\nfunction Update() Print("jumper at " .. JumperPos) end\n' >"$work/hostile/Camera.lua"
+sed -i 's|<Camera Name="1" Script="[^"]*"|<Camera Name="1" Script="../hostile/Camera.lua"|' "$work/conf/conf.xml"
 cd "$work/bin"
 
 ./dravonkel --StartState GameMode 2>stderr.txt &
@@ -53,6 +60,7 @@ steps() {
         fail "hostile-flight.png shows no jumper in the middle among trails"
     wait_for_log " is in " 60 || { fail "no verdict"; return; }
     wait_for_log "Jump 1 is added to profile default" 20 || fail "the jump was not recorded"
+    key_until 7 "Could not run script: ../hostile/Camera.lua" 20 || fail "the hostile camera was not stopped"
     kill -0 $pid 2>/dev/null || { fail "the program ended early"; return; }
     kill -TERM $pid
 }
@@ -80,6 +88,8 @@ done
 grep -qF "CollisionResult is a text the jump's record cannot keep (Info: the control character 0x01" $log ||
     fail "the score's result with a control character was not refused"
 ! grep -F "Wind region at " $log || fail "the sound field failed on its own"
+grep -F "Could not run script: ../hostile/Camera.lua. Error: " $log |
+    grep -qF "Camera.lua:2: attempt to concatenate a userdata value" || fail "the hostile camera's reason is not Lua's"
 ! grep -F "Unprotected error" $log || fail "a script error outside a protected call"
 
 if [ $failures -ne 0 ]; then

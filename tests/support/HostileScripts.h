@@ -142,14 +142,16 @@ inline const std::vector<CHostileScript>& HostileScripts()
          "local x = a[string.rep('b', 262144)]",
          CHostileScript::IN_FORCE, "weak tables (__mode) are not allowed", false},
         // Lua looks the weak mode up at every collection: a mode given later
-        // would count. Its keys are shorter here, to keep within a frame; the
-        // fuzz corpus has the crash at full length.
+        // would count, and is refused. Its keys are shorter here, to keep
+        // within a frame; the fuzz corpus has the crash at full length.
         {"a weak mode given to a metatable in use",
          "local mt = {} local a = setmetatable({}, mt) mt.__mode = 'kv' a[string.rep('a', 1024)] = 25 "
          "a[string.rep('b', 1024)] = {} a[{}] = 14 collectgarbage() local k = next(a) a[k] = nil k = nil "
          "collectgarbage() local x = a[string.rep('b', 1024)] "
          "error(next(a) and 'the table stayed strong' or 'the table became weak')",
-         CHostileScript::AT_LOAD, "the table stayed strong", false},
+         CHostileScript::AT_LOAD, "'__mode' cannot be set on a metatable", false},
+        {"a weak mode set raw on a metatable in use", "local mt = {} setmetatable({}, mt) rawset(mt, '__mode', 'k')",
+         CHostileScript::IN_UPDATE, "'__mode' cannot be set on a metatable", false},
         {"a finalizer on the metatable of bound values",
          "getmetatable(CVector(1, 2, 3)).__gc = function() while true do end end", CHostileScript::IN_UPDATE,
          "attempt to index a nil value", false},
@@ -164,7 +166,7 @@ inline const std::vector<CHostileScript>& HostileScripts()
          CHostileScript::IN_UPDATE, "stack overflow", false},
         {"two tables each the other's __index",
          "local a, b = {}, {} setmetatable(a, {__index = b}) setmetatable(b, {__index = a}) local x = a.x",
-         CHostileScript::AT_LOAD, "stack overflow", false},
+         CHostileScript::AT_LOAD, "loop in gettable", false},
         // Lua 5.2's tostring passes on whatever __tostring gives, a table too.
         {"a __tostring that gives no text, printed",
          "local t = setmetatable({}, {__tostring = function() return {} end}) print(t) "
@@ -188,6 +190,62 @@ inline const std::vector<CHostileScript>& HostileScripts()
          "'__init' cannot be read", false},
         {"the step of ipairs given a number", "local step = ipairs(setmetatable({}, {})) step(5, 0)",
          CHostileScript::IN_UPDATE, "table expected, got number", false},
+        // Crashes of the bindings: luabind's dispatch of an operator aborted
+        // the program when the type had no such operator and a value of
+        // another type came first. Lua's messages, as for any userdata.
+        {"a text joined with a bound value", "Print('jumper at ' .. CVector(1, 2, 3))", CHostileScript::IN_UPDATE,
+         "attempt to concatenate a userdata value", false},
+        {"a bound value compared with a number", "local far = CVector(1, 2, 3) > 5", CHostileScript::IN_FORCE,
+         "attempt to compare number with userdata", false},
+        {"a number compared with a bound value", "local near = 1 < CTiming()", CHostileScript::AT_LOAD,
+         "attempt to compare number with userdata", false},
+        {"a number's remainder by a vector", "local r = 3 % CVector(1, 2, 3)", CHostileScript::IN_UPDATE,
+         "attempt to perform arithmetic on a userdata value", false},
+        {"a number to the power of a quaternion", "local p = 2 ^ CQuaternion(1, 0, 0, 0)", CHostileScript::IN_FORCE,
+         "attempt to perform arithmetic on a userdata value", false},
+        {"a number joined with the timing", "local s = 1 .. CTiming()", CHostileScript::AT_LOAD,
+         "attempt to concatenate a userdata value", false},
+        {"a bound value's error caught at its line",
+         "local caught, said = pcall(function() return 'at ' .. CVector(1, 2, 3) end) "
+         "local _, line = pcall(function() error('attempt to concatenate a userdata value') end) "
+         "error(not caught and said == line and 'caught at its line' or said, 0)",
+         CHostileScript::IN_FORCE, "caught at its line", false},
+        // Lua takes a comparison's handler from either operand, and a script's
+        // error raised at level 2 in a handler names the line that used it.
+        {"comparisons by either operand's handler",
+         "local obj = setmetatable({v = 3}, {__lt = function(a, b) "
+         "return (type(a) == 'table' and a.v or a) < (type(b) == 'table' and b.v or b) end}) "
+         "local t = setmetatable({}, {__lt = function() return true end}) "
+         "error('answers ' .. tostring(2 < obj) .. ' ' .. tostring(obj <= 5) .. ' ' .. tostring(obj > 2) .. ' ' .. "
+         "tostring(t < 'x') .. ' ' .. tostring('x' < t) .. ' ' .. tostring(t < {}), 0)",
+         CHostileScript::IN_UPDATE, "answers true true true true true true", false},
+        {"a number compared with a table", "local b = 1 < {}", CHostileScript::IN_FORCE,
+         "attempt to compare number with table", false},
+        {"a strict table's error at its reader's line",
+         "local strict = setmetatable({}, {__index = function(t, k) error('no field ' .. k, 2) end}) "
+         "local _, said = pcall(function() return strict.speed end) "
+         "local _, line = pcall(function() error('no field speed') end) error(said == line and 'at its line' or said, "
+         "0)",
+         CHostileScript::AT_LOAD, "at its line", false},
+        {"a read-only table's error at its writer's line",
+         "local fixed = setmetatable({}, {__newindex = function(t, k) error('read-only ' .. k, 2) end}) "
+         "local _, said = pcall(function() fixed.speed = 1 end) "
+         "local _, line = pcall(function() error('read-only speed') end) error(said == line and 'at its line' or said, "
+         "0)",
+         CHostileScript::IN_UPDATE, "at its line", false},
+        {"a class's error through its parent's metatable at the line",
+         "local Base = setmetatable({}, {__index = function(t, k) error('no member ' .. k, 2) end}) "
+         "Base.__index = Base local Derived = setmetatable({}, {__index = Base}) Derived.__index = Derived "
+         "local object = setmetatable({}, Derived) local _, said = pcall(function() return object.speed end) "
+         "local _, line = pcall(function() error('no member speed') end) error(said == line and 'at its line' or said, "
+         "0)",
+         CHostileScript::IN_FORCE, "at its line", false},
+        {"a loop of __index tables at its reader's line",
+         "local a, b = {}, {} setmetatable(a, {__index = b}) setmetatable(b, {__index = a}) "
+         "local _, said = pcall(function() return a.x end) "
+         "local _, line = pcall(function() error('loop in gettable') end) error(said == line and 'at its line' or "
+         "said, 0)",
+         CHostileScript::IN_UPDATE, "at its line", false},
     };
     return scripts;
 }

@@ -9,6 +9,7 @@ extern "C" {
 #include <cstring>
 #include <string>
 
+#include "core/script/BoundOperators.h"
 #include "core/script/Metatables.h"
 #include "core/script/ScriptLimits.h"
 #include "core/script/SourceLoad.h"
@@ -295,6 +296,11 @@ void PushLibrary(lua_State* state, const char* name)
 
 void CloseLibraries(lua_State* state)
 {
+    // First, while the library's functions are Lua's own.
+    lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    OpenMetatables(state);
+    lua_pop(state, 1);
+
     // One metatable serves every bound type, another all their values.
     PushLibrary(state, "CVector");
     lua_getmetatable(state, -1);
@@ -305,6 +311,7 @@ void CloseLibraries(lua_State* state)
     lua_getmetatable(state, -1);
     GuardIndex(state);
     GuardNewIndex(state);
+    GuardOperators(state);
     lua_pop(state, 3);
 
     PushLibrary(state, "string");
@@ -333,7 +340,6 @@ void CloseLibraries(lua_State* state)
     for (const char* name : {"collectgarbage", "select", "tonumber"})
         Wrap(state, name, &CheckedCall);
     Wrap(state, "load", &CheckedLoad, false);
-    OpenMetatables(state);
     lua_pop(state, 1);
 }
 

@@ -69,14 +69,15 @@ private:
 //   access.
 // - No finalizers, which Lua runs with the hook off, even while the state
 //   closes, and no weak tables, whose dead long-text keys Lua 5.2 reads after
-//   freeing them: Lua holds the sandbox's metatable for a script's table,
-//   which asks the script's for each event as it is then (Metatables.h), and
-//   "setmetatable" refuses "__gc" and "__mode" ("getmetatable" gives back
-//   the script's own table, and nothing of a bound value's); no classes of
-//   Lua ("class"); no "__"-names set on the bound types and their values
-//   (their finalizer calls "__finalize"), and their constructor "__init" not
-//   read (it builds into any value it is given). The table of globals keeps
-//   no metatable.
+//   freeing them: "setmetatable" refuses "__gc" and "__mode", and a table in
+//   use as a metatable takes no "__mode" later (Metatables.h); otherwise a
+//   script's metatables are Lua's own ("getmetatable" gives back the
+//   script's own table, and nothing of a bound value's). No classes of Lua
+//   ("class"); no "__"-names set on the bound types and their values (their
+//   finalizer calls "__finalize"), and their constructor "__init" not read
+//   (it builds into any value it is given); their operators answer as Lua's
+//   do for any value (BoundOperators.h), where luabind's aborted. The table
+//   of globals keeps no metatable and is none.
 // - No more than kUserMemoryLimit of memory, and no more than a shared limit
 //   given to several states together; no table of more than kMostTableKeys
 //   keys besides its list. The time spent mapping new memory, and the

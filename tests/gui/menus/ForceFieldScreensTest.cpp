@@ -613,6 +613,8 @@ TEST_F(ForceFieldDialogsTest, AFunctionThatFailsTheSandboxedCheckIsShownAndNothi
         "dofile('x') function CalculateForce() return CVector(0,0,0) end function Update() end",
         "require('x') function CalculateForce() return CVector(0,0,0) end function Update() end",
         "debug.sethook() function CalculateForce() return CVector(0,0,0) end function Update() end",
+        // It ended the program, and the editor's unsaved work with it.
+        "function CalculateForce() Print('force at ' .. Pos) return CVector(0,0,0) end function Update() end",
     };
     ASSERT_TRUE(Open(false));
     for (const char* function : failing) {
