@@ -63,19 +63,22 @@ CFlareCue::CFlareCue(const xml::CNode& config)
     m_DefaultCanopy = defaults->GetAttribute("CanopySize")->GetValue<float>();
 }
 
+const CFlareCue::CWind& CFlareCue::WindOf(float windSpeed) const
+{
+    for (const CWind& row : m_Winds)
+        if (windSpeed <= row.UpToWind)
+            return row;
+    return m_Winds.back();
+}
+
 const CFlareCue::CCue& CFlareCue::For(float windSpeed, float weight, float canopy) const
 {
-    const CWind* wind = &m_Winds.back();
-    for (const CWind& row : m_Winds)
-        if (windSpeed <= row.UpToWind) {
-            wind = &row;
-            break;
-        }
+    const CWind& wind = WindOf(windSpeed);
     const float loading = canopy > 0.0f ? weight / canopy : std::numeric_limits<float>::max();
-    for (const CCue& cue : wind->Cues)
+    for (const CCue& cue : wind.Cues)
         if (loading > cue.FromLoading && loading <= cue.UpToLoading)
             return cue;
-    return wind->Cues.back();
+    return wind.Cues.back();
 }
 
 std::string CFlareCue::Filled(float weight, float canopy, const std::string& narrow) const
@@ -126,6 +129,29 @@ std::string CFlareCue::CueWords(float weight, float canopy) const
 std::string CFlareCue::Words() const
 {
     return Words(m_DefaultWeight, m_DefaultCanopy);
+}
+
+std::string CFlareCue::ForJumper(const std::string& text, float windSpeed, float weight, float canopy) const
+{
+    const CCue& cue = For(windSpeed, weight, canopy);
+    const std::string pair =
+        Rounded(weight / kKgPerLb) + " lb on " + Rounded(canopy / kSquareMetresPerSquareFoot) + " sq ft";
+    std::string narrow;
+    if (!cue.Only.empty()) {
+        narrow = m_NarrowWords;
+        ReplaceAll(narrow, "{Pairs}", pair);
+        ReplaceAll(narrow, "{Wind}", WindOf(windSpeed).Name);
+        ReplaceAll(narrow, "{Only}", cue.Only);
+    }
+    std::string words = text;
+    ReplaceAll(words, "{Feet}", ToString(cue.Feet));
+    ReplaceAll(words, "{Metres}", ToString(cue.Metres));
+    ReplaceAll(words, "{Pair}", pair);
+    ReplaceAll(words, "{Narrow}", narrow);
+    // Without the sentence, no blank where it stood.
+    while (!words.empty() && words.back() == ' ')
+        words.pop_back();
+    return words;
 }
 
 std::string CFlareCue::NarrowPairs(const CWind& wind, const std::string& only) const

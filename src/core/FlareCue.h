@@ -54,12 +54,20 @@ public:
     // sentences alone: a box that has room for only one of them shows them apart.
     std::string CueWords(float weight, float canopy) const;
     std::string NarrowWords() const;
+    // `text` for one jumper in one wind, as a tutorial's briefing speaks of
+    // its own: "{Feet}" and "{Metres}" replaced by the jumper's cue there,
+    // "{Pair}" by the jumper as the words name the menu's pairs ("160 lb on
+    // 220 sq ft"), and "{Narrow}" by the "Narrow" sentence for that jumper
+    // in that wind where its window is narrow, else by nothing.
+    std::string ForJumper(const std::string& text, float windSpeed, float weight, float canopy) const;
     const std::vector<CWind>& GetWinds() const { return m_Winds; }
     // The drop-zone menu's exit weights (kg) and canopies (m²), as it lists them.
     const std::vector<float>& GetWeights() const { return m_Weights; }
     const std::vector<float>& GetCanopies() const { return m_Canopies; }
 
 private:
+    // The row of a wind (m/s): the first that holds it, else the last.
+    const CWind& WindOf(float windSpeed) const;
     // "200 lb on 170 to 220 sq ft, ... and 150 lb on 170 sq ft": the menu's
     // pairs whose cue in that wind says that `only` lands.
     std::string NarrowPairs(const CWind& wind, const std::string& only) const;

@@ -15,6 +15,8 @@ namespace {
 
 // Mouse buttons come as key codes from this base on.
 const std::int32_t MouseButtonBase = sds::MOUSE_BUTTON_KEY_BASE;
+// The input library counts a notch of the wheel as 120; the GUI library scrolls by notches.
+const float WheelNotch = 120.0f;
 
 CEGUI::MouseButton MapMouseButton(std::int32_t key)
 {
@@ -95,6 +97,9 @@ void CCeguiGUI::InjectMouse(const sds::CAnalogEvent& event)
         return;
     const CEGUI::Sizef& size = m_Renderer->getDisplaySize();
     Context().injectMousePosition(size.d_width * event.Pos[0], size.d_height * event.Pos[1]);
+    // The wheel scrolls the text box or list under the pointer (the help's pages among them).
+    if (event.Rel[2] != 0.0f)
+        Context().injectMouseWheelChange(event.Rel[2] / WheelNotch);
 }
 
 void CCeguiGUI::InjectTimePulse(const sds::CFrameEvent& event)

@@ -120,3 +120,27 @@ TEST(FlareCue, TheReadmeTeachesTheShippedWords)
     };
     EXPECT_NE(std::string::npos, flat(readme.str()).find(flat(cue.Words()))) << cue.Words();
 }
+
+// A tutorial's words speak of its one jumper in its one wind: that jumper's
+// cue there, the jumper named as the menu's pairs are, and what alone lands
+// only where that jumper's window in that wind is narrow.
+TEST(FlareCue, OneJumpersWordsInOneWind)
+{
+    const sds::CFlareCue cue(*Config(std::string(kCue) + kMenu));
+    struct CCase
+    {
+        float Wind, Weight, Canopy;
+        const char* Words;
+    };
+    const CCase cases[] = {
+        {0, 90.71848f, 17.6515776f,
+         "200 lb on 190 sq ft: 12 ft (3.5 m). 200 lb on 190 sq ft, still air: only at once."},
+        {0, 72.574784f, 17.6515776f, "160 lb on 190 sq ft: 16 ft (5 m). 160 lb on 190 sq ft, still air: only quick."},
+        {5, 72.574784f, 20.4386688f, "160 lb on 220 sq ft: 11 ft (3.3 m)."},
+        {5, 90.71848f, 37.161216f, "200 lb on 400 sq ft: 10 ft (3 m)."}, // 2.4 kg/m²: the breeze's band
+        {20, 72.574784f, 20.4386688f, "160 lb on 220 sq ft: 8 ft (2.5 m)."},
+    };
+    for (const CCase& c : cases)
+        EXPECT_EQ(c.Words, cue.ForJumper("{Pair}: {Feet} ft ({Metres} m). {Narrow}", c.Wind, c.Weight, c.Canopy))
+            << c.Wind << " m/s, " << c.Weight << " kg on " << c.Canopy << " m2";
+}

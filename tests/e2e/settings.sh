@@ -4,7 +4,8 @@
 # end of the program and a new start (on the screen and in the user settings
 # file), and "Apply and restart" brings the program back on the video tab.
 # Then it takes a picture of every screen the main menu leads to (help, the
-# tutorials, the drop-zone menu), for people to look at.
+# tutorials, the drop-zone menu), for people to look at; the wheel over the
+# help's keyboard page must scroll its words a notch down and back.
 #   settings.sh <run tree> <work folder> <artifact folder>
 # Keeps its pictures (settings-*.png, screen-*.png) and the logs in the
 # artifact folder.
@@ -19,6 +20,8 @@ settings=../conf/settings.xml
 music_bar="440x24+395+200"
 unit_text="270x30+398+196"
 settings_window="760x560+132+104"
+# The words of the help's keyboard page, without its scroll bar.
+help_words="680x420+160+165"
 
 # What give_up keeps of a failed run.
 failed_log=settings-failed.log
@@ -169,6 +172,17 @@ back_to_main_menu settings-second-run
 # A picture of every screen the main menu leads to.
 open_screen wndHelp $main_help
 picture screen-help-keyboard
+# The wheel over the keyboard page scrolls its words a notch down, and back.
+for notch in 5:down 4:back; do
+    xdotool mousemove 512 380
+    sleep 0.2
+    xdotool click "${notch%:*}"
+    picture "screen-help-keyboard-wheeled-${notch#*:}"
+done
+expect_different "$artifacts/screen-help-keyboard.png" "$artifacts/screen-help-keyboard-wheeled-down.png" $help_words \
+    "the wheel over the help's keyboard page"
+expect_same "$artifacts/screen-help-keyboard.png" "$artifacts/screen-help-keyboard-wheeled-back.png" $help_words \
+    "the wheel turned back over the help's keyboard page"
 for tab in $help_tabs; do
     click_at "${tab#*:}" 158
     picture "screen-help-${tab%:*}"

@@ -2,7 +2,8 @@
 # The first tutorial's briefing in the real program, under a virtual screen
 # driven by xdotool: main menu, Tutorials, Start tutorial; the briefing's
 # message boxes come one after the other in the tutorial's own order (its
-# first message is one short line, the second one of several), then the jump
+# first message is one short line, the second one of several, the fourth
+# names the jumper and wind its flare cue is for), then the jump
 # goes on under the canopy; Ctrl+R, Escape within the restart's fade, the
 # jump's Main menu and Exit end the program with code 0.
 #   tutorial.sh <run tree> <work folder> <artifact folder>
@@ -72,6 +73,8 @@ echo "heights of the messages' words: $heights"
 [ "${1:-0}" -ge 10 ] && [ "${1:-99}" -le 24 ] ||
     fail "message 1: not the briefing's first, one-line message (words ${1:-none} px high)"
 [ "${2:-0}" -ge 30 ] || fail "message 2: not the briefing's second, longer message (words ${2:-none} px high)"
+# The last box names the jumper and the wind of the tutorial's flare cue.
+[ "${4:-0}" -ge 10 ] || fail "message 4: no words of the flare's jumper and wind (words ${4:-none} px high)"
 
 # The last box closed, the jump goes on under the canopy with its count-down;
 # after it Ctrl+R, then Escape within the restart's fade, the jump menu left

@@ -4,6 +4,7 @@
 // options. The pictures are kept in the build tree (test-artifacts/gui/) for
 // people to look at.
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -124,6 +125,68 @@ TEST(MainMenuScreenshot, ShowsTheKeysOnTheHelpsKeyboardPage)
     EXPECT_GT(Changed(page, empty, CEGUI::Rectf(box.left(), half, box.right(), box.bottom())), 0.04);
 
     screen.m_Engine.PopState();}
+
+// The default edition's help opens on the flare and the canopy's keys: the
+// flare's words and the canopy's first line are drawn in the keyboard page's
+// first screen, and the wheel over the page scrolls its text down a notch and
+// back.
+TEST(MainMenuScreenshot, TheHelpOpensOnTheFlareAndTheWheelScrollsIt)
+{
+    CMenuScreen screen(LoadDefaultConfig());
+    screen.Open();
+    CTestMenuModeState menuMode(screen.m_GuiEngine.get());
+    GuiStates::GoToMainMenu(*screen.m_GuiEngine);
+    screen.m_Engine.ChangeState(&menuMode);
+    GuiStates::ShowHelp(*screen.m_GuiEngine);
+    screen.m_Gui->ShowMouseCursor(false);
+    const std::string artifacts = CMenuScreen::Artifacts("gui");
+    const CPixels first = screen.Draw();
+    screen.m_Window.Save(artifacts + "/help-first-page.png");
+
+    // The words drawn, without the scroll bar beside them.
+    const std::string path = "wndHelp/tcSections/tabKeyboard/mleKeyboard";
+    const auto& box = static_cast<const CEGUI::MultiLineEditbox&>(screen.m_Windows.Get(path));
+    const CEGUI::Rectf outer = box.getUnclippedOuterRect().get();
+    CEGUI::Rectf words = box.getTextRenderArea();
+    words.offset(outer.getPosition());
+    ASSERT_TRUE(box.getVertScrollbar()->isEffectiveVisible()) << "the page is longer than its box";
+    words.right(std::min(words.right(), box.getVertScrollbar()->getUnclippedOuterRect().get().left()));
+
+    const std::string page = screen.m_Gui->GetText("wndHelp/mleKeyboard");
+    const std::size_t flare = page.find("\nThe flare\n"), canopy = page.find("\nUnder canopy");
+    ASSERT_NE(std::string::npos, flare) << page;
+    ASSERT_NE(std::string::npos, canopy) << page;
+    EXPECT_LT(flare, canopy);
+    EXPECT_LT(canopy, page.find("\nIn the aircraft")) << "the aircraft's keys come after the canopy's";
+    // The page with one line left blank, the lines after it in place: drawn
+    // otherwise, that line is drawn in the first screen. The flare's last
+    // line (before the blank line that ends its section), the canopy's first.
+    const std::size_t flareEnd = page.find("\n\n", flare + 1);
+    ASSERT_NE(std::string::npos, flareEnd) << page;
+    const std::size_t lines[][2] = {{page.rfind('\n', flareEnd - 1) + 1, flareEnd},
+                                    {canopy + 1, page.find('\n', canopy + 1)}};
+    for (const auto& line : lines) {
+        SCOPED_TRACE(page.substr(line[0], line[1] - line[0]));
+        screen.m_Gui->SetText("wndHelp/mleKeyboard", page.substr(0, line[0]) + page.substr(line[1]));
+        EXPECT_GT(Changed(first, screen.Draw(), words), 0.002) << "not in the help's first screen";
+    }
+    screen.m_Gui->SetText("wndHelp/mleKeyboard", page);
+    ASSERT_EQ(0.0, Changed(first, screen.Draw(), words));
+
+    CAnalogEvent wheel;
+    wheel.Pos[0] = (words.left() + words.right()) / 2.0f / Width;
+    wheel.Pos[1] = (words.top() + words.bottom()) / 2.0f / Height;
+    wheel.Rel[2] = -120.0f; // a notch toward the trainee
+    screen.m_Events.FireAnalogEvent(wheel);
+    const CPixels down = screen.Draw();
+    screen.m_Window.Save(artifacts + "/help-wheeled-down.png");
+    EXPECT_GT(Changed(first, down, words), 0.02) << "the wheel did not scroll the page";
+    wheel.Rel[2] = 120.0f;
+    screen.m_Events.FireAnalogEvent(wheel);
+    EXPECT_EQ(0.0, Changed(first, screen.Draw(), words)) << "a notch back is the first screen again";
+
+    screen.m_Engine.PopState();
+}
 
 xml::CNodePtr JumpInfo(std::uint32_t number, const std::string& preset, const std::string& landing, float speed)
 {

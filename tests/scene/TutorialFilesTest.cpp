@@ -2,6 +2,7 @@
 // where its own rows say, with a briefing.
 
 #include <cmath>
+#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/FlareCue.h"
+#include "core/Helpers.h"
 #include "core/Vector.h"
 #include "core/XmlFile.h"
 #include "dzgen/HomeField.h"
@@ -23,11 +25,24 @@ using dzgen::CHomeField;
 
 const char* const kZoneFolder = "../data/Skorvel/HomeField/";
 
-// The words the shipped configuration teaches the flare in, for the tutorials' jumper.
-std::string FlareCueWords()
+// The flare's cue of the shipped configuration.
+sds::CFlareCue Cue()
 {
-    return sds::CFlareCue(*xml::LoadXmlFile(SDS_SOURCE_DIR "/conf/conf.xml")->GetChild("sds"))
-        .CueWords(dzgen::kTutorialWeight, dzgen::kTutorialCanopy);
+    return sds::CFlareCue(*xml::LoadXmlFile(SDS_SOURCE_DIR "/conf/conf.xml")->GetChild("sds"));
+}
+
+std::vector<std::string> Messages(const xml::CNodePtr& scene)
+{
+    std::vector<std::string> messages;
+    xml::ForEachChild(*scene, "Message",
+                      [&messages](const xml::CNodePtr& message) { messages.push_back(message->GetValue()); });
+    return messages;
+}
+
+// The tutorials the program finds in its run tree.
+xml::CNodePtr ShippedTutorial(const std::string& fileName)
+{
+    return xml::LoadXmlFile("../data/Tutorials/" + fileName)->GetChild("scene");
 }
 
 float Row(const xml::CNodePtr& preset, const char* name)
@@ -38,7 +53,7 @@ float Row(const xml::CNodePtr& preset, const char* name)
 TEST(TutorialFiles, EachIsTheDropZoneWithItsOwnNameAPresetAndABriefing)
 {
     const xml::CNodePtr zone = dzgen::ZoneFile(kZoneFolder);
-    const std::vector<dzgen::CTutorialFile> tutorials = dzgen::TutorialFiles(kZoneFolder, FlareCueWords());
+    const std::vector<dzgen::CTutorialFile> tutorials = dzgen::TutorialFiles(kZoneFolder, Cue());
     ASSERT_EQ(2u, tutorials.size());
 
     std::set<std::string> names{zone->GetAttribute("FullName")->GetValue()};
@@ -56,22 +71,13 @@ TEST(TutorialFiles, EachIsTheDropZoneWithItsOwnNameAPresetAndABriefing)
         // The drop zone itself is untouched: every child of the zone file is there.
         const xml::CNodePtr scene = tutorial.m_Scene;
         EXPECT_TRUE(xml::Contains(*zone, *scene));
-        size_t messages = 0;
-        xml::ForEachChild(*scene, "Message", [&messages](const xml::CNodePtr& message) {
-            ++messages;
-            EXPECT_FALSE(message->GetValue().empty());
-        });
+        const std::vector<std::string> briefing = Messages(scene);
+        const size_t messages = briefing.size();
         EXPECT_LT(0u, messages);
-        // The flare is taught in the configuration's words, as the help and
-        // the README teach it; the shipped file is the one written from them.
-        for (const xml::CNodePtr& teaching :
-             {scene, xml::LoadXmlFile("../data/Tutorials/" + tutorial.m_FileName)->GetChild("scene")}) {
-            bool flareCue = false;
-            xml::ForEachChild(*teaching, "Message", [&flareCue](const xml::CNodePtr& message) {
-                flareCue = flareCue || message->GetValue().find(FlareCueWords()) != std::string::npos;
-            });
-            EXPECT_TRUE(flareCue);
-        }
+        for (const std::string& message : briefing)
+            EXPECT_FALSE(message.empty());
+        // The shipped file is the one written from the configuration's cue.
+        EXPECT_EQ(briefing, Messages(ShippedTutorial(tutorial.m_FileName)));
         EXPECT_EQ("Neptune", scene->GetChild("Preset")->GetChildById("Info", "Altimeter", "Name")->GetValue());
         EXPECT_EQ(zone->GetChildren().size() + 1 + messages, scene->GetChildren().size());
 
@@ -107,6 +113,41 @@ TEST(TutorialFiles, EachIsTheDropZoneWithItsOwnNameAPresetAndABriefing)
     }
 }
 
+// Each shipped tutorial's briefing teaches the flare for the jump it briefs:
+// the cue of the configuration for the tutorial's own jumper (its preset's
+// weight and canopy) in its own wind, and its fourth box names both. No other
+// jumper or wind is spoken of.
+TEST(TutorialFiles, EachBriefingTeachesTheFlareOfItsOwnJumperAndWind)
+{
+    const sds::CFlareCue cue = Cue();
+    const auto rounded = [](double value) { return std::to_string(std::lround(value)); };
+    for (const dzgen::CTutorialFile& tutorial : dzgen::TutorialFiles(kZoneFolder, cue)) {
+        SCOPED_TRACE(tutorial.m_FileName);
+        const xml::CNodePtr scene = ShippedTutorial(tutorial.m_FileName);
+        const xml::CNodePtr preset = scene->GetChild("Preset");
+        const float weight = Row(preset, "Exit weight"), canopy = Row(preset, "Canopy size");
+        const float wind = preset->GetChild("Wind")->GetChild("Region")->GetAttribute("Speed")->GetValue<float>();
+        const std::string pair = rounded(weight / 0.45359237) + " lb on " + rounded(canopy / 0.09290304) + " sq ft";
+        const std::string mph = rounded(wind / 0.44704) + " mph";
+        const std::vector<std::string> briefing = Messages(scene);
+        ASSERT_LE(4u, briefing.size());
+
+        const sds::CFlareCue::CCue& own = cue.For(wind, weight, canopy);
+        EXPECT_NE(std::string::npos,
+                  briefing[2].find(sds::ToString(own.Feet) + " feet (" + sds::ToString(own.Metres) + " in metres)"))
+            << briefing[2];
+        EXPECT_NE(std::string::npos, briefing[3].find(pair)) << briefing[3];
+        EXPECT_NE(std::string::npos, briefing[3].find(mph)) << briefing[3];
+        for (const std::string& message : briefing) {
+            static const std::regex jumper("[0-9]+ lb on [0-9, to]+ sq ft"), speed("[0-9]+ mph");
+            for (std::sregex_iterator found(message.begin(), message.end(), jumper), end; found != end; ++found)
+                EXPECT_EQ(pair, found->str()) << message;
+            for (std::sregex_iterator found(message.begin(), message.end(), speed), end; found != end; ++found)
+                EXPECT_EQ(mph, found->str()) << message;
+        }
+    }
+}
+
 // The wind layer of every shipped jump, the drop-zone menu's template and the
 // tutorials' own presets, reaches down to the ground everywhere in the zone:
 // a jumper low over a hollow or landed in one is in the wind, and the jump
@@ -121,7 +162,7 @@ TEST(TutorialFiles, TheWindOfEveryShippedJumpReachesTheGround)
             regions.push_back({"the template of " + preset->GetAttribute("Edition", ""),
                                preset->GetChild("Wind")->GetChild("Region")});
     });
-    for (const dzgen::CTutorialFile& tutorial : dzgen::TutorialFiles(kZoneFolder, FlareCueWords()))
+    for (const dzgen::CTutorialFile& tutorial : dzgen::TutorialFiles(kZoneFolder, Cue()))
         regions.push_back(
             {tutorial.m_FileName, tutorial.m_Scene->GetChild("Preset")->GetChild("Wind")->GetChild("Region")});
     ASSERT_LE(4u, regions.size());

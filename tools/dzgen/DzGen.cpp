@@ -60,8 +60,7 @@ int WriteTutorials(const boost::filesystem::path& data, const std::string& confi
     try {
         boost::filesystem::create_directories(data / "Tutorials");
         const sds::CFlareCue cue(*xml::LoadXmlFile(config)->GetChild("sds"));
-        for (const dzgen::CTutorialFile& tutorial : dzgen::TutorialFiles(
-                 kZoneFolder, cue.CueWords(dzgen::kTutorialWeight, dzgen::kTutorialCanopy), cue.NarrowWords()))
+        for (const dzgen::CTutorialFile& tutorial : dzgen::TutorialFiles(kZoneFolder, cue))
             Save((data / "Tutorials" / tutorial.m_FileName).string(), tutorial.m_Scene);
     } catch (const std::exception& e) {
         std::cerr << "sds_dzgen: " << e.what() << std::endl;

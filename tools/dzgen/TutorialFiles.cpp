@@ -1,6 +1,7 @@
 #include "dzgen/TutorialFiles.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "core/Helpers.h"
 #include "core/Vector.h"
@@ -19,12 +20,22 @@ struct CExercise
     const char* m_FullName;
     // From the target, in metres, and the height above its ground.
     double m_Dx, m_Dz, m_Above;
-    // Metres per second, blowing toward -x (into the wind for a jumper
-    // flying toward +x).
-    double m_WindSpeed;
-    // The briefing; "{FlareCue}" stands for the words that teach the flare.
+    // Miles an hour, as trainees and the presets name winds, blowing toward
+    // -x (into the wind for a jumper flying toward +x).
+    int m_WindMph;
+    // The briefing's first boxes; the flare's follow them.
     std::vector<const char*> m_Messages;
 };
+
+const double kMetresPerSecondPerMph = 0.44704;
+
+// The briefing's last boxes, the same for every tutorial: the flare, and the
+// jumper and wind its cue is for.
+const char* const kFlareBriefing[] = {
+    "Flare as the altimeter's read-out changes to {Feet} feet ({Metres} in metres): pull both toggles all the way "
+    "down at once and keep them there, and land on the target.",
+    "That cue is for this jump: {Pair} into a wind of {Mph} mph. The help's Keyboard page gives the cues of other "
+    "winds. {Narrow}"};
 
 // Straight approaches into the wind, which every edition can fly: where one
 // key drives both hands the canopy cannot be turned, only braked and flared.
@@ -34,22 +45,20 @@ const CExercise kExercises[] = {
      -105.0,
      0.0,
      60.0,
-     3.57632,
+     8,
      {"A straight approach into the wind.",
       "You start under the open canopy with the target straight ahead and the wind blowing toward you: keep your "
-      "hands up and fly straight, and let the wind slow you down over the ground.",
-      "{FlareCue} Pull both toggles all the way down at once and keep them there, and land on the target."}},
+      "hands up and fly straight, and let the wind slow you down over the ground."}},
     {"Tutorial2.Tutorial",
      "Tutorial 2: Stronger wind",
      -70.0,
      0.0,
      60.0,
-     5.81152,
+     13,
      {"A straight approach into a stronger wind.",
       "You start under the open canopy with the target straight ahead. The wind is stronger: over the ground you "
       "move slowly, so you start closer to the target. Keep your hands up and fly straight; braking would only "
-      "let the wind carry you back.",
-      "{FlareCue} Pull both toggles all the way down at once and keep them there, and land on the target."}},
+      "let the wind carry you back."}},
 };
 
 // The name and units of an "Info" row, as the presets write them.
@@ -64,6 +73,11 @@ void AddInfo(const xml::CNodePtr& preset, const char* name, const std::string& v
 std::string Vector(double x, double y, double z)
 {
     return sds::VectorToString(sds::CVector(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)));
+}
+
+float WindSpeed(const CExercise& exercise)
+{
+    return static_cast<float>(exercise.m_WindMph * kMetresPerSecondPerMph);
 }
 
 xml::CNodePtr Preset(const CExercise& exercise)
@@ -89,7 +103,7 @@ xml::CNodePtr Preset(const CExercise& exercise)
     region->AddAttribute("Name", "Layer1");
     region->AddAttribute("Direction", "-1, 0, 0");
     region->AddAttribute("Gustiness", "0.1, 0, 0");
-    region->AddAttribute("Speed", sds::ToString(static_cast<float>(exercise.m_WindSpeed)));
+    region->AddAttribute("Speed", sds::ToString(WindSpeed(exercise)));
     const xml::CNodePtr shape = region->AddChild("Shape");
     shape->AddAttribute("Position", "0, 250, 0");
     shape->AddAttribute("Orientation", "1.0, 0.0, 0.0, 0.0");
@@ -112,22 +126,20 @@ xml::CNodePtr Preset(const CExercise& exercise)
 
 } // namespace
 
-std::vector<CTutorialFile> TutorialFiles(const std::string& zoneFolder, const std::string& flareCue,
-                                         const std::string& narrow)
+std::vector<CTutorialFile> TutorialFiles(const std::string& zoneFolder, const sds::CFlareCue& cue)
 {
     std::vector<CTutorialFile> files;
     for (const CExercise& exercise : kExercises) {
         const xml::CNodePtr scene = ZoneFile(zoneFolder);
         scene->GetAttribute("FullName")->SetValue(exercise.m_FullName);
         scene->AddChild(Preset(exercise));
-        for (std::string message : exercise.m_Messages) {
-            const std::string token = "{FlareCue}";
-            if (const std::size_t at = message.find(token); at != std::string::npos)
-                message.replace(at, token.size(), flareCue);
-            scene->AddChild("Message", message);
+        std::vector<std::string> messages(exercise.m_Messages.begin(), exercise.m_Messages.end());
+        messages.insert(messages.end(), std::begin(kFlareBriefing), std::end(kFlareBriefing));
+        // For the tutorial's own jumper in its own wind.
+        for (std::string message : messages) {
+            sds::ReplaceAll(message, "{Mph}", std::to_string(exercise.m_WindMph));
+            scene->AddChild("Message", cue.ForJumper(message, WindSpeed(exercise), kTutorialWeight, kTutorialCanopy));
         }
-        if (!narrow.empty())
-            scene->AddChild("Message", narrow);
         files.push_back({exercise.m_FileName, scene});
     }
     return files;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FlareCue.h"
 #include "core/Node.h"
 
 namespace dzgen {
@@ -21,11 +22,9 @@ struct CTutorialFile
 // The tutorials, flown in this order: each a whole drop-zone file of Home
 // Field (root "scene") with a full name of its own, a complete jump preset
 // (jumper, camera, wind and the "Info" rows a jump record keeps) and the
-// "Message" children that brief the exercise, teaching the flare in the words
-// `flareCue` (the configuration's, sds::CFlareCue, for the tutorials' jumper),
-// and then, in a box of its own, `narrow` unless it is empty (the pairs whose
-// window is too narrow for a cue). `zoneFolder` as for ZoneFile.
-std::vector<CTutorialFile> TutorialFiles(const std::string& zoneFolder, const std::string& flareCue,
-                                         const std::string& narrow = std::string());
+// "Message" children that brief the exercise. The briefing teaches the flare
+// by `cue` (the configuration's) for the tutorial's own jumper in its own
+// wind, and names both. `zoneFolder` as for ZoneFile.
+std::vector<CTutorialFile> TutorialFiles(const std::string& zoneFolder, const sds::CFlareCue& cue);
 
 } // namespace dzgen
